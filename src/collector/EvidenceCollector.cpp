@@ -1,0 +1,16 @@
+#include "collector/EvidenceCollector.h"
+
+namespace Norvik {
+
+EvidenceCollector::~EvidenceCollector() = default;
+
+StringRef EvidenceCollector::getDescription(std::int32_t /*value*/) {
+    static constexpr char16_t empty[] = u"";
+    return {empty, 0};
+}
+
+bool EvidenceCollector::setParameter(const StringRef& /*name*/, const StringRef& /*value*/) {
+    return false;
+}
+
+} // namespace Norvik

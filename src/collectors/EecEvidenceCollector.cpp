@@ -1,0 +1,101 @@
+#include "collectors/EecEvidenceCollector.h"
+
+#include "collectors/MappingLoad.h"
+#include "common/StringFunctions.h"
+
+namespace {
+
+constexpr char16_t kId[] = u"WHAT_EEC";
+constexpr char16_t kName[] = u"EecEvidenceCollector";
+constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
+constexpr std::u16string_view kEventId = u"EventId";
+constexpr std::u16string_view kEventData = u"EventData";
+constexpr char16_t kFileSuffix[] = u"_eecs.xml";
+constexpr char16_t kAnswerZeroWarning[] = u"Answer 0 is associated with an eventid/eec pair, but 0 "
+                                          u"is reserved for no extended error code!";
+
+// Built on first use; a function-local static is safe when two collector trees are used from two
+// threads at once.
+const std::u16string& eecMarker() {
+    static const std::u16string marker = u"EC=";
+    return marker;
+}
+
+} // namespace
+
+EecEvidenceCollector::EecEvidenceCollector() = default;
+EecEvidenceCollector::~EecEvidenceCollector() = default;
+
+Norvik::StringRef EecEvidenceCollector::getId() {
+    return Norvik::literalRef(kId);
+}
+
+Norvik::StringRef EecEvidenceCollector::getName() {
+    return Norvik::literalRef(kName);
+}
+
+bool EecEvidenceCollector::providesEvidence() {
+    if (!loaded)
+        loadMapping();
+    return true;
+}
+
+std::int32_t EecEvidenceCollector::getStateCount() {
+    if (!loaded)
+        loadMapping();
+    return static_cast<std::int32_t>(table.size()) + 1;
+}
+
+std::int32_t EecEvidenceCollector::getState() {
+    const Norvik::EecKey key{Norvik::toInteger(eventId), extendedErrorCode};
+    const auto* entry = table.find(key);
+    if (entry == nullptr)
+        return 0;
+    if (entry->value == 0)
+        Norvik::warnAnswerZero(kAnswerZeroWarning);
+    return entry->value;
+}
+
+std::int32_t EecEvidenceCollector::getChildCount() {
+    return 0;
+}
+
+Norvik::EvidenceCollector* EecEvidenceCollector::getChild(std::int32_t /*index*/) {
+    return this;
+}
+
+bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
+                                        const Norvik::StringRef& value) {
+    const std::u16string key = Norvik::toText(name);
+    if (key == kModelBaseName) {
+        modelBaseName = Norvik::toText(value);
+        return true;
+    }
+    if (key == kEventId) {
+        eventId = Norvik::toText(value);
+        return true;
+    }
+    if (key == kEventData) {
+        extendedErrorCode = extractEec(Norvik::toText(value));
+        return true;
+    }
+    return false;
+}
+
+std::u16string EecEvidenceCollector::extractEec(std::u16string_view eventData) {
+    const std::u16string& marker = eecMarker();
+    const std::size_t at = eventData.find(marker);
+    if (at == std::u16string_view::npos)
+        return {};
+    const std::size_t start = at + marker.size();
+    const std::size_t comma = eventData.find(u',', start);
+    if (comma == std::u16string_view::npos)
+        return {};
+    return std::u16string(eventData.substr(start, comma - start));
+}
+
+void EecEvidenceCollector::loadMapping() {
+    loaded = true;
+    const std::u16string fileName = modelBaseName + kFileSuffix;
+    Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readEecMap(fileName); });
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "collector/EvidenceCollector.h"
+#include "mapping/EecMap.h"
+
+#include <string>
+#include <string_view>
+
+/// Answers WHAT_EEC: the state of the (`EventId`, extended error code) pair in the mapping file
+/// "<ModelBaseName>_eecs.xml", read once on first need. The code is the text after "EC=" in
+/// `EventData` up to the next comma.
+class EecEvidenceCollector final : public Norvik::EvidenceCollector {
+public:
+    EecEvidenceCollector();
+    ~EecEvidenceCollector() override;
+
+    Norvik::StringRef getId() override;
+    Norvik::StringRef getName() override;
+    bool providesEvidence() override;
+    std::int32_t getStateCount() override;
+    std::int32_t getState() override;
+    std::int32_t getChildCount() override;
+    Norvik::EvidenceCollector* getChild(std::int32_t index) override;
+    bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
+
+    /// The characters between the first "EC=" in `eventData` and the next comma, as they stand;
+    /// empty when there is no marker or no comma after it.
+    static std::u16string extractEec(std::u16string_view eventData);
+
+private:
+    void loadMapping();
+
+    bool loaded = false;
+    std::u16string modelBaseName;
+    std::u16string eventId;
+    std::u16string extendedErrorCode;
+    Norvik::EecMap table;
+};

@@ -1,0 +1,82 @@
+#include "collectors/EventEvidenceCollector.h"
+
+#include "collectors/MappingLoad.h"
+#include "common/StringFunctions.h"
+
+namespace {
+
+constexpr char16_t kId[] = u"WHAT_EVENT";
+constexpr char16_t kName[] = u"EventEvidenceCollector";
+constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
+constexpr std::u16string_view kSourceId = u"SourceId";
+constexpr std::u16string_view kEventId = u"EventId";
+constexpr char16_t kFileSuffix[] = u"_events.xml";
+constexpr char16_t kAnswerZeroWarning[] =
+    u"Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no event!";
+
+} // namespace
+
+EventEvidenceCollector::EventEvidenceCollector() = default;
+EventEvidenceCollector::~EventEvidenceCollector() = default;
+
+Norvik::StringRef EventEvidenceCollector::getId() {
+    return Norvik::literalRef(kId);
+}
+
+Norvik::StringRef EventEvidenceCollector::getName() {
+    return Norvik::literalRef(kName);
+}
+
+bool EventEvidenceCollector::providesEvidence() {
+    if (!loaded)
+        loadMapping();
+    return true;
+}
+
+std::int32_t EventEvidenceCollector::getStateCount() {
+    if (!loaded)
+        loadMapping();
+    return static_cast<std::int32_t>(table.size()) + 1;
+}
+
+std::int32_t EventEvidenceCollector::getState() {
+    const Norvik::EventKey key{sourceId, Norvik::toInteger(eventId)};
+    const auto* entry = table.find(key);
+    if (entry == nullptr)
+        return 0;
+    if (entry->value == 0)
+        Norvik::warnAnswerZero(kAnswerZeroWarning);
+    return entry->value;
+}
+
+std::int32_t EventEvidenceCollector::getChildCount() {
+    return 0;
+}
+
+Norvik::EvidenceCollector* EventEvidenceCollector::getChild(std::int32_t /*index*/) {
+    return this;
+}
+
+bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
+                                          const Norvik::StringRef& value) {
+    const std::u16string key = Norvik::toText(name);
+    if (key == kModelBaseName) {
+        modelBaseName = Norvik::toText(value);
+        return true;
+    }
+    if (key == kSourceId) {
+        sourceId = Norvik::toText(value);
+        return true;
+    }
+    if (key == kEventId) {
+        eventId = Norvik::toText(value);
+        return true;
+    }
+    return false;
+}
+
+void EventEvidenceCollector::loadMapping() {
+    loaded = true;
+    const std::u16string fileName = modelBaseName + kFileSuffix;
+    Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readEventMap(fileName); });
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "collector/EvidenceCollector.h"
+#include "mapping/EventMap.h"
+
+#include <string>
+
+/// Answers WHAT_EVENT: the state of the (`SourceId`, `EventId`) pair in the event mapping file
+/// "<ModelBaseName>_events.xml", read once on first need.
+class EventEvidenceCollector final : public Norvik::EvidenceCollector {
+public:
+    EventEvidenceCollector();
+    ~EventEvidenceCollector() override;
+
+    Norvik::StringRef getId() override;
+    Norvik::StringRef getName() override;
+    bool providesEvidence() override;
+    std::int32_t getStateCount() override;
+    std::int32_t getState() override;
+    std::int32_t getChildCount() override;
+    Norvik::EvidenceCollector* getChild(std::int32_t index) override;
+    bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
+
+private:
+    void loadMapping();
+
+    bool loaded = false;
+    std::u16string modelBaseName;
+    std::u16string sourceId;
+    std::u16string eventId;
+    Norvik::EventMap table;
+};

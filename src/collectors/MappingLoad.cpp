@@ -1,0 +1,38 @@
+#include "collectors/MappingLoad.h"
+
+#include "host/HostLog.h"
+
+#include <xercesc/util/XMLException.hpp>
+
+namespace Norvik {
+namespace {
+
+// A failure while reporting a failure (no memory for the message) is dropped: nothing may leave
+// the lazy load.
+void reportLoadFailure(const std::u16string& fileName, const char16_t* detail) noexcept {
+    try {
+        std::u16string message = u"Error loading '" + fileName + u"'";
+        if (detail != nullptr)
+            message.append(u": ").append(detail);
+        writeHostLog(Troubleshooter::LevelError, message);
+    } catch (...) {
+    }
+}
+
+} // namespace
+} // namespace Norvik
+
+void Norvik::loadMappingLogged(const std::u16string& fileName, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const XERCES_CPP_NAMESPACE::XMLException& exception) {
+        const char16_t* text = exception.getMessage();
+        reportLoadFailure(fileName, text != nullptr ? text : u"");
+    } catch (...) {
+        reportLoadFailure(fileName, nullptr);
+    }
+}
+
+void Norvik::warnAnswerZero(const std::u16string& message) {
+    writeHostLog(Troubleshooter::LevelWarning, message);
+}

@@ -1,0 +1,79 @@
+#include "collectors/ProductEvidenceCollector.h"
+
+#include "collectors/MappingLoad.h"
+#include "common/StringFunctions.h"
+
+namespace {
+
+constexpr char16_t kId[] = u"WHAT_PRODUCT";
+constexpr char16_t kName[] = u"ProductEvidenceCollector";
+constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
+constexpr std::u16string_view kProductClass = u"ProductClass";
+constexpr char16_t kFileSuffix[] = u"_products.xml";
+constexpr char16_t kAnswerZeroWarning[] =
+    u"Answer 0 is associated with a productclass, but 0 is reserved for no productclass!";
+
+} // namespace
+
+ProductEvidenceCollector::ProductEvidenceCollector() = default;
+ProductEvidenceCollector::~ProductEvidenceCollector() = default;
+
+Norvik::StringRef ProductEvidenceCollector::getId() {
+    return Norvik::literalRef(kId);
+}
+
+Norvik::StringRef ProductEvidenceCollector::getName() {
+    return Norvik::literalRef(kName);
+}
+
+bool ProductEvidenceCollector::providesEvidence() {
+    if (!loaded)
+        loadMapping();
+    return true;
+}
+
+std::int32_t ProductEvidenceCollector::getStateCount() {
+    if (!loaded)
+        loadMapping();
+    return static_cast<std::int32_t>(table.size()) + 1;
+}
+
+// A linear walk ignoring case: of two classes that differ only in case the first in table order
+// wins, and every answer-0 entry passed on the way is reported.
+std::int32_t ProductEvidenceCollector::getState() {
+    for (const auto& entry : table) {
+        if (entry.value == 0)
+            Norvik::warnAnswerZero(kAnswerZeroWarning);
+        if (Norvik::equalsNoCase(productClass, entry.key))
+            return entry.value;
+    }
+    return 0;
+}
+
+std::int32_t ProductEvidenceCollector::getChildCount() {
+    return 0;
+}
+
+Norvik::EvidenceCollector* ProductEvidenceCollector::getChild(std::int32_t /*index*/) {
+    return this;
+}
+
+bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
+                                            const Norvik::StringRef& value) {
+    const std::u16string key = Norvik::toText(name);
+    if (key == kModelBaseName) {
+        modelBaseName = Norvik::toText(value);
+        return true;
+    }
+    if (key == kProductClass) {
+        productClass = Norvik::toText(value);
+        return true;
+    }
+    return false;
+}
+
+void ProductEvidenceCollector::loadMapping() {
+    loaded = true;
+    const std::u16string fileName = modelBaseName + kFileSuffix;
+    Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readProductMap(fileName); });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "collector/EvidenceCollector.h"
+#include "mapping/ProductMap.h"
+
+#include <string>
+
+/// Answers WHAT_PRODUCT: the state of the `ProductClass` parameter in the product mapping file
+/// "<ModelBaseName>_products.xml", read once on first need.
+class ProductEvidenceCollector final : public Norvik::EvidenceCollector {
+public:
+    ProductEvidenceCollector();
+    ~ProductEvidenceCollector() override;
+
+    Norvik::StringRef getId() override;
+    Norvik::StringRef getName() override;
+    bool providesEvidence() override;
+    std::int32_t getStateCount() override;
+    std::int32_t getState() override;
+    std::int32_t getChildCount() override;
+    Norvik::EvidenceCollector* getChild(std::int32_t index) override;
+    bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
+
+private:
+    void loadMapping();
+
+    bool loaded = false;
+    std::u16string modelBaseName;
+    std::u16string productClass;
+    Norvik::ProductMap table;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "collector/StringRef.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Norvik {
+
+/// A text of our own holding exactly `ref.length` characters; a null `chars` gives the empty text.
+std::u16string toText(const StringRef& ref);
+
+/// A `StringRef` over a zero-terminated character array, such as a library constant.
+template <std::size_t N> constexpr StringRef literalRef(const char16_t (&text)[N]) {
+    return {text, static_cast<std::int32_t>(N - 1)};
+}
+
+/// A `StringRef` over `text`; valid while `text` lives unchanged.
+StringRef toStringRef(const std::u16string& text);
+
+/// The number `text` starts with, read the way `atoi` reads its UTF-8 form: ASCII white space
+/// skipped, an optional sign, ASCII digits up to the first other character; 0 when no digit
+/// comes. Out-of-range numbers saturate at INT32_MAX / INT32_MIN.
+std::int32_t toInteger(std::u16string_view text);
+
+/// UTF-8 form of `text`; an unpaired surrogate becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
+
+/// UTF-16 form of UTF-8 `text`. On invalid UTF-8 answers false and sets `errorOffset` to the
+/// byte offset of the first bad sequence.
+bool fromUtf8(std::string_view text, std::u16string& out, std::size_t& errorOffset);
+
+/// Whether `a` and `b` are equal when ASCII letters are compared without regard to case; the
+/// answer does not depend on the process's locale.
+bool equalsNoCase(std::u16string_view a, std::u16string_view b);
+
+/// `text` without leading and trailing white space, as `iswspace` classifies it.
+std::u16string_view trimWhiteSpace(std::u16string_view text);
+
+} // namespace Norvik

@@ -1,0 +1,7 @@
+#include "host/HostLog.h"
+
+#include "host/Singleton.h"
+
+void Norvik::writeHostLog(Troubleshooter::LogLevel level, const std::u16string& message) {
+    Troubleshooter::Singleton<Troubleshooter::Log>::getSingleton()._log(level, message);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "host/Log.h"
+
+#include <string>
+
+namespace Norvik {
+
+/// Hands one finished message to the host log, fetching the log anew for it.
+void writeHostLog(Troubleshooter::LogLevel level, const std::u16string& message);
+
+} // namespace Norvik

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "mapping/MappingTable.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace Norvik {
+
+/// (event id, extended error code): ordered by the event id, then by the code's UTF-16 code units.
+using EecKey = std::pair<std::int32_t, std::u16string>;
+/// Extended-error-code key to answer number.
+using EecMap = MappingTable<EecKey>;
+
+/// Reads the extended-error-code mapping file at `fileName`: the `event_id`, `eec` and `state`
+/// attributes of the root's `answer` children. A missing or malformed file gives an empty or
+/// partial table; only exhausted memory throws.
+EecMap readEecMap(const std::u16string& fileName);
+
+} // namespace Norvik

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "mapping/MappingTable.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace Norvik {
+
+/// (source id, event id): ordered by the source id's UTF-16 code units, then by the event id.
+using EventKey = std::pair<std::u16string, std::int32_t>;
+/// Event key to answer number.
+using EventMap = MappingTable<EventKey>;
+
+/// Reads the event mapping file at `fileName`: the `source_id`, `event_id` and `state`
+/// attributes of the root's `answer` children. A missing or malformed file gives an empty or
+/// partial table; only exhausted memory throws.
+EventMap readEventMap(const std::u16string& fileName);
+
+} // namespace Norvik

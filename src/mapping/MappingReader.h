@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/StringFunctions.h"
+#include "mapping/MappingTable.h"
+#include "xml/XmlLoader.h"
+#include "xml/XmlTree.h"
+
+#include <string>
+#include <vector>
+
+namespace Norvik {
+
+/// The steps the three readers share: load `fileName`, take the root's `answer` children and
+/// turn each, in document order, into an entry with `makeEntry(element, entry)`, which fills in
+/// the key and value.
+template <class Key, class MakeEntry>
+MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u16string& answer,
+                                   MakeEntry makeEntry) {
+    using Entry = typename MappingTable<Key>::Entry;
+    std::vector<Entry> entries;
+    {
+        const XmlNodeList answers = getChildren(getRootElement(loadXmlFile(fileName)), answer);
+        entries.reserve(answers.size());
+        std::uint32_t position = 0;
+        for (const XmlNode& element : answers) {
+            Entry& entry = entries.emplace_back(Entry{Key{}, 0, position++});
+            makeEntry(element, entry);
+        }
+    } // the document goes with the last handle, before the table is sorted
+    return MappingTable<Key>::fromFileOrder(std::move(entries));
+}
+
+/// The number attribute `name` of `element`, read as the collectors read their parameters.
+inline std::int32_t numberAttribute(const XmlNode& element, const std::u16string& name) {
+    return toInteger(getAttributeValue(element, name));
+}
+
+} // namespace Norvik

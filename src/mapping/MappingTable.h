@@ -1,0 +1,68 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Norvik {
+
+/// An ordered table with unique keys from a key to an answer number, filled from a mapping file
+/// in file order: of several entries with equal keys the first one in the file wins.
+///
+/// The entries live in one vector sorted by key, which keeps a million-entry table compact and
+/// its look-ups logarithmic.
+template <class Key> class MappingTable {
+public:
+    struct Entry {
+        Key key;
+        std::int32_t value;
+        /// Position of the entry among the file's entries, 0 for the first.
+        std::uint32_t filePosition;
+    };
+    using const_iterator = typename std::vector<Entry>::const_iterator;
+
+    /// The empty table.
+    MappingTable() = default;
+
+    /// The table of `entries` given in file order (their `filePosition` set by the caller in
+    /// ascending order); later entries whose key is already present are dropped.
+    static MappingTable fromFileOrder(std::vector<Entry> entries) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.key < b.key)
+                return true;
+            if (b.key < a.key)
+                return false;
+            return a.filePosition < b.filePosition;
+        });
+        // unique keeps the first of each run of equal keys, which the sort made the earliest.
+        auto last = std::unique(entries.begin(), entries.end(),
+                                [](const Entry& a, const Entry& b) { return a.key == b.key; });
+        entries.erase(last, entries.end());
+        MappingTable table;
+        table.entries_ = std::move(entries);
+        return table;
+    }
+
+    /// The entry whose key equals `key`, or null.
+    const Entry* find(const Key& key) const {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                   [](const Entry& e, const Key& k) { return e.key < k; });
+        if (it == entries_.end() || !(it->key == key))
+            return nullptr;
+        return &*it;
+    }
+
+    /// Number of entries (distinct keys).
+    std::size_t size() const { return entries_.size(); }
+    /// Whether the table has no entry.
+    bool empty() const { return entries_.empty(); }
+    /// Entries in key order.
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+} // namespace Norvik

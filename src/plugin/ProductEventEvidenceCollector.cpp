@@ -1,0 +1,85 @@
+#include "plugin/ProductEventEvidenceCollector.h"
+
+#include "collectors/EecEvidenceCollector.h"
+#include "collectors/EventEvidenceCollector.h"
+#include "collectors/ProductEvidenceCollector.h"
+#include "common/StringFunctions.h"
+
+namespace {
+
+constexpr char16_t kName[] = u"ProductEventEvidenceCollector";
+constexpr std::u16string_view kModelNetFile = u"ModelNetFile";
+
+// Built on first use; a function-local static is safe when two composites are used from two
+// threads at once.
+const std::u16string& modelBaseNameParameter() {
+    static const std::u16string name = u"ModelBaseName";
+    return name;
+}
+
+} // namespace
+
+ProductEventEvidenceCollector::ProductEventEvidenceCollector() {
+    // ptr_vector deletes a pointer it could not take, and the destructor of `children` the ones
+    // it took, so a failure here leaks nothing.
+    children.push_back(new ProductEvidenceCollector());
+    children.push_back(new EventEvidenceCollector());
+    children.push_back(new EecEvidenceCollector());
+}
+
+ProductEventEvidenceCollector::~ProductEventEvidenceCollector() = default;
+
+Norvik::StringRef ProductEventEvidenceCollector::getId() {
+    return Norvik::literalRef(kName);
+}
+
+Norvik::StringRef ProductEventEvidenceCollector::getName() {
+    return Norvik::literalRef(kName);
+}
+
+bool ProductEventEvidenceCollector::providesEvidence() {
+    return false;
+}
+
+std::int32_t ProductEventEvidenceCollector::getStateCount() {
+    return 0;
+}
+
+std::int32_t ProductEventEvidenceCollector::getState() {
+    return 0;
+}
+
+std::int32_t ProductEventEvidenceCollector::getChildCount() {
+    return static_cast<std::int32_t>(children.size());
+}
+
+Norvik::EvidenceCollector* ProductEventEvidenceCollector::getChild(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= children.size())
+        return nullptr;
+    return &children[static_cast<std::size_t>(index)];
+}
+
+bool ProductEventEvidenceCollector::setParameter(const Norvik::StringRef& name,
+                                                 const Norvik::StringRef& value) {
+    if (Norvik::toText(name) == kModelNetFile) {
+        const std::u16string baseName = modelBaseNameOf(Norvik::toText(value));
+        const Norvik::StringRef baseNameName = Norvik::toStringRef(modelBaseNameParameter());
+        const Norvik::StringRef baseNameValue = Norvik::toStringRef(baseName);
+        for (auto& child : children)
+            child.setParameter(baseNameName, baseNameValue);
+        return true;
+    }
+    bool taken = false;
+    for (auto& child : children)
+        taken = child.setParameter(name, value) || taken;
+    return taken;
+}
+
+std::u16string ProductEventEvidenceCollector::modelBaseNameOf(std::u16string_view modelNetFile) {
+    const std::size_t separator = modelNetFile.find_last_of(u"/\\");
+    const std::size_t componentStart = separator == std::u16string_view::npos ? 0 : separator + 1;
+    const std::size_t dot = modelNetFile.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot < componentStart)
+        return std::u16string(modelNetFile);
+    return std::u16string(modelNetFile.substr(0, dot));
+}

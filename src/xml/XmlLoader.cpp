@@ -1,0 +1,105 @@
+#include "xml/XmlLoader.h"
+
+#include "common/StringFunctions.h"
+#include "xml/CNorvikXercesErrorHandler.h"
+#include "xml/XmlFile.h"
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+namespace Norvik {
+
+namespace {
+
+constexpr std::string_view kLpEnts = "%lp_ents;";
+constexpr std::string_view kNbsp = "&nbsp;";
+constexpr std::string_view kNbspReference = "&#160;";
+static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer's length");
+
+} // namespace
+} // namespace Norvik
+
+void Norvik::prepareXmlBytes(char* bytes, std::int32_t length) {
+    if (bytes == nullptr || length <= 0 || bytes[length - 1] != '\0')
+        return;
+    // The edits see the buffer as a zero-terminated string, so a zero byte early on (UTF-16 text)
+    // leaves the rest alone.
+    char* const text = bytes;
+    const std::string_view view(text, std::strlen(text));
+    if (length > 9) {
+        const std::size_t at = view.find(kLpEnts);
+        if (at != std::string_view::npos)
+            std::memset(text + at, ' ', kLpEnts.size());
+    }
+    if (length > 6) {
+        for (std::size_t at = view.find(kNbsp); at != std::string_view::npos;
+             at = view.find(kNbsp, at + kNbsp.size()))
+            std::memcpy(text + at, kNbspReference.data(), kNbspReference.size());
+    }
+}
+
+Norvik::XmlDocument Norvik::parseXml(char* bytes, std::int32_t length) {
+    using namespace XERCES_CPP_NAMESPACE;
+    if (bytes == nullptr || length <= 0)
+        return {};
+    prepareXmlBytes(bytes, length);
+
+    MemoryManager* const memory = XMLPlatformUtils::fgMemoryManager;
+    SecurityManager security;
+    security.setEntityExpansionLimit(kXmlEntityExpansionLimit);
+    // Declared so that they are destroyed handler first, then the input source, then the parser.
+    XercesDOMParser parser(nullptr, memory, nullptr);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
+                             static_cast<XMLSize_t>(length), "fake-id", false, memory);
+    CNorvikXercesErrorHandler handler;
+
+    parser.setIncludeIgnorableWhitespace(false);
+    parser.setCreateCommentNodes(false);
+    parser.setLoadExternalDTD(false);
+    // A mapping file must not make the host open other files, devices or URLs: external entities
+    // are left unresolved (the parser reports them) instead of being fetched.
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setSecurityManager(&security);
+    parser.setErrorHandler(&handler);
+
+    XmlDocument document;
+    try {
+        parser.parse(source);
+        document = XmlDocument(parser.adoptDocument());
+    } catch (...) {
+        return {};
+    }
+    if (document.empty() || document.get()->getDocumentElement() == nullptr)
+        return {};
+    return document;
+}
+
+Norvik::XmlDocument Norvik::readXmlFile(XmlFile& file) {
+    const std::uint64_t length = file.length();
+    if (length >= 0x7FFFFFFF)
+        return {};
+    const auto size = static_cast<std::size_t>(length);
+    std::unique_ptr<char[]> buffer(new char[size + 1]);
+    // A file that shrinks while it is read is parsed as far as it was read.
+    const std::size_t got = file.read(buffer.get(), size);
+    buffer[got] = '\0';
+    return parseXml(buffer.get(), static_cast<std::int32_t>(got + 1));
+}
+
+Norvik::XmlDocument Norvik::loadXmlFile(const std::u16string& fileName) {
+    try {
+        XmlFile file;
+        if (!file.open(toUtf8(fileName)))
+            return {};
+        return readXmlFile(file);
+    } catch (...) {
+        return {};
+    }
+}

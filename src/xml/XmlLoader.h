@@ -1,0 +1,34 @@
+#pragma once
+
+#include "xml/XmlDocument.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Norvik {
+
+class XmlFile;
+
+/// Entity expansions allowed in one document before the parser stops with a fatal error. Mapping
+/// files hardly use entities; nested ones ("billion laughs") hit this long before memory runs out.
+constexpr std::size_t kXmlEntityExpansionLimit = 100000;
+
+/// Loads and parses the file at `fileName`. Answers the empty document when the file cannot be
+/// opened or read, is 0x7FFFFFFF bytes or longer, or gives no root element; never throws.
+XmlDocument loadXmlFile(const std::u16string& fileName);
+
+/// Reads the whole of `file` and parses it. Answers the empty document when the file is too long
+/// or no root element results; read and allocation failures pass through as exceptions.
+XmlDocument readXmlFile(XmlFile& file);
+
+/// Parses `length` bytes at `bytes` after `prepareXmlBytes`; answers the document when it has a
+/// root element (also after a fatal error), the empty document otherwise.
+XmlDocument parseXml(char* bytes, std::int32_t length);
+
+/// The in-place edits made before parsing, only when the last of the `length` bytes is zero: the
+/// first "%lp_ents;" becomes nine spaces and every "&nbsp;" becomes "&#160;", both looked for
+/// only before the first zero byte.
+void prepareXmlBytes(char* bytes, std::int32_t length);
+
+} // namespace Norvik

@@ -1,0 +1,14 @@
+#include "xml/XmlNode.h"
+
+#include <utility>
+
+namespace Norvik {
+
+XmlNode::XmlNode(XmlDocument document, XERCES_CPP_NAMESPACE::DOMNode* node) {
+    if (node == nullptr || document.empty())
+        return;
+    document_ = std::move(document);
+    node_ = node;
+}
+
+} // namespace Norvik

@@ -1,0 +1,73 @@
+#include "host/Log.h"
+
+#include "common/StringFunctions.h"
+#include "host/Singleton.h"
+#include "hostmain/LogSink.h"
+
+#include <mutex>
+#include <unistd.h>
+#include <utility>
+
+namespace Troubleshooter {
+namespace {
+
+// The log's state lives here rather than in `Log`, whose declaration the plug-in shares and which
+// has no fields.
+std::mutex& logMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+
+// Straight to the descriptor: standard error's stdio stream may be in any orientation.
+void writeToStandardError(const std::string& line) {
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t done = ::write(STDERR_FILENO, data, left);
+        if (done <= 0)
+            return;
+        data += done;
+        left -= static_cast<std::size_t>(done);
+    }
+}
+
+} // namespace
+
+std::string formatLogLine(LogLevel level, const std::u16string& message) {
+    std::string prefix;
+    if (level == LevelError)
+        prefix = "error: ";
+    else if (level == LevelWarning)
+        prefix = "warning: ";
+    else
+        prefix = "log(" + std::to_string(static_cast<int>(level)) + "): ";
+    return prefix + Norvik::toUtf8(message);
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    return std::exchange(currentSink(), std::move(sink));
+}
+
+void Log::_log(LogLevel level, const std::u16string& message) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    if (currentSink()) {
+        currentSink()(level, message);
+        return;
+    }
+    writeToStandardError(formatLogLine(level, message) + "\n");
+}
+
+template <class T> T& Singleton<T>::getSingleton() {
+    static T instance;
+    return instance;
+}
+
+template class Singleton<Log>;
+
+} // namespace Troubleshooter
