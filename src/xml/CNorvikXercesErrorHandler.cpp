@@ -28,7 +28,8 @@ std::wstring toPrintableWide(const std::u16string& text) {
         }
         char bytes[MB_LEN_MAX];
         std::mbstate_t state{};
-        if (c == 0 || std::wcrtomb(bytes, static_cast<wchar_t>(c), &state) == static_cast<size_t>(-1))
+        if (c == 0 ||
+            std::wcrtomb(bytes, static_cast<wchar_t>(c), &state) == static_cast<size_t>(-1))
             c = u'?';
         out += static_cast<wchar_t>(c);
     }
