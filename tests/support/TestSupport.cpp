@@ -103,7 +103,3 @@ void PrintTo(const LogEntry& entry, std::ostream* out) {
 }
 
 } // namespace TestSupport
-
-void std::PrintTo(const std::u16string& text, std::ostream* out) {
-    *out << "u\"" << Norvik::toUtf8(text) << "\"";
-}

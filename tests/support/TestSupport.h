@@ -80,10 +80,7 @@ std::string u8(const std::u16string& text);
 
 } // namespace TestSupport
 
-// Lets gtest print UTF-16 texts and log entries readably in failure messages.
-namespace std {
-void PrintTo(const std::u16string& text, std::ostream* out);
-}
+// Lets gtest print log entries readably in failure messages.
 namespace TestSupport {
 void PrintTo(const LogEntry& entry, std::ostream* out);
 }

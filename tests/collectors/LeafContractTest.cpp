@@ -1,0 +1,89 @@
+// What every leaf answers through the interface, called through a base pointer as the host does.
+
+#include "collectors/EecEvidenceCollector.h"
+#include "collectors/EventEvidenceCollector.h"
+#include "collectors/ProductEvidenceCollector.h"
+
+#include "CollectorTestSupport.h"
+#include "TestSupport.h"
+#include "common/StringFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using TestSupport::text;
+
+struct Leaf {
+    const char* id;
+    const char* name;
+    const char* suffix;
+    const char* ownParameter;
+    std::function<std::unique_ptr<Norvik::EvidenceCollector>()> make;
+};
+
+const Leaf kLeaves[] = {
+    {"WHAT_PRODUCT", "ProductEvidenceCollector", "_products.xml", "ProductClass",
+     [] { return std::make_unique<ProductEvidenceCollector>(); }},
+    {"WHAT_EVENT", "EventEvidenceCollector", "_events.xml", "SourceId",
+     [] { return std::make_unique<EventEvidenceCollector>(); }},
+    {"WHAT_EEC", "EecEvidenceCollector", "_eecs.xml", "EventData",
+     [] { return std::make_unique<EecEvidenceCollector>(); }},
+};
+
+TEST(LeafContractTest, IdentityChildrenAndDescription) {
+    for (const Leaf& leaf : kLeaves) {
+        SCOPED_TRACE(leaf.name);
+        const std::unique_ptr<Norvik::EvidenceCollector> collector = leaf.make();
+        EXPECT_EQ(text(collector->getId()), leaf.id);
+        EXPECT_EQ(text(collector->getName()), leaf.name);
+        EXPECT_EQ(collector->getId().chars[collector->getId().length], u'\0');
+        EXPECT_EQ(collector->getChildCount(), 0);
+        for (const std::int32_t index : {0, 7, -1})
+            EXPECT_EQ(collector->getChild(index), collector.get());
+        for (const std::int32_t value : {0, 1, -5}) {
+            const Norvik::StringRef description = collector->getDescription(value);
+            ASSERT_NE(description.chars, nullptr);
+            EXPECT_EQ(description.length, 0);
+            EXPECT_EQ(description.chars[0], u'\0');
+        }
+    }
+}
+
+TEST(LeafContractTest, NamesOutliveTheCollector) {
+    for (const Leaf& leaf : kLeaves) {
+        SCOPED_TRACE(leaf.name);
+        Norvik::StringRef name{};
+        {
+            const std::unique_ptr<Norvik::EvidenceCollector> collector = leaf.make();
+            name = collector->getName();
+        }
+        EXPECT_EQ(text(name), leaf.name);
+    }
+}
+
+TEST(LeafContractTest, ReceivedNamesAreReadToTheirLengthOnly) {
+    TestSupport::TempDir dir;
+    for (const Leaf& leaf : kLeaves) {
+        SCOPED_TRACE(leaf.name);
+        const std::unique_ptr<Norvik::EvidenceCollector> collector = leaf.make();
+        // "ModelBaseName" followed by more letters, with the length of the name alone.
+        const std::u16string longer = u"ModelBaseNameAndMore";
+        const std::u16string base = TestSupport::u16(dir.file("m"));
+        EXPECT_TRUE(collector->setParameter({longer.c_str(), 13}, Norvik::toStringRef(base)));
+        EXPECT_FALSE(collector->setParameter({longer.c_str(), 12}, Norvik::toStringRef(base)));
+        // A null record of length 0 is the empty text, as a name and as a value.
+        EXPECT_FALSE(collector->setParameter({nullptr, 0}, {nullptr, 0}));
+        const std::u16string own = TestSupport::u16(leaf.ownParameter);
+        EXPECT_TRUE(collector->setParameter(Norvik::toStringRef(own), {nullptr, 0}));
+        // The name reached the leaf: it reads the file formed from it.
+        dir.write(std::string("m") + leaf.suffix,
+                  R"(<r><answer product_class="A" source_id="A" eec="A" state="1"/></r>)");
+        EXPECT_EQ(collector->getStateCount(), 2);
+    }
+}
+
+} // namespace

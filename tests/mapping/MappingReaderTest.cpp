@@ -1,0 +1,216 @@
+#include "mapping/EecMap.h"
+#include "mapping/EventMap.h"
+#include "mapping/ProductMap.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Norvik::EecKey;
+using Norvik::EventKey;
+using TestSupport::u16;
+
+std::vector<std::pair<std::u16string, std::int32_t>> productEntries(const Norvik::ProductMap& t) {
+    std::vector<std::pair<std::u16string, std::int32_t>> out;
+    for (const auto& entry : t)
+        out.emplace_back(entry.key, entry.value);
+    return out;
+}
+
+std::vector<std::pair<EventKey, std::int32_t>> eventEntries(const Norvik::EventMap& t) {
+    std::vector<std::pair<EventKey, std::int32_t>> out;
+    for (const auto& entry : t)
+        out.emplace_back(entry.key, entry.value);
+    return out;
+}
+
+std::vector<std::pair<EecKey, std::int32_t>> eecEntries(const Norvik::EecMap& t) {
+    std::vector<std::pair<EecKey, std::int32_t>> out;
+    for (const auto& entry : t)
+        out.emplace_back(entry.key, entry.value);
+    return out;
+}
+
+std::string productFile(const std::string& answers) {
+    return "<?xml version=\"1.0\"?>\n<product_evidence>\n" + answers + "</product_evidence>\n";
+}
+
+class MappingReaderTest : public ::testing::Test {
+protected:
+    Norvik::ProductMap readProducts(const std::string& content) {
+        return Norvik::readProductMap(u16(dir.write("m_products.xml", content)));
+    }
+    Norvik::EventMap readEvents(const std::string& content) {
+        return Norvik::readEventMap(u16(dir.write("m_events.xml", content)));
+    }
+    Norvik::EecMap readEecs(const std::string& content) {
+        return Norvik::readEecMap(u16(dir.write("m_eecs.xml", content)));
+    }
+
+    TestSupport::TempDir dir;
+};
+
+TEST_F(MappingReaderTest, ProductTableIsInCodeUnitOrderAndFirstEntryWins) {
+    const auto table = readProducts(productFile(R"(
+        <answer product_class="ClassB" state="2"/>
+        <answer product_class="ClassA" state="1"/>
+        <answer product_class="ClassB" state="5"/>
+        <answer product_class="classa" state="3"/>
+    )"));
+    const std::vector<std::pair<std::u16string, std::int32_t>> expected = {
+        {u"ClassA", 1}, {u"ClassB", 2}, {u"classa", 3}};
+    EXPECT_EQ(productEntries(table), expected);
+}
+
+TEST_F(MappingReaderTest, ProductAttributeRules) {
+    struct Row {
+        const char* name;
+        const char* answers;
+        std::vector<std::pair<std::u16string, std::int32_t>> expected;
+    };
+    const Row rows[] = {
+        {"missing class is the empty key, a second one is dropped",
+         R"(<answer state="4"/><answer state="9"/>)",
+         {{u"", 4}}},
+        {"missing or non-numeric state reads 0, negative is kept",
+         R"(<answer product_class="a"/><answer product_class="b" state="two"/>
+            <answer product_class="c" state="-1"/>)",
+         {{u"a", 0}, {u"b", 0}, {u"c", -1}}},
+        {"numbers read like atoi",
+         R"(<answer product_class="a" state=" 12"/><answer product_class="b" state="+12"/>
+            <answer product_class="c" state="12abc"/><answer product_class="d" state="0x1A"/>
+            <answer product_class="e" state="99999999999"/>)",
+         {{u"a", 12}, {u"b", 12}, {u"c", 12}, {u"d", 0}, {u"e", 2147483647}}},
+        {"text is taken as the parser delivers it, spaces kept",
+         R"(<answer product_class=" A" state="1"/><answer product_class="A" state="2"/>
+            <answer product_class="x&amp;y&#233;" state="3"/>)",
+         {{u" A", 1}, {u"A", 2}, {u"x&y\u00e9", 3}}},
+        {"attribute names are case-sensitive, other attributes ignored",
+         R"(<answer Product_Class="a" STATE="1" product_class="b" extra="x" state="2"/>)",
+         {{u"b", 2}}},
+        {"only direct answer children count",
+         R"(<group><answer product_class="deep" state="1"/></group>
+            <Answer product_class="cap" state="2"/><p:answer product_class="ns" state="3"/>
+            <answer product_class="top" state="4">text<answer product_class="in" state="5"/></answer>)",
+         {{u"top", 4}}},
+        {"a non-ASCII class sorts after ASCII by code unit",
+         R"(<answer product_class="&#xE9;" state="1"/><answer product_class="z" state="2"/>)",
+         {{u"z", 2}, {u"\u00e9", 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(productEntries(readProducts(productFile(row.answers))), row.expected);
+    }
+}
+
+TEST_F(MappingReaderTest, RootElementNameIsNotChecked) {
+    const auto table =
+        readProducts(R"(<whatever><answer product_class="A" state="1"/></whatever>)");
+    EXPECT_EQ(productEntries(table),
+              (std::vector<std::pair<std::u16string, std::int32_t>>{{u"A", 1}}));
+}
+
+TEST_F(MappingReaderTest, EventKeysOrderByTextThenSignedNumber) {
+    const auto table = readEvents(R"(<event_evidence>
+        <answer source_id="B" event_id="1" state="1"/>
+        <answer source_id="A" event_id="2" state="2"/>
+        <answer source_id="A" event_id="-5" state="3"/>
+        <answer source_id="SRC1" event_id="7" state="4"/>
+        <answer source_id="SRC1" event_id="007" state="5"/>
+        <answer source_id="src1" event_id="7" state="6"/>
+        <answer source_id="S" state="7"/>
+    </event_evidence>)");
+    const std::vector<std::pair<EventKey, std::int32_t>> expected = {
+        {{u"A", -5}, 3}, {{u"A", 2}, 2},    {{u"B", 1}, 1},
+        {{u"S", 0}, 7},  {{u"SRC1", 7}, 4}, {{u"src1", 7}, 6}};
+    EXPECT_EQ(eventEntries(table), expected);
+}
+
+TEST_F(MappingReaderTest, EecKeysOrderBySignedNumberThenText) {
+    const auto table = readEecs(R"(<eec_evidence>
+        <answer event_id="2" eec="A" state="1"/>
+        <answer event_id="-1" eec="Z" state="2"/>
+        <answer event_id="2" eec="0" state="3"/>
+        <answer event_id="7" eec="12AB" state="4"/>
+        <answer event_id="7" eec="12ab" state="5"/>
+        <answer event_id="7" eec="12AB " state="6"/>
+        <answer event_id="7" eec="12AB" state="9"/>
+    </eec_evidence>)");
+    const std::vector<std::pair<EecKey, std::int32_t>> expected = {
+        {{-1, u"Z"}, 2},   {{2, u"0"}, 3},     {{2, u"A"}, 1},
+        {{7, u"12AB"}, 4}, {{7, u"12AB "}, 6}, {{7, u"12ab"}, 5}};
+    EXPECT_EQ(eecEntries(table), expected);
+}
+
+TEST_F(MappingReaderTest, BrokenFilesGiveEmptyOrPartialTables) {
+    struct Row {
+        const char* name;
+        const char* content;
+        std::vector<std::pair<std::u16string, std::int32_t>> expected;
+        bool parseMessage;
+    };
+    const Row rows[] = {
+        {"empty file", "", {}, true},
+        {"no answer children", "<product_evidence><x/></product_evidence>", {}, false},
+        {"root never closed keeps complete entries",
+         R"(<product_evidence><answer product_class="A" state="1"/>
+            <answer product_class="B" state="2"/>)",
+         {{u"A", 1}, {u"B", 2}},
+         true},
+        {"error mid-file keeps what came before",
+         R"(<product_evidence><answer product_class="A" state="1"/>
+            <answer product_class="B" state="2" <answer product_class="C" state="3"/></product_evidence>)",
+         {{u"A", 1}},
+         true},
+        {"error before the root gives nothing",
+         "<?xml version='1.0'?><<product_evidence/>",
+         {},
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::StdoutCapture out;
+        const auto table = readProducts(row.content);
+        const std::string written = out.stop();
+        EXPECT_EQ(productEntries(table), row.expected);
+        EXPECT_EQ(written.find(" XML Parse error: ") != std::string::npos, row.parseMessage)
+            << written;
+    }
+}
+
+TEST_F(MappingReaderTest, MissingFileGivesEmptyTableAndWritesNothing) {
+    TestSupport::LogCapture log;
+    TestSupport::StdoutCapture out;
+    const auto table = Norvik::readProductMap(u16(dir.file("absent_products.xml")));
+    EXPECT_EQ(out.stop(), "");
+    EXPECT_TRUE(table.empty());
+    EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(MappingReaderTest, ReadingTwiceGivesEqualTables) {
+    const std::string path = dir.write("twice_events.xml", R"(<event_evidence>
+        <answer source_id="S" event_id="1" state="1"/><answer source_id="T" event_id="2" state="2"/>
+    </event_evidence>)");
+    EXPECT_EQ(eventEntries(Norvik::readEventMap(u16(path))),
+              eventEntries(Norvik::readEventMap(u16(path))));
+}
+
+TEST(MappingTableTest, FindsExactKeysOnly) {
+    using Table = Norvik::MappingTable<EventKey>;
+    const Table table = Table::fromFileOrder(
+        {{{u"S", 2}, 20, 0}, {{u"S", 1}, 10, 1}, {{u"S", 2}, 99, 2}, {{u"T", 1}, 30, 3}});
+    ASSERT_EQ(table.size(), 3u);
+    ASSERT_NE(table.find({u"S", 2}), nullptr);
+    EXPECT_EQ(table.find({u"S", 2})->value, 20);
+    EXPECT_EQ(table.find({u"T", 1})->value, 30);
+    EXPECT_EQ(table.find({u"s", 2}), nullptr);
+    EXPECT_EQ(table.find({u"S", 3}), nullptr);
+    EXPECT_EQ(table.find({u"U", 0}), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The built plug-in, loaded like a host loads it: dlopen, the two exports, and the collector
+// interface, with real mapping files in a temp folder.
+
+#include "collector/EvidenceCollector.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestSupport::LogEntry;
+using TestSupport::u16;
+
+class PluginEndToEnd : public ::testing::Test {
+protected:
+    using Load = Norvik::EvidenceCollector* (*)();
+    using Unload = void (*)(Norvik::EvidenceCollector*);
+
+    void SetUp() override {
+        library = dlopen(PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        load = reinterpret_cast<Load>(dlsym(library, "norvikLoadPlugin"));
+        unload = reinterpret_cast<Unload>(dlsym(library, "norvikUnloadPlugin"));
+        ASSERT_NE(load, nullptr);
+        ASSERT_NE(unload, nullptr);
+    }
+
+    void TearDown() override {
+        if (library != nullptr)
+            dlclose(library);
+    }
+
+    static bool set(Norvik::EvidenceCollector& collector, const std::string& name,
+                    const std::string& value) {
+        const std::u16string n = u16(name);
+        const std::u16string v = u16(value);
+        return collector.setParameter({n.data(), static_cast<std::int32_t>(n.size())},
+                                      {v.data(), static_cast<std::int32_t>(v.size())});
+    }
+
+    static std::string text(const Norvik::StringRef& ref) {
+        return TestSupport::u8(std::u16string(ref.chars, static_cast<std::size_t>(ref.length)));
+    }
+
+    void writeModel() {
+        dir.write("m1_products.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE product_evidence SYSTEM "products.dtd" [ %lp_ents; ]>
+<product_evidence>
+  <!-- generated -->
+  <answer product_class="Accessory" state="0"/>
+  <answer product_class="ClassA" state="1"/>
+  <answer product_class="ClassB&nbsp;Plus" state="2"/>
+  <answer product_class="classa" state="3"/>
+</product_evidence>
+)");
+        // Never closed: the parser reports it, the complete entries are kept.
+        dir.write("m1_events.xml", R"(<event_evidence>
+  <answer source_id="SRC1" event_id="1001" state="4"/>
+  <answer source_id="SRC1" event_id="1002" state="1"/>
+)");
+        dir.write("m1_eecs.xml", R"(<eec_evidence>
+  <answer event_id="1001" eec="12AB" state="2"/>
+  <answer event_id="1001" eec="FFFF" state="0"/>
+  <answer event_id="1002" eec="12AB" state="1"/>
+</eec_evidence>
+)");
+    }
+
+    void* library = nullptr;
+    Load load = nullptr;
+    Unload unload = nullptr;
+    TestSupport::TempDir dir;
+};
+
+TEST_F(PluginEndToEnd, TypicalRun) {
+    writeModel();
+    TestSupport::LogCapture log;
+    Norvik::EvidenceCollector* composite = load();
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(text(composite->getId()), "ProductEventEvidenceCollector");
+    EXPECT_EQ(text(composite->getName()), "ProductEventEvidenceCollector");
+    EXPECT_FALSE(composite->providesEvidence());
+
+    EXPECT_TRUE(set(*composite, "ModelNetFile", dir.file("m1.net")));
+    EXPECT_TRUE(set(*composite, "ProductClass", "CLASSA"));
+    EXPECT_TRUE(set(*composite, "SourceId", "SRC1"));
+    EXPECT_TRUE(set(*composite, "EventId", "1001"));
+    EXPECT_TRUE(set(*composite, "EventData", "x=1,EC=12AB,y=2"));
+    EXPECT_FALSE(set(*composite, "Operator", "me"));
+
+    ASSERT_EQ(composite->getChildCount(), 3);
+    struct Expected {
+        const char* id;
+        const char* name;
+        std::int32_t states;
+        std::int32_t state;
+    };
+    const Expected expected[] = {
+        {"WHAT_PRODUCT", "ProductEvidenceCollector", 5, 1},
+        {"WHAT_EVENT", "EventEvidenceCollector", 3, 4},
+        {"WHAT_EEC", "EecEvidenceCollector", 4, 2},
+    };
+    TestSupport::StdoutCapture out;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        Norvik::EvidenceCollector* leaf = composite->getChild(i);
+        SCOPED_TRACE(expected[i].id);
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(text(leaf->getId()), expected[i].id);
+        EXPECT_EQ(text(leaf->getName()), expected[i].name);
+        EXPECT_TRUE(leaf->providesEvidence());
+        EXPECT_EQ(leaf->getStateCount(), expected[i].states);
+    }
+    const std::string parseLines = out.stop();
+    EXPECT_EQ(parseLines.rfind(" XML Parse error: line=", 0), 0u) << parseLines;
+    EXPECT_EQ(std::count(parseLines.begin(), parseLines.end(), '\n'), 1) << parseLines;
+
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(composite->getChild(i)->getState(), expected[i].state) << expected[i].id;
+    // The product walk passed the answer-0 entry "Accessory" before it found "ClassA".
+    const LogEntry productWarning{
+        2, "Answer 0 is associated with a productclass, but 0 is reserved for no productclass!"};
+    EXPECT_EQ(log.entries(), std::vector<LogEntry>{productWarning});
+
+    // New parameters, new answers; the files are not read again.
+    log.clear();
+    set(*composite, "ProductClass", "ClassB\xc2\xa0Plus");
+    set(*composite, "EventData", "EC=FFFF,");
+    EXPECT_EQ(composite->getChild(0)->getState(), 2);
+    EXPECT_EQ(composite->getChild(2)->getState(), 0);
+    const LogEntry eecWarning{2, "Answer 0 is associated with an eventid/eec pair, but 0 is "
+                                 "reserved for no extended error code!"};
+    EXPECT_EQ(log.entries(), (std::vector<LogEntry>{productWarning, eecWarning}));
+
+    const Norvik::StringRef leafName = composite->getChild(1)->getName();
+    unload(composite);
+    EXPECT_EQ(text(leafName), "EventEvidenceCollector") << "names outlive the collectors";
+}
+
+TEST_F(PluginEndToEnd, MissingFilesAndUnloadOfNull) {
+    TestSupport::LogCapture log;
+    unload(nullptr);
+    Norvik::EvidenceCollector* first = load();
+    Norvik::EvidenceCollector* second = load();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    set(*first, "ModelNetFile", dir.file("absent.net"));
+    unload(second);
+    for (std::int32_t i = 0; i < first->getChildCount(); ++i) {
+        EXPECT_TRUE(first->getChild(i)->providesEvidence());
+        EXPECT_EQ(first->getChild(i)->getStateCount(), 1);
+        EXPECT_EQ(first->getChild(i)->getState(), 0);
+    }
+    EXPECT_EQ(first->getChild(3), nullptr);
+    unload(first);
+    EXPECT_TRUE(log.entries().empty());
+}
+
+} // namespace
