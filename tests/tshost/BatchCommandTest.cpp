@@ -1,0 +1,239 @@
+// `tshost batch`: CSV in, CSV out, one plug-in instance, nothing written half.
+
+#include "CsvTable.h"
+#include "JsonValue.h"
+#include "TestSupport.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using ToolTest::CsvRecord;
+using ToolTest::parseCsv;
+using ToolTest::runTool;
+
+const std::vector<std::string> kQuestionIds = {"WHAT_PRODUCT", "WHAT_EVENT", "WHAT_EEC"};
+
+std::string exampleModel() {
+    return ToolTest::exampleDirectory() + "/printer.net";
+}
+
+std::string withLineEnding(const std::string& text, const std::string& ending) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += ending;
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool everyLineFeedEndsCrLf(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
+// The states `tshost run --json` gives for one case: the reference for batch.
+std::vector<std::string> statesFromRun(const std::string& model, const CsvRecord& header,
+                                       const CsvRecord& row) {
+    std::vector<std::string> arguments{"run", model, "--json"};
+    for (std::size_t i = 0; i < header.size(); ++i)
+        arguments.push_back(header[i] + "=" + row[i]);
+    const auto result = runTool(arguments);
+    if (result.exitCode != 0)
+        throw std::runtime_error("run failed: " + result.err);
+    const auto document = ToolTest::JsonValue::parse(result.out);
+    std::vector<std::string> states;
+    for (const auto& question : document["questions"].asArray())
+        states.push_back(std::to_string(static_cast<int>(question["state"].asNumber())));
+    return states;
+}
+
+TEST(BatchCommand, ReplaysTheExampleCasesAsRunDoesThemOneByOne) {
+    const std::string cases = ToolTest::readFile(ToolTest::exampleDirectory() + "/cases.csv");
+    for (const std::string ending : {"\n", "\r\n"}) {
+        SCOPED_TRACE(ending == "\n" ? "LF" : "CRLF");
+        TestSupport::TempDir folder;
+        const std::string input = withLineEnding(cases, ending);
+        folder.write("cases.csv", input);
+        ToolTest::ToolOptions options;
+        options.workDirectory = folder.path();
+        const auto result = runTool({"batch", exampleModel(), "cases.csv"}, options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        // Line 11 is the spooler's heartbeat, whose mapping entry has the reserved answer 0.
+        EXPECT_EQ(result.err, "cases.csv:11: warning: Answer 0 is associated with a "
+                              "sourceid/eventid pair, but 0 is reserved for no event!\n");
+        if (ending == "\n")
+            EXPECT_EQ(result.out.find('\r'), std::string::npos);
+        else
+            EXPECT_TRUE(everyLineFeedEndsCrLf(result.out));
+
+        const auto in = parseCsv(input);
+        const auto out = parseCsv(result.out);
+        ASSERT_EQ(in.size(), 21u) << "the example holds a header and twenty cases";
+        ASSERT_EQ(out.size(), in.size());
+        CsvRecord header = in[0];
+        header.insert(header.end(), kQuestionIds.begin(), kQuestionIds.end());
+        EXPECT_EQ(out[0], header);
+        const std::size_t width = in[0].size();
+        for (std::size_t row = 1; row < in.size(); ++row) {
+            SCOPED_TRACE("case " + std::to_string(row));
+            ASSERT_EQ(out[row].size(), width + kQuestionIds.size());
+            EXPECT_EQ(CsvRecord(out[row].begin(), out[row].begin() + width), in[row]);
+            EXPECT_EQ(CsvRecord(out[row].begin() + width, out[row].end()),
+                      statesFromRun(exampleModel(), in[0], in[row]));
+        }
+    }
+}
+
+TEST(BatchCommand, ReadsQuotedFieldsBlankLinesAndAByteOrderMark) {
+    TestSupport::TempDir folder;
+    const std::string cases =
+        folder.write("cases.csv", "\xEF\xBB\xBFProductClass,EventId,EventData\r\n"
+                                  "LX-300,1001,\"tray=1,EC=J03,note=\"\"a,b\"\"\"\r\n"
+                                  "\r\n"
+                                  "\"MF-500\",\"1003\",\"line one\r\nEC=F10,\"\r\n"
+                                  ",,\r\n"
+                                  "lx-200,\"\",EC=J01");
+    const auto toStdout = runTool({"batch", exampleModel(), cases});
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.err, "");
+    EXPECT_TRUE(everyLineFeedEndsCrLf(toStdout.out)) << "the header's line ending is kept";
+    const std::vector<CsvRecord> expected = {
+        {"ProductClass", "EventId", "EventData", "WHAT_PRODUCT", "WHAT_EVENT", "WHAT_EEC"},
+        {"LX-300", "1001", "tray=1,EC=J03,note=\"a,b\"", "2", "0", "3"},
+        {"MF-500", "1003", "line one\r\nEC=F10,", "4", "0", "5"},
+        {"", "", "", "0", "0", "0"},
+        {"lx-200", "", "EC=J01", "1", "0", "0"},
+    };
+    EXPECT_EQ(parseCsv(toStdout.out), expected);
+
+    const std::string output = folder.file("out.csv");
+    const auto toFile = runTool({"batch", exampleModel(), cases, "-o", output});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ToolTest::readFile(output), toStdout.out);
+}
+
+TEST(BatchCommand, ReadsStandardInputForDash) {
+    ToolTest::ToolOptions options;
+    options.input = "ProductClass\nLX-300C\nnone\n";
+    const auto result = runTool({"batch", exampleModel(), "-"}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"
+                          "LX-300C,3,0,0\n"
+                          "none,0,0,0\n");
+}
+
+TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
+    const struct {
+        const char* name;
+        std::string csv;
+        std::string message;
+    } cases[] = {
+        {"too many fields", "ProductClass,EventId\nLX-200,1\nLX-300,2,3\n",
+         "cases.csv:3: expected 2 fields as in the header, found 3"},
+        {"too few fields after a field over two lines",
+         "ProductClass,EventData\n\"LX\n200\",1\nLX-300\n",
+         "cases.csv:4: expected 2 fields as in the header, found 1"},
+        {"quoted field not closed", "ProductClass,EventData\nLX-200,\"EC=J01,\nLX-300,x\n",
+         "cases.csv:2: quoted field is not closed"},
+        {"text after a closing quote", "ProductClass,EventData\n\"LX\"-200,x\n",
+         "cases.csv:2:5: unexpected text after a closing quote"},
+        {"invalid UTF-8 in a row", "ProductClass,EventData\nLX-200,x\nok,caf\xC3\n",
+         "cases.csv:3:7: invalid UTF-8"},
+        {"invalid UTF-8 in the header", "ProductClass,\xFF\n", "cases.csv:1:14: invalid UTF-8"},
+        {"a header column without a name", "ProductClass,,EventId\n",
+         "cases.csv:1: column 2 of the header has no parameter name"},
+        {"no header at all", "", "cases.csv: no header row"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        TestSupport::TempDir folder;
+        folder.write("cases.csv", bad.csv);
+        folder.write("out.csv", "earlier result\n");
+        ToolTest::ToolOptions options;
+        options.workDirectory = folder.path();
+
+        const auto toFile =
+            runTool({"batch", exampleModel(), "cases.csv", "-o", "out.csv"}, options);
+        EXPECT_EQ(toFile.exitCode, 1);
+        EXPECT_EQ(toFile.err, "tshost: " + bad.message + "\n");
+        EXPECT_EQ(toFile.out, "");
+        EXPECT_EQ(ToolTest::readFile(folder.file("out.csv")), "earlier result\n");
+        EXPECT_EQ(ToolTest::listFolder(folder.path()),
+                  (std::vector<std::string>{"cases.csv", "out.csv"}))
+            << "no temporary file is left behind";
+
+        const auto toStdout = runTool({"batch", exampleModel(), "cases.csv"}, options);
+        EXPECT_EQ(toStdout.exitCode, 1);
+        EXPECT_EQ(toStdout.err, "tshost: " + bad.message + "\n");
+        EXPECT_EQ(toStdout.out, "") << "not even the rows before the bad one";
+    }
+}
+
+TEST(BatchCommand, ParseLinesOfABrokenMappingGoToStandardError) {
+    TestSupport::TempDir folder;
+    const std::string model = folder.write("m.net", "");
+    folder.write("m_products.xml", "<product_evidence>\n"
+                                   "  <answer product_class=\"A\" state=\"1\"/>\n"
+                                   "  <answer product_class=\"B\" state=\"2\"\n");
+    const std::string cases = folder.write("cases.csv", "ProductClass\nA\nB\nA\n");
+    const auto result = runTool({"batch", model, cases});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(parseCsv(result.out),
+              (std::vector<CsvRecord>{{"ProductClass", "WHAT_PRODUCT", "WHAT_EVENT", "WHAT_EEC"},
+                                      {"A", "1", "0", "0"},
+                                      {"B", "0", "0", "0"},
+                                      {"A", "1", "0", "0"}}));
+    // One plug-in instance serves every row, so the broken file is read, and reported, once.
+    EXPECT_EQ(result.err.rfind(" XML Parse error: line=", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find(" XML Parse error:", 1), std::string::npos) << result.err;
+}
+
+TEST(BatchCommand, KeepsAColumnNoCollectorTakesAndWarnsAboutItOnce) {
+    TestSupport::TempDir folder;
+    folder.write("cases.csv", "CaseId,ProductClass\n1,LX-200\n2,MF-500F\n3,x\n");
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    const auto result = runTool({"batch", exampleModel(), "cases.csv"}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "tshost: warning: no collector takes the parameter 'CaseId' "
+                          "(cases.csv, column 1)\n");
+    EXPECT_EQ(result.out, "CaseId,ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"
+                          "1,LX-200,1,0,0\n"
+                          "2,MF-500F,5,0,0\n"
+                          "3,x,0,0,0\n");
+}
+
+TEST(BatchCommand, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
+    std::string cases = "ProductClass,SourceId,EventId,EventData\n";
+    for (int i = 0; i < 3000; ++i)
+        cases += i % 2 == 0 ? "LX-200,ENGINE,1001,\"EC=J02,\"\n" : "MF-500,ENGINE,1003,x\n";
+    TestSupport::TempDir folder;
+    const std::string input = folder.write("cases.csv", cases);
+
+    const auto piped = runTool({"batch", exampleModel(), input});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+
+    ToolTest::ToolOptions options;
+    options.errorToTerminal = true;
+    const auto onTerminal = runTool({"batch", exampleModel(), input}, options);
+    ASSERT_EQ(onTerminal.exitCode, 0) << onTerminal.err;
+    EXPECT_NE(onTerminal.err.find("rows done"), std::string::npos) << onTerminal.err;
+    EXPECT_EQ(onTerminal.out, piped.out) << "the progress line never reaches the CSV";
+    const auto rows = parseCsv(piped.out);
+    ASSERT_EQ(rows.size(), 3001u);
+    EXPECT_EQ(rows[1], (CsvRecord{"LX-200", "ENGINE", "1001", "EC=J02,", "1", "1", "2"}));
+    EXPECT_EQ(rows[2], (CsvRecord{"MF-500", "ENGINE", "1003", "x", "4", "3", "0"}));
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// The tool's conventions: help and version, usage errors (exit 2), failures (exit 1) with
+// one-line messages that name the file, and where the plug-in comes from.
+
+#include "TestSupport.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using ToolTest::runTool;
+
+std::string exampleModel() {
+    return ToolTest::exampleDirectory() + "/printer.net";
+}
+
+std::string exampleCases() {
+    return ToolTest::exampleDirectory() + "/cases.csv";
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string begins;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {{"--help"}, "usage: tshost COMMAND", {"\n  run ", "\n  batch "}},
+        {{"run", "--help"}, "usage: tshost run MODEL_FILE", {"--plugin PATH", "--json"}},
+        {{"batch", exampleModel(), "--help"},
+         "usage: tshost batch MODEL_FILE CASES.csv",
+         {"-o FILE"}},
+        {{"--version"}, "tshost " TSHOST_VERSION "\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+        const auto result = runTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out.rfind(c.begins, 0), 0u) << result.out;
+        for (const std::string& text : c.mentions)
+            EXPECT_NE(result.out.find(text), std::string::npos) << text;
+    }
+}
+
+TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
+    const std::string model = exampleModel();
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"no command", {}, "missing command (see 'tshost --help')"},
+        {"unknown command", {"frob"}, "unknown command 'frob' (see 'tshost --help')"},
+        {"run without a model", {"run"}, "run: missing MODEL_FILE (see 'tshost run --help')"},
+        {"parameter without '='",
+         {"run", model, "ProductClass"},
+         "run: argument 3: expected NAME=VALUE, not 'ProductClass' (see 'tshost run --help')"},
+        {"parameter without a name",
+         {"run", model, "ProductClass=A", "=B"},
+         "run: argument 4: the parameter name before '=' is empty (see 'tshost run --help')"},
+        {"unknown option",
+         {"run", model, "--verbose"},
+         "run: unknown option '--verbose' (see 'tshost run --help')"},
+        {"option without its value",
+         {"run", model, "--plugin"},
+         "run: option '--plugin' needs a value (see 'tshost run --help')"},
+        {"flag with a value",
+         {"run", model, "--json=yes"},
+         "run: option '--json' takes no value (see 'tshost run --help')"},
+        {"batch without cases",
+         {"batch", model},
+         "batch: missing CASES.csv (see 'tshost batch --help')"},
+        {"batch with one more argument",
+         {"batch", model, exampleCases(), "extra.csv"},
+         "batch: unexpected argument 'extra.csv' (see 'tshost batch --help')"},
+        {"invalid UTF-8 in a value",
+         {"run", model, "ProductClass=LX\xE2\x82", "--json"},
+         "run: argument 3 is not valid UTF-8 (byte 16) (see 'tshost run --help')"},
+        {"invalid UTF-8 in a name",
+         {"run", model, "--json", "\xC0\xAF=1"},
+         "run: argument 4 is not valid UTF-8 (byte 1) (see 'tshost run --help')"},
+        {"invalid UTF-8 in the model file name",
+         {"batch", "model\xFF.net", exampleCases()},
+         "batch: argument 2 is not valid UTF-8 (byte 6) (see 'tshost batch --help')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = runTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tshost: " + c.message + "\n");
+    }
+}
+
+TEST(CommandLine, FailuresExitWithOneAndNameTheFile) {
+    TestSupport::TempDir folder;
+    const std::string missing = folder.file("missing");
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"model file missing",
+         {"run", missing + ".net"},
+         "cannot read model file '" + missing + ".net': No such file or directory"},
+        {"cases file missing",
+         {"batch", exampleModel(), missing + ".csv"},
+         "cannot read cases file '" + missing + ".csv': No such file or directory"},
+        {"output in a missing folder",
+         {"batch", exampleModel(), exampleCases(), "-o", missing + "/out.csv"},
+         "cannot write '" + missing + "/out.csv': No such file or directory"},
+        {"plug-in missing",
+         {"run", exampleModel(), "--plugin", missing + ".so"},
+         "cannot load plug-in '" + missing + ".so': " + missing +
+             ".so: cannot open shared object file: No such file or directory"},
+        {"a library that is no plug-in",
+         {"batch", exampleModel(), exampleCases(), "--plugin", HOSTMAIN_PATH},
+         std::string("'") + HOSTMAIN_PATH + "' is not an evidence-collector plug-in: " +
+             HOSTMAIN_PATH + ": undefined symbol: norvikLoadPlugin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = runTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tshost: " + c.message + "\n");
+    }
+}
+
+TEST(CommandLine, PluginGivenByBareNameIsTakenFromTheCurrentFolder) {
+    TestSupport::TempDir folder;
+    std::filesystem::copy_file(PLUGIN_PATH, folder.file("copy.so"));
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    const auto result =
+        runTool({"run", exampleModel(), "ProductClass=LX-300", "--plugin", "copy.so"}, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("WHAT_PRODUCT  ProductEvidenceCollector       7      2\n"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST(CommandLine, ToolWithoutAPluginBesideItSaysWhereItLooked) {
+    // A copy of the tool alone in a folder: nothing beside it, no installation around it.
+    TestSupport::TempDir folder;
+    const std::string tool = folder.file("tshost");
+    std::filesystem::copy_file(ToolTest::toolPath(), tool);
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    ToolTest::ToolOptions options;
+    options.program = tool;
+    const auto result = runTool({"run", exampleModel()}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    const std::string folderPath = std::filesystem::canonical(folder.path()).string();
+    EXPECT_EQ(result.err.rfind("tshost: cannot find the plug-in: neither '" + folderPath +
+                                   "/ProductEventEvidenceCollector.so' nor '" + folderPath + "/",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_NE(result.err.find("(give one with --plugin PATH)\n"), std::string::npos);
+}
+
+} // namespace

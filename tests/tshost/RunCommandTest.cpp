@@ -1,0 +1,242 @@
+// `tshost run`, text and JSON, on the bundled example and on broken mapping files.
+
+#include "JsonValue.h"
+#include "TestSupport.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using ToolTest::JsonValue;
+using ToolTest::runTool;
+
+const std::string kAnswerZeroEvent =
+    "warning: Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no "
+    "event!\n";
+
+std::string exampleModel() {
+    return ToolTest::exampleDirectory() + "/printer.net";
+}
+
+// The table for the example's three questions with the given states; the state counts are those
+// of the example's mapping files.
+std::string exampleTable(int product, int event, int eec) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "question      collector                 states  state\n"
+                  "WHAT_PRODUCT  ProductEvidenceCollector       7  %5d\n"
+                  "WHAT_EVENT    EventEvidenceCollector         8  %5d\n"
+                  "WHAT_EEC      EecEvidenceCollector           7  %5d\n",
+                  product, event, eec);
+    return text;
+}
+
+struct ExampleCase {
+    const char* name;
+    std::vector<std::string> parameters;
+    int product;
+    int event;
+    int eec;
+    bool answerZeroWarning;
+};
+
+const ExampleCase kExampleCases[] = {
+    {"all three known",
+     {"ProductClass=MF-500", "SourceId=ENGINE", "EventId=1001", "EventData=tray=2,EC=J02,page=14"},
+     4,
+     1,
+     2,
+     false},
+    {"the case twin loses to the upper-case entry", {"ProductClass=mf-500"}, 4, 0, 0, false},
+    {"product class matched ignoring case", {"ProductClass=lx-300c"}, 3, 0, 0, false},
+    {"source id matched with its case", {"SourceId=engine", "EventId=1002"}, 0, 0, 0, false},
+    {"answer-0 event warns", {"SourceId=SPOOLER", "EventId=99"}, 0, 0, 0, true},
+    {"code needs a comma after it", {"EventId=1001", "EventData=tray=1,EC=J01"}, 0, 0, 0, false},
+    {"only the first '=' splits", {"EventId=1003", "EventData=EC=F11,"}, 0, 0, 6, false},
+    {"a later value replaces an earlier one, also an empty one",
+     {"ProductClass=LX-200", "ProductClass="},
+     0,
+     0,
+     0,
+     false},
+    {"unknown values give state 0",
+     {"ProductClass=LX-900", "SourceId=ENGINE", "EventId=4711", "EventData=EC=J01,"},
+     0,
+     0,
+     0,
+     false},
+};
+
+std::vector<std::string> runArguments(const std::vector<std::string>& parameters,
+                                      const std::string& model, bool json) {
+    std::vector<std::string> arguments{"run", model};
+    arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+    if (json)
+        arguments.push_back("--json");
+    return arguments;
+}
+
+TEST(RunCommand, PrintsTheTableForEachExampleCase) {
+    for (const ExampleCase& example : kExampleCases) {
+        SCOPED_TRACE(example.name);
+        const auto result = runTool(runArguments(example.parameters, exampleModel(), false));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, exampleTable(example.product, example.event, example.eec));
+        EXPECT_EQ(result.err, example.answerZeroWarning ? kAnswerZeroEvent : "");
+    }
+}
+
+TEST(RunCommand, JsonHoldsQuestionsParametersAndLogForEachExampleCase) {
+    for (const ExampleCase& example : kExampleCases) {
+        SCOPED_TRACE(example.name);
+        const auto result = runTool(runArguments(example.parameters, exampleModel(), true));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "") << "the log goes into the document, not to standard error";
+        const JsonValue document = JsonValue::parse(result.out);
+        EXPECT_EQ(document["model"].asString(), exampleModel());
+
+        const auto& questions = document["questions"].asArray();
+        ASSERT_EQ(questions.size(), 3u);
+        const struct {
+            const char* id;
+            const char* collector;
+            int states;
+            int state;
+        } expected[] = {{"WHAT_PRODUCT", "ProductEvidenceCollector", 7, example.product},
+                        {"WHAT_EVENT", "EventEvidenceCollector", 8, example.event},
+                        {"WHAT_EEC", "EecEvidenceCollector", 7, example.eec}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(questions[i]["id"].asString(), expected[i].id);
+            EXPECT_EQ(questions[i]["collector"].asString(), expected[i].collector);
+            EXPECT_EQ(questions[i]["states"].asNumber(), expected[i].states);
+            EXPECT_EQ(questions[i]["state"].asNumber(), expected[i].state);
+        }
+
+        const auto& parameters = document["parameters"].asArray();
+        ASSERT_EQ(parameters.size(), example.parameters.size());
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const std::string& given = example.parameters[i];
+            const std::size_t equals = given.find('=');
+            EXPECT_EQ(parameters[i]["name"].asString(), given.substr(0, equals));
+            EXPECT_EQ(parameters[i]["value"].asString(), given.substr(equals + 1));
+            EXPECT_TRUE(parameters[i]["taken"].asBool());
+        }
+
+        const auto& log = document["log"].asArray();
+        if (example.answerZeroWarning) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0]["level"].asNumber(), 2);
+            EXPECT_EQ(log[0]["message"].asString() + "\n", kAnswerZeroEvent.substr(9));
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
+        EXPECT_TRUE(document["pluginOutput"].asArray().empty());
+    }
+}
+
+TEST(RunCommand, JsonKeepsAnyTextOfAParameterExactly) {
+    const std::string value =
+        "quote \" backslash \\ tab \t line\nfeed \x01 J\xC3\xBCrgen \xE2\x9C\x93 "
+        "\xF0\x9D\x84\x9E";
+    const auto result =
+        runTool({"run", exampleModel(), "ProductClass=" + value, "Unknown=", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const JsonValue document = JsonValue::parse(result.out);
+    const auto& parameters = document["parameters"].asArray();
+    ASSERT_EQ(parameters.size(), 2u);
+    EXPECT_EQ(parameters[0]["value"].asString(), value);
+    EXPECT_EQ(parameters[1]["name"].asString(), "Unknown");
+    EXPECT_EQ(parameters[1]["value"].asString(), "");
+    EXPECT_FALSE(parameters[1]["taken"].asBool());
+}
+
+TEST(RunCommand, WarnsInTextModeAboutAParameterNoCollectorTakes) {
+    const auto result = runTool({"run", exampleModel(), "productclass=LX-200"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, exampleTable(0, 0, 0));
+    EXPECT_EQ(result.err, "tshost: warning: no collector takes the parameter 'productclass'\n");
+}
+
+// A model whose product file breaks after two entries and whose event file has a mismatched
+// non-ASCII tag; there is no extended-error-code file at all.
+class BrokenMapping : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model_ = folder_.write("m.net", "");
+        folder_.write("m_products.xml", "<product_evidence>\n"
+                                        "  <answer product_class=\"A\" state=\"1\"/>\n"
+                                        "  <answer product_class=\"B\" state=\"2\"/>\n"
+                                        "  <answer product_class=\"C\" state=3/>\n");
+        folder_.write("m_events.xml", "<event_evidence>\n"
+                                      "  <answer source_id=\"S\" event_id=\"7\" state=\"1\"/>\n"
+                                      "  <b\xC3\xA9>\n"
+                                      "</event_evidence>\n");
+    }
+
+    std::vector<std::string> caseArguments(bool json) const {
+        std::vector<std::string> arguments{"run", model_, "ProductClass=b", "SourceId=S",
+                                           "EventId=7"};
+        if (json)
+            arguments.push_back("--json");
+        return arguments;
+    }
+
+    TestSupport::TempDir folder_;
+    std::string model_;
+};
+
+TEST_F(BrokenMapping, TextShowsTheParseLinesAndThenTheWholeTable) {
+    const auto result = runTool(caseArguments(false));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              " XML Parse error: line=4,column=35, error = attribute value expected\n"
+              " XML Parse error: line=4,column=3, error = expected end of tag 'b\xC3\xA9'\n"
+              "question      collector                 states  state\n"
+              "WHAT_PRODUCT  ProductEvidenceCollector       3      2\n"
+              "WHAT_EVENT    EventEvidenceCollector         2      1\n"
+              "WHAT_EEC      EecEvidenceCollector           1      0\n");
+}
+
+TEST_F(BrokenMapping, JsonIsTheWholeOutputAndHoldsTheParseLinesInUtf8) {
+    // Under the C locale the tool still switches its character type to UTF-8.
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        ToolTest::ToolOptions options;
+        options.environment = {{"LC_ALL", locale}};
+        const auto result = runTool(caseArguments(true), options);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+        const JsonValue document = JsonValue::parse(result.out);
+        const auto& output = document["pluginOutput"].asArray();
+        ASSERT_EQ(output.size(), 2u);
+        EXPECT_EQ(output[0].asString(),
+                  " XML Parse error: line=4,column=35, error = attribute value expected");
+        EXPECT_EQ(output[1].asString(),
+                  " XML Parse error: line=4,column=3, error = expected end of tag 'b\xC3\xA9'");
+        const auto& questions = document["questions"].asArray();
+        ASSERT_EQ(questions.size(), 3u);
+        EXPECT_EQ(questions[0]["states"].asNumber(), 3);
+        EXPECT_EQ(questions[0]["state"].asNumber(), 2);
+        EXPECT_EQ(questions[1]["state"].asNumber(), 1);
+        EXPECT_EQ(questions[2]["states"].asNumber(), 1);
+    }
+}
+
+TEST(RunCommand, FindsItsPluginBesideItselfWhateverTheCurrentFolder) {
+    // A decoy with the plug-in's name in the current folder must not be what gets loaded.
+    TestSupport::TempDir folder;
+    folder.write("ProductEventEvidenceCollector.so", "not a library");
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    const auto result = runTool({"run", exampleModel(), "ProductClass=LX-200", "--json"}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const JsonValue document = JsonValue::parse(result.out);
+    EXPECT_EQ(document["plugin"].asString(), PLUGIN_PATH);
+    EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "BatchCommand.h"
+
+#include "AtomicOutput.h"
+#include "CollectorTree.h"
+#include "CommandLine.h"
+#include "CommandSupport.h"
+#include "CsvReader.h"
+#include "CsvWriter.h"
+#include "PluginLoader.h"
+#include "PluginLocator.h"
+#include "ProgressLine.h"
+#include "ScopedLogSink.h"
+#include "StdoutRedirect.h"
+#include "ToolError.h"
+#include "common/StringFunctions.h"
+#include "hostmain/LogSink.h"
+#include "hostmain/XercesSession.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+const char* const Tshost::kBatchSummary = "replay recorded cases from a CSV file";
+
+namespace {
+
+const char* const kUsage =
+    "usage: tshost batch MODEL_FILE CASES.csv [--plugin PATH] [-o OUT.csv]\n"
+    "\n"
+    "Replays recorded cases. CASES.csv is CSV (RFC 4180, UTF-8, CRLF or LF line ends; '-' reads\n"
+    "standard input) whose header row names the parameters, e.g.\n"
+    "ProductClass,SourceId,EventId,EventData. One plug-in instance, given\n"
+    "ModelNetFile=MODEL_FILE, serves the whole file; for each row it is given that row's\n"
+    "parameters, and the row is written back with one more column per question id holding its\n"
+    "state. The output is complete or not written at all.\n"
+    "\n"
+    "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
+    "  -o FILE        write the CSV to FILE instead of standard output\n"
+    "  --help         show this help\n"
+    "\n"
+    "Log messages, and anything the plug-in writes to standard output, go to standard error.\n";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct Header {
+    std::vector<std::string> fields;
+    std::vector<std::u16string> names;
+};
+
+Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
+    Header header;
+    if (!reader.next(header.fields))
+        throw Tshost::failure(casesName + ": no header row");
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        std::u16string name;
+        std::size_t bad = 0;
+        Norvik::fromUtf8(header.fields[i], name, bad); // the reader let only valid UTF-8 through
+        if (name.empty())
+            throw Tshost::failure(casesName + ":" + std::to_string(reader.recordLine()) +
+                                  ": column " + std::to_string(i + 1) +
+                                  " of the header has no parameter name");
+        header.names.push_back(std::move(name));
+    }
+    return header;
+}
+
+// Streams the rows from `reader` to `output` through one plug-in instance. What the plug-in
+// writes to standard output goes to standard error meanwhile, so that it can never mix with CSV
+// written to standard output.
+void replay(Tshost::CsvReader& reader, const std::string& casesName, const Header& header,
+            const std::string& pluginPath, const std::u16string& model, std::FILE* output) {
+    Tshost::ProgressLine progress;
+    std::size_t currentLine = 0;
+    // The sink runs inside the plug-in's call: nothing may leave it.
+    const Tshost::ScopedLogSink sink([&](Troubleshooter::LogLevel level,
+                                         const std::u16string& message) noexcept {
+        try {
+            progress.clear();
+            const std::string where = currentLine == 0
+                                          ? "tshost: "
+                                          : casesName + ":" + std::to_string(currentLine) + ": ";
+            std::fprintf(stderr, "%s%s\n", where.c_str(),
+                         Troubleshooter::formatLogLine(level, message).c_str());
+        } catch (...) {
+        }
+    });
+    const Troubleshooter::XercesSession xerces;
+    Tshost::StdoutRedirect redirect(STDERR_FILENO);
+    const Tshost::PluginLoader plugin(pluginPath);
+    Tshost::CollectorTree tree(plugin.root());
+    tree.setParameter(Tshost::kModelNetFile, model);
+    const std::vector<Tshost::Question>& questions = tree.load();
+    std::fflush(stdout);
+
+    Tshost::CsvWriter writer(output, reader.lineEnding());
+    std::vector<std::string> fields = header.fields;
+    for (const Tshost::Question& question : questions)
+        fields.push_back(question.id);
+    writer.write(fields);
+
+    std::u16string value;
+    std::vector<std::int32_t> states;
+    std::size_t rows = 0;
+    while (reader.next(fields)) {
+        currentLine = reader.recordLine();
+        if (fields.size() != header.names.size())
+            throw Tshost::failure(casesName + ":" + std::to_string(currentLine) + ": expected " +
+                                  std::to_string(header.names.size()) +
+                                  " fields as in the header, found " +
+                                  std::to_string(fields.size()));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::size_t bad = 0;
+            Norvik::fromUtf8(fields[i], value, bad); // valid: the reader checked it
+            const bool taken = tree.setParameter(header.names[i], value);
+            if (rows == 0 && !taken) {
+                progress.clear();
+                Tshost::printMessage("warning: no collector takes the parameter '" +
+                                     header.fields[i] + "' (" + casesName + ", column " +
+                                     std::to_string(i + 1) + ")");
+            }
+        }
+        tree.states(states);
+        for (const std::int32_t state : states)
+            fields.push_back(std::to_string(state));
+        writer.write(fields);
+        progress.update(++rows);
+    }
+    progress.clear();
+}
+
+} // namespace
+
+int Tshost::batchCommand(const std::vector<std::string>& argv) {
+    const CommandLine line(argv, 2, {{"--plugin", true}, {"-o", true}, {"--help", false}});
+    if (line.has("--help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::vector<Positional>& positionals = line.positionals();
+    if (positionals.empty())
+        throw usageError("missing MODEL_FILE");
+    if (positionals.size() < 2)
+        throw usageError("missing CASES.csv");
+    if (positionals.size() > 2)
+        throw usageError("unexpected argument '" + positionals[2].text + "'");
+    const std::string& modelFile = positionals[0].text;
+    const std::u16string model = argumentText(positionals[0]);
+    const std::string& casesPath = positionals[1].text;
+    const std::string outputPath = line.value("-o").value_or("");
+    if (line.has("-o") && outputPath.empty())
+        throw usageError("option '-o' needs a file name");
+
+    requireReadableFile(modelFile, "model file");
+    const bool fromStandardInput = casesPath == "-";
+    const std::string casesName = fromStandardInput ? "standard input" : casesPath;
+    std::unique_ptr<std::FILE, FileCloser> cases(
+        fromStandardInput ? nullptr : std::fopen(casesPath.c_str(), "rb"));
+    if (!fromStandardInput && !cases)
+        throw failure("cannot read cases file '" + casesPath + "': " + std::strerror(errno));
+    const std::string pluginPath = locatePlugin(line.value("--plugin"));
+
+    AtomicOutput output(outputPath);
+    CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
+    const Header header = readHeader(reader, casesName);
+    replay(reader, casesName, header, pluginPath, model, output.file());
+    output.commit();
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace Norvik {
+class EvidenceCollector;
+}
+
+namespace Tshost {
+
+/// A question that a leaf collector settles, with texts copied out of the plug-in (they may be
+/// used after it is unloaded).
+struct Question {
+    std::string id;        ///< UTF-8
+    std::string collector; ///< the collector's name, UTF-8
+    std::int32_t stateCount;
+};
+
+/// The collectors a plug-in answers, reached through its root collector only: the tree is walked
+/// through getChildCount and getChild, children of children too, and every collector whose
+/// providesEvidence answers true is a leaf that settles one question.
+class CollectorTree {
+public:
+    /// Uses `root` (which stays owned by the plug-in) without calling it.
+    explicit CollectorTree(Norvik::EvidenceCollector& root);
+
+    /// Gives the root one parameter; answers whether a collector took it.
+    bool setParameter(std::u16string_view name, std::u16string_view value);
+    /// Walks the tree depth first in child order and asks each leaf providesEvidence and
+    /// getStateCount, which is when leaves read their mapping files. Answers the questions, in
+    /// that order; a second call answers the same without calling the plug-in.
+    const std::vector<Question>& load();
+    /// The leaves' current states, in the order of `load`'s questions (empty before it).
+    void states(std::vector<std::int32_t>& out) const;
+
+private:
+    void visit(Norvik::EvidenceCollector& collector,
+               std::unordered_set<const Norvik::EvidenceCollector*>& seen);
+
+    Norvik::EvidenceCollector& root_;
+    bool loaded_ = false;
+    std::vector<Norvik::EvidenceCollector*> leaves_;
+    std::vector<Question> questions_;
+};
+
+} // namespace Tshost

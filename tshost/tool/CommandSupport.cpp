@@ -1,0 +1,33 @@
+#include "CommandSupport.h"
+
+#include "ToolError.h"
+#include "common/StringFunctions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+std::u16string Tshost::argumentText(const Positional& argument) {
+    std::u16string text;
+    std::size_t bad = 0;
+    if (!Norvik::fromUtf8(argument.text, text, bad))
+        throw usageError("argument " + std::to_string(argument.argumentNumber) +
+                         " is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
+    return text;
+}
+
+void Tshost::requireReadableFile(const std::string& path, const std::string& what) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        throw failure("cannot read " + what + " '" + path + "': " + std::strerror(errno));
+    struct stat status {};
+    const bool isFolder = ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+    std::fclose(file);
+    if (isFolder)
+        throw failure("cannot read " + what + " '" + path + "': " + std::strerror(EISDIR));
+}
+
+void Tshost::printMessage(const std::string& message) {
+    std::fprintf(stderr, "tshost: %s\n", message.c_str());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <string>
+
+namespace Tshost {
+
+/// The host parameter that carries the model file's name.
+inline constexpr char16_t kModelNetFile[] = u"ModelNetFile";
+
+/// The UTF-16 form of a UTF-8 command-line argument; throws a usage error naming the argument
+/// and the byte when it is not valid UTF-8.
+std::u16string argumentText(const Positional& argument);
+
+/// Throws a failure naming the file (as "cannot read WHAT 'PATH': REASON") unless `path` names
+/// a file that can be opened for reading.
+void requireReadableFile(const std::string& path, const std::string& what);
+
+/// Writes `message` and a line feed to standard error, after "tshost: ".
+void printMessage(const std::string& message);
+
+} // namespace Tshost

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "hostmain/LogSink.h"
+
+namespace Tshost {
+
+/// Routes the host log to a sink of the tool's own while it lives, then restores the sink that
+/// was there before.
+class ScopedLogSink {
+public:
+    explicit ScopedLogSink(Troubleshooter::LogSink sink);
+    ~ScopedLogSink();
+    ScopedLogSink(const ScopedLogSink&) = delete;
+    ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+
+private:
+    Troubleshooter::LogSink previous_;
+};
+
+} // namespace Tshost
