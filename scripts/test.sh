@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, then builds and runs every test: a normal build (valgrind's memcheck
+# included), an AddressSanitizer + UndefinedBehaviorSanitizer build, a ThreadSanitizer build for
+# the threading test, and, when clang is there, short runs of the fuzz targets
+# (PEEC_FUZZ_SECONDS each, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,3 +16,20 @@ echo "== sanitizer build (ASan+UBSan)"
 bash scripts/build.sh build/asan -DPEEC_SANITIZE=ON -DPEEC_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE no-asan
+
+echo "== ThreadSanitizer build (tests labelled tsan)"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEEC_WERROR=ON -DPEEC_TSAN=ON \
+    -DPEEC_BENCH=OFF >build/tsan.configure.log 2>&1 || { cat build/tsan.configure.log; exit 1; }
+cmake --build build/tsan -j "$jobs" --target reliability_tests
+# setarch -R: ThreadSanitizer cannot map its shadow under the kernel's full address randomisation.
+TSAN_OPTIONS=halt_on_error=1 setarch "$(uname -m)" -R \
+    ctest --test-dir build/tsan --output-on-failure -L tsan
+
+if command -v clang++ >/dev/null 2>&1; then
+    echo "== fuzz build (clang, libFuzzer) and short fuzz runs"
+    CC=clang CXX=clang++ bash scripts/build.sh build/fuzz -DPEEC_TESTS=OFF -DPEEC_BENCH=OFF \
+        -DPEEC_FUZZ_SECONDS="${PEEC_FUZZ_SECONDS:-60}"
+    ctest --test-dir build/fuzz/fuzz --output-on-failure -L fuzz -j "$jobs"
+else
+    echo "== no clang++: fuzz runs skipped"
+fi

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "mapping/MappingKeyOrder.h"
+#include "mapping/MappingSort.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -11,7 +14,8 @@ namespace Norvik {
 /// in file order: of several entries with equal keys the first one in the file wins.
 ///
 /// The entries live in one vector sorted by key, which keeps a million-entry table compact and
-/// its look-ups logarithmic.
+/// its look-ups logarithmic. The order is that of `KeyOrder<Key>`: texts by unsigned code units,
+/// numbers as signed integers.
 template <class Key> class MappingTable {
 public:
     struct Entry {
@@ -28,27 +32,22 @@ public:
     /// The table of `entries` given in file order (their `filePosition` set by the caller in
     /// ascending order); later entries whose key is already present are dropped.
     static MappingTable fromFileOrder(std::vector<Entry> entries) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            if (a.key < b.key)
-                return true;
-            if (b.key < a.key)
-                return false;
-            return a.filePosition < b.filePosition;
-        });
-        // unique keeps the first of each run of equal keys, which the sort made the earliest.
-        auto last = std::unique(entries.begin(), entries.end(),
-                                [](const Entry& a, const Entry& b) { return a.key == b.key; });
-        entries.erase(last, entries.end());
+        const std::vector<std::uint32_t> order = sortedFirstPositions<Key>(
+            entries.size(), [&entries](std::uint32_t at) -> const Key& { return entries[at].key; });
         MappingTable table;
-        table.entries_ = std::move(entries);
+        table.entries_.reserve(order.size());
+        for (const std::uint32_t at : order)
+            table.entries_.push_back(std::move(entries[at]));
         return table;
     }
 
     /// The entry whose key equals `key`, or null.
     const Entry* find(const Key& key) const {
         auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const Entry& e, const Key& k) { return e.key < k; });
-        if (it == entries_.end() || !(it->key == key))
+                                   [](const Entry& e, const Key& k) {
+                                       return KeyOrder<Key>::compare(e.key, k) < 0;
+                                   });
+        if (it == entries_.end() || KeyOrder<Key>::compare(it->key, key) != 0)
             return nullptr;
         return &*it;
     }

@@ -2,11 +2,13 @@
 
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cwchar>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace Norvik {
 
@@ -36,6 +38,18 @@ std::wstring toPrintableWide(const std::u16string& text) {
     return out;
 }
 
+void writeToDescriptor(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        done += static_cast<std::size_t>(written);
+    }
+}
+
 void writeLine(const std::wstring& line) {
     if (std::fwide(stdout, 0) > 0) {
         std::wcout << line;
@@ -50,6 +64,13 @@ void writeLine(const std::wstring& line) {
         const std::size_t n = std::wcrtomb(buffer, c, &state);
         if (n != static_cast<std::size_t>(-1))
             bytes.append(buffer, n);
+    }
+    // Any stdio write would orient an unoriented stream towards bytes, and the host's later
+    // std::wcout output would then come out garbled. Nothing is buffered before the first write,
+    // so writing to the descriptor keeps the order and leaves the choice to the host.
+    if (std::fwide(stdout, 0) == 0) {
+        writeToDescriptor(bytes);
+        return;
     }
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::clearerr(stdout);

@@ -6,13 +6,21 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <unordered_map>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 
 namespace Norvik {
 
@@ -22,6 +30,119 @@ constexpr std::string_view kLpEnts = "%lp_ents;";
 constexpr std::string_view kNbsp = "&nbsp;";
 constexpr std::string_view kNbspReference = "&#160;";
 static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer's length");
+
+// A mapping file must not make the host open other files, devices or URLs. Every external entity
+// is answered with empty content and reported as a warning: refusing it instead would be a fatal
+// error that costs the rest of the file.
+class ExternalEntityRefuser final : public XERCES_CPP_NAMESPACE::XMLEntityResolver {
+public:
+    explicit ExternalEntityRefuser(XERCES_CPP_NAMESPACE::ErrorHandler& handler)
+        : handler_(handler) {}
+
+    XERCES_CPP_NAMESPACE::InputSource*
+    resolveEntity(XERCES_CPP_NAMESPACE::XMLResourceIdentifier* resource) override {
+        using namespace XERCES_CPP_NAMESPACE;
+        const XMLCh* systemId = resource->getSystemId();
+        if (systemId == nullptr)
+            systemId = u"";
+        const std::u16string message =
+            u"external entity '" + std::u16string(systemId) + u"' is not read";
+        if (const Locator* where = resource->getLocator())
+            handler_.warning(SAXParseException(message.c_str(), *where));
+        else
+            handler_.warning(
+                SAXParseException(message.c_str(), resource->getPublicId(), systemId, 0, 0));
+        static const XMLByte kNoBytes[1] = {0};
+        return new MemBufInputSource(kNoBytes, 0, systemId, false);
+    }
+
+private:
+    XERCES_CPP_NAMESPACE::ErrorHandler& handler_;
+};
+
+// Memory one parse may hold at once: a base for the parser's own tables and buffers, and room in
+// proportion to the input. Real files stay far below it (deep nesting, the costliest shape, holds
+// about 90 bytes per input byte); entity expansion, which the expansion limit alone lets turn a
+// 30 KB file into gigabytes, stops here.
+constexpr std::size_t kParseMemoryBase = std::size_t{64} << 20;
+constexpr std::size_t kParseMemoryPerInputByte = 128;
+
+// What the parser holds during one parse on this thread, by address.
+class ParseBudget {
+public:
+    explicit ParseBudget(std::size_t inputLength)
+        : limit_(kParseMemoryBase + kParseMemoryPerInputByte * inputLength), previous_(current()) {
+        current() = this;
+    }
+    ~ParseBudget() { current() = previous_; }
+    ParseBudget(const ParseBudget&) = delete;
+    ParseBudget& operator=(const ParseBudget&) = delete;
+
+    /// The budget of the parse running on this thread, or null.
+    static ParseBudget*& current() {
+        thread_local ParseBudget* budget = nullptr;
+        return budget;
+    }
+    bool fits(std::size_t size) const { return size <= limit_ - live_; }
+    /// Records `size` bytes at `block`; false when even the record cannot be kept.
+    bool take(void* block, std::size_t size) noexcept {
+        try {
+            held_.emplace(block, size);
+        } catch (...) {
+            return false;
+        }
+        live_ += size;
+        return true;
+    }
+    void give(void* block) noexcept {
+        const auto found = held_.find(block);
+        if (found == held_.end())
+            return; // taken before the parse began
+        live_ -= found->second;
+        held_.erase(found);
+    }
+
+private:
+    std::size_t limit_;
+    std::size_t live_ = 0;
+    std::unordered_map<void*, std::size_t> held_;
+    ParseBudget* previous_;
+};
+
+// The process-wide manager, with the parse's budget applied while a parse runs. A request beyond
+// the budget fails the way the parser library reports exhausted memory, which ends the parse
+// (parseXml then answers the empty document). Every block comes from and goes back to the
+// process-wide manager, so a document released long after its parse needs no budget.
+class BudgetedMemoryManager final : public XERCES_CPP_NAMESPACE::MemoryManager {
+public:
+    XERCES_CPP_NAMESPACE::MemoryManager* getExceptionMemoryManager() override {
+        return XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager;
+    }
+    void* allocate(XMLSize_t size) override {
+        using namespace XERCES_CPP_NAMESPACE;
+        ParseBudget* const budget = ParseBudget::current();
+        if (budget != nullptr && !budget->fits(size))
+            throw OutOfMemoryException();
+        void* const block = XMLPlatformUtils::fgMemoryManager->allocate(size);
+        if (budget != nullptr && !budget->take(block, size)) {
+            XMLPlatformUtils::fgMemoryManager->deallocate(block);
+            throw OutOfMemoryException();
+        }
+        return block;
+    }
+    void deallocate(void* block) override {
+        if (ParseBudget* const budget = ParseBudget::current())
+            budget->give(block);
+        XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager->deallocate(block);
+    }
+};
+
+// Never destroyed, so that no document can outlive it, however late its last owner lets go.
+XERCES_CPP_NAMESPACE::MemoryManager* budgetedMemory() {
+    alignas(BudgetedMemoryManager) static unsigned char storage[sizeof(BudgetedMemoryManager)];
+    static BudgetedMemoryManager* const manager = ::new (storage) BudgetedMemoryManager();
+    return manager;
+}
 
 } // namespace
 } // namespace Norvik
@@ -51,26 +172,29 @@ Norvik::XmlDocument Norvik::parseXml(char* bytes, std::int32_t length) {
         return {};
     prepareXmlBytes(bytes, length);
 
-    MemoryManager* const memory = XMLPlatformUtils::fgMemoryManager;
+    MemoryManager* const memory = budgetedMemory();
     SecurityManager security;
     security.setEntityExpansionLimit(kXmlEntityExpansionLimit);
-    // Declared so that they are destroyed handler first, then the input source, then the parser.
+    // Declared so that they are destroyed refuser and handler first, then the input source, then
+    // the parser.
     XercesDOMParser parser(nullptr, memory, nullptr);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
                              static_cast<XMLSize_t>(length), "fake-id", false, memory);
     CNorvikXercesErrorHandler handler;
+    ExternalEntityRefuser refuser(handler);
 
     parser.setIncludeIgnorableWhitespace(false);
     parser.setCreateCommentNodes(false);
     parser.setLoadExternalDTD(false);
-    // A mapping file must not make the host open other files, devices or URLs: external entities
-    // are left unresolved (the parser reports them) instead of being fetched.
+    parser.setXMLEntityResolver(&refuser);
+    // Should the refuser ever answer no source, the parser must still not fetch on its own.
     parser.setDisableDefaultEntityResolution(true);
     parser.setSecurityManager(&security);
     parser.setErrorHandler(&handler);
 
     XmlDocument document;
     try {
+        const ParseBudget budget(static_cast<std::size_t>(length));
         parser.parse(source);
         document = XmlDocument(parser.adoptDocument());
     } catch (...) {

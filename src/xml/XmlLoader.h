@@ -10,9 +10,10 @@ namespace Norvik {
 
 class XmlFile;
 
-/// Entity expansions allowed in one document before the parser stops with a fatal error. Mapping
-/// files hardly use entities; nested ones ("billion laughs") hit this long before memory runs out.
-constexpr std::size_t kXmlEntityExpansionLimit = 100000;
+/// Entity expansions allowed in one document before the parser stops with a fatal error (each
+/// reference counts once, nested ones included). Mapping files hardly use entities; nested ones
+/// ("billion laughs") stop here after a fraction of a second and a few megabytes.
+constexpr std::size_t kXmlEntityExpansionLimit = 50000;
 
 /// Loads and parses the file at `fileName`. Answers the empty document when the file cannot be
 /// opened or read, is 0x7FFFFFFF bytes or longer, or gives no root element; never throws.
@@ -23,7 +24,10 @@ XmlDocument loadXmlFile(const std::u16string& fileName);
 XmlDocument readXmlFile(XmlFile& file);
 
 /// Parses `length` bytes at `bytes` after `prepareXmlBytes`; answers the document when it has a
-/// root element (also after a fatal error), the empty document otherwise.
+/// root element (also after a fatal error), the empty document otherwise. External entities are
+/// never read: each one is reported and taken as empty. A parse that would hold more than 64 MiB
+/// plus 128 bytes per input byte (entities expanding without end) stops and answers the empty
+/// document.
 XmlDocument parseXml(char* bytes, std::int32_t length);
 
 /// The in-place edits made before parsing, only when the last of the `length` bytes is zero: the

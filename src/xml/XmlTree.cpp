@@ -2,6 +2,7 @@
 
 #include "common/StringFunctions.h"
 
+#include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -69,5 +70,16 @@ std::u16string Norvik::getAttributeValue(const XmlNode& node, const std::u16stri
     if (!node.valid() || name.empty() || node.node()->getNodeType() != DOMNode::ELEMENT_NODE)
         return {};
     const auto* element = static_cast<const XERCES_CPP_NAMESPACE::DOMElement*>(node.node());
-    return std::u16string(viewOf(element->getAttribute(name.c_str())));
+    const XERCES_CPP_NAMESPACE::DOMAttr* attribute = element->getAttributeNode(name.c_str());
+    if (attribute == nullptr)
+        return {};
+    // A value the parser built is one text node. DOMAttr::getValue reaches it through a
+    // dynamic_cast that costs more than all the rest of reading a mapping entry, so the node is
+    // taken directly; any other shape of value is left to getValue.
+    const DOMNode* first = attribute->getFirstChild();
+    if (first == nullptr)
+        return {};
+    if (first->getNextSibling() == nullptr && first->getNodeType() == DOMNode::TEXT_NODE)
+        return std::u16string(viewOf(first->getNodeValue()));
+    return std::u16string(viewOf(attribute->getValue()));
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace Norvik {
+
+/// Compares the `aLength` code units at `a` with the `bLength` at `b`, each taken as an unsigned
+/// 16-bit number: the first difference decides, and a prefix comes first. Answers a negative
+/// number, zero or a positive number.
+inline int compareCodeUnits(const char16_t* a, std::size_t aLength, const char16_t* b,
+                            std::size_t bLength) {
+    const std::size_t common = std::min(aLength, bLength);
+    std::size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Four units at a time. In a little-endian load the lowest differing bit lies in the first
+    // differing unit.
+    for (; i + 4 <= common; i += 4) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 16;
+            return a[at] < b[at] ? -1 : 1;
+        }
+    }
+#endif
+    for (; i < common; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    if (aLength == bLength)
+        return 0;
+    return aLength < bLength ? -1 : 1;
+}
+
+/// A signed number as an unsigned one of the same order.
+constexpr std::uint32_t orderedBits(std::int32_t value) {
+    return static_cast<std::uint32_t>(value) ^ 0x80000000u;
+}
+
+/// A key seen as one sequence of code units whose order is the key order: `headLength` (0 or 2)
+/// units of a leading number, high half first, then the text. Keys with equal sequences are
+/// ordered by `tail`, a trailing number.
+struct KeyUnits {
+    const char16_t* text;
+    std::size_t textLength;
+    std::uint32_t head;
+    std::uint32_t headLength;
+    std::uint32_t tail;
+
+    std::size_t length() const { return headLength + textLength; }
+
+    /// The four units from `at` packed so that integer order is sequence order; zeros stand for
+    /// units past the end.
+    std::uint64_t chunk(std::size_t at) const {
+        if (headLength == 0 && at + 4 <= textLength) {
+            const char16_t* p = text + at;
+            return std::uint64_t{p[0]} << 48 | std::uint64_t{p[1]} << 32 |
+                   std::uint64_t{p[2]} << 16 | std::uint64_t{p[3]};
+        }
+        std::uint64_t packed = 0;
+        for (std::size_t k = at; k < at + 4; ++k)
+            packed = packed << 16 | (k < length() ? unit(k) : 0u);
+        return packed;
+    }
+
+    char16_t unit(std::size_t at) const {
+        if (at < headLength)
+            return static_cast<char16_t>(at == 0 ? head >> 16 : head & 0xFFFFu);
+        return text[at - headLength];
+    }
+
+    /// The order of two keys whose sequences agree before `from`.
+    int compareFrom(const KeyUnits& other, std::size_t from) const {
+        std::size_t at = from;
+        for (; at < headLength; ++at) {
+            if (unit(at) != other.unit(at))
+                return unit(at) < other.unit(at) ? -1 : 1;
+        }
+        const std::size_t skip = at - headLength;
+        const int text = compareCodeUnits(this->text + skip, textLength - skip, other.text + skip,
+                                          other.textLength - skip);
+        if (text != 0)
+            return text;
+        if (tail == other.tail)
+            return 0;
+        return tail < other.tail ? -1 : 1;
+    }
+};
+
+/// The order of one kind of mapping key: `compare` answers negative, zero or positive, and
+/// `units` the key's `KeyUnits`.
+template <class Key> struct KeyOrder;
+
+/// Product class: the text alone.
+template <> struct KeyOrder<std::u16string> {
+    static int compare(const std::u16string& a, const std::u16string& b) {
+        return compareCodeUnits(a.data(), a.size(), b.data(), b.size());
+    }
+    static KeyUnits units(const std::u16string& key) {
+        return {key.data(), key.size(), 0, 0, 0};
+    }
+};
+
+/// (source id, event id): the text, then the number.
+template <> struct KeyOrder<std::pair<std::u16string, std::int32_t>> {
+    static int compare(const std::pair<std::u16string, std::int32_t>& a,
+                       const std::pair<std::u16string, std::int32_t>& b) {
+        const int text = compareCodeUnits(a.first.data(), a.first.size(), b.first.data(),
+                                          b.first.size());
+        if (text != 0 || a.second == b.second)
+            return text;
+        return a.second < b.second ? -1 : 1;
+    }
+    static KeyUnits units(const std::pair<std::u16string, std::int32_t>& key) {
+        return {key.first.data(), key.first.size(), 0, 0, orderedBits(key.second)};
+    }
+};
+
+/// (event id, extended error code): the number, then the text.
+template <> struct KeyOrder<std::pair<std::int32_t, std::u16string>> {
+    static int compare(const std::pair<std::int32_t, std::u16string>& a,
+                       const std::pair<std::int32_t, std::u16string>& b) {
+        if (a.first != b.first)
+            return a.first < b.first ? -1 : 1;
+        return compareCodeUnits(a.second.data(), a.second.size(), b.second.data(),
+                                b.second.size());
+    }
+    static KeyUnits units(const std::pair<std::int32_t, std::u16string>& key) {
+        return {key.second.data(), key.second.size(), orderedBits(key.first), 2, 0};
+    }
+};
+
+} // namespace Norvik

@@ -1,0 +1,164 @@
+// The checker's own pass must meet what the plug-in's reader meets: the same entries and the
+// same parse messages, in the parser's own words, on files that stress the two parsers' settings.
+
+#include "MappingCheck.h"
+#include "TestSupport.h"
+#include "mapping/ProductMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tshost::Check::Finding;
+using Tshost::Check::MappingKind;
+
+/// "LINE:COLUMN MESSAGE" for each line " XML Parse error: line=L,column=C, error = MESSAGE".
+std::vector<std::string> pluginParseLines(const std::string& printed) {
+    std::vector<std::string> lines;
+    const std::string marker = " XML Parse error: line=";
+    const std::string separator = ", error = ";
+    std::size_t at = 0;
+    while ((at = printed.find(marker, at)) != std::string::npos) {
+        const std::size_t end = printed.find('\n', at);
+        const std::string line = printed.substr(at + marker.size(), end - at - marker.size());
+        const std::size_t comma = line.find(",column=");
+        const std::size_t message = line.find(separator);
+        lines.push_back(line.substr(0, comma) + ":" + line.substr(comma + 8, message - comma - 8) +
+                        " " + line.substr(message + separator.size()));
+        at = end;
+    }
+    return lines;
+}
+
+std::vector<std::string> checkerParseLines(const std::vector<Finding>& findings) {
+    std::vector<std::string> lines;
+    for (const Finding& f : findings) {
+        if (f.kind == "parse-error")
+            lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
+                            f.message);
+    }
+    return lines;
+}
+
+// `text` (ASCII) in UTF-16LE after a byte-order mark.
+std::string utf16le(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (const char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
+    struct Row {
+        const char* name;
+        std::string content;
+        std::size_t parseMessages; ///< how many the plug-in prints, to keep the row honest
+    };
+    const Row rows[] = {
+        {"a plain file", R"(<product_evidence><answer product_class="A" state="1"/>
+</product_evidence>)",
+         0},
+        {"a broken start tag",
+         "<product_evidence>\n<answer product_class=\"A\" state=\"1\"/>\n<answer x=\"1\"\n"
+         "<answer product_class=\"B\" state=\"2\"/></product_evidence>",
+         1},
+        {"an undeclared entity",
+         "<product_evidence><answer product_class=\"&nope;\"/>"
+         "</product_evidence>",
+         1},
+        {"an external entity is read as empty",
+         R"(<!DOCTYPE product_evidence [<!ENTITY ext SYSTEM "elsewhere.xml">]>
+<product_evidence>&ext;<answer product_class="A" state="1"/></product_evidence>)",
+         1},
+        {"an external entity named answer",
+         R"(<!DOCTYPE product_evidence [<!ENTITY answer SYSTEM "elsewhere.xml">]>
+<product_evidence>&answer;<answer product_class="A" state="1"/></product_evidence>)",
+         1},
+        {"an external parameter entity",
+         R"(<!DOCTYPE product_evidence [<!ENTITY % p SYSTEM "p.dtd"> %p;]>
+<product_evidence><answer product_class="A" state="1"/></product_evidence>)",
+         1},
+        {"an external DTD that is not loaded",
+         R"(<!DOCTYPE product_evidence SYSTEM "none.dtd">
+<product_evidence>&answer;<answer product_class="A" state="1"/></product_evidence>)",
+         0},
+        {"defaults from the internal DTD",
+         R"(<!DOCTYPE product_evidence [
+  <!ATTLIST answer state CDATA "7" product_class NMTOKEN #IMPLIED>
+]>
+<product_evidence><answer product_class="  A  "/></product_evidence>)",
+         0},
+        {"entities nested past the expansion limit",
+         R"(<!DOCTYPE product_evidence [
+<!ENTITY a "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY b "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">
+<!ENTITY c "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;"><!ENTITY d "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">
+<!ENTITY e "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;"><!ENTITY f "x">
+]>
+<product_evidence><answer product_class="A" state="1"/>&a;
+<answer product_class="B" state="2"/></product_evidence>)",
+         1},
+        {"an attribute given twice",
+         "<product_evidence><answer product_class=\"A\" state=\"1\"/>"
+         "<answer state=\"1\" state=\"2\"/></product_evidence>",
+         1},
+        {"text after the root",
+         "<product_evidence><answer product_class=\"A\" state=\"1\"/>"
+         "</product_evidence>\ntrailing",
+         1},
+        {"bytes that are not UTF-8",
+         "<product_evidence><answer product_class=\"A\" state=\"1\"/>"
+         "<answer product_class=\"\xC3\x28\" state=\"2\"/></product_evidence>",
+         1},
+        {"an encoding declaration that contradicts the bytes",
+         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><product_evidence>"
+         "<answer product_class=\"A\" state=\"1\"/></product_evidence>",
+         1},
+        {"UTF-16 with a byte-order mark", utf16le("<p>\n<answer state=\"2\"/></p>"), 0},
+        {"&nbsp; and %lp_ents; are prepared as the plug-in prepares them",
+         R"(<!DOCTYPE product_evidence [ %lp_ents; ]>
+<product_evidence><answer product_class="A&nbsp;B" state="1"/></product_evidence>)",
+         0},
+        {"answers in comments, CDATA and processing instructions",
+         R"(<product_evidence><!-- <answer product_class="X" state="1"/> -->
+<![CDATA[<answer product_class="Y" state="1"/>]]><?answer?><?other?>
+<answer product_class="A" state="1"/></product_evidence>)",
+         0},
+        {"an entity reference named answer and an entity with answers in it",
+         R"(<!DOCTYPE product_evidence [<!ENTITY answer "x">
+<!ENTITY two "<answer product_class='Q' state='1'/>&answer;">]>
+<product_evidence>&answer;&two;<answer product_class="A" state="1"/></product_evidence>)",
+         0},
+        {"a zero byte inside the file",
+         "<product_evidence><answer product_class=\"A\" state=\"1\"/>" + std::string(1, '\0') +
+             "<answer/></product_evidence>",
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::u16string file = TestSupport::u16(dir.write("m_products.xml", row.content));
+
+        TestSupport::StdoutCapture capture;
+        const Norvik::ProductMap table = Norvik::readProductMap(file);
+        const std::vector<std::string> expected = pluginParseLines(capture.stop());
+        EXPECT_EQ(expected.size(), row.parseMessages);
+
+        TestSupport::StdoutCapture quiet;
+        std::vector<Finding> findings;
+        const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product, file, findings);
+        EXPECT_EQ(quiet.stop(), "") << "the checker let the plug-in's lines through";
+
+        EXPECT_EQ(checkerParseLines(findings), expected);
+        EXPECT_EQ(summary.distinctKeys, table.size());
+        for (const Finding& f : findings)
+            EXPECT_NE(f.kind, "checker-mismatch") << f.message;
+    }
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The command line: usage errors, exit statuses, and the JSON form of the same report.
+
+#include "CheckCommand.h"
+#include "TestSupport.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CommandResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandResult run(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = Tshost::runCheckCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(CheckCommand, UsageErrorsExitWithTwo) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;
+    } rows[] = {
+        {"no model", {}, "tshost: check: no model file given (see 'tshost check --help')"},
+        {"unknown option", {"m.net", "--verbose"}, "unknown option '--verbose'"},
+        {"two models", {"a.net", "b.net"}, "one model file at a time, not 2"},
+        {"a name that is not UTF-8", {"m\xFF.net"}, "not valid UTF-8 (byte 1)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandResult result = run(row.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(row.says), std::string::npos) << result.err;
+    }
+    const CommandResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tshost check MODEL_FILE [--json] [--werror]\n", 0), 0u);
+}
+
+TEST(CheckCommand, ExitStatusFollowsTheWorstFinding) {
+    const std::string clean = "<product_evidence><answer product_class=\"A\" state=\"1\"/>"
+                              "</product_evidence>";
+    const std::string warning = "<product_evidence><answer product_class=\"A\" state=\"0\"/>"
+                                "</product_evidence>";
+    const std::string error = "<product_evidence><answer product_class=\"A\" state=\"1\"/>";
+    const struct {
+        const char* name;
+        const char* products; ///< null: no product file (the others are always absent)
+        int status;
+        int statusWithWerror;
+    } rows[] = {
+        {"a clean file and two absent ones", clean.c_str(), 0, 0},
+        {"a warning", warning.c_str(), 0, 1},
+        {"an error", error.c_str(), 1, 1},
+        {"no files at all, only notes", nullptr, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        if (row.products != nullptr)
+            dir.write("m_products.xml", row.products);
+        const std::string model = dir.file("m.net");
+        EXPECT_EQ(run({model}).status, row.status);
+        EXPECT_EQ(run({"--werror", model}).status, row.statusWithWerror);
+        EXPECT_EQ(run({model, "--json", "--werror"}).status, row.statusWithWerror);
+    }
+}
+
+// The JSON document holds the same findings and summaries as the text, escapes included.
+TEST(CheckCommand, JsonCarriesTheSameReport) {
+    TestSupport::TempDir dir;
+    dir.write("m_products.xml", "<product_evidence>\n"
+                                "<answer product_class=\"say &quot;hi&quot;\\&#9;\" state=\"1\"/>\n"
+                                "<answer product_class=\"say &quot;hi&quot;\\&#9;\" state=\"2\"/>\n"
+                                "<answer product_class=\"B\" state=\"0\"/>\n");
+    dir.write("m_events.xml", "<event_evidence><answer source_id=\"S\" event_id=\"x\"/>"
+                              "</event_evidence>");
+    const std::string model = dir.file("m.net");
+    const CommandResult text = run({model});
+    const CommandResult json = run({model, "--json"});
+    ASSERT_EQ(json.status, text.status);
+
+    boost::property_tree::ptree document;
+    std::istringstream in(json.out);
+    boost::property_tree::read_json(in, document);
+
+    std::vector<std::string> fromJson;
+    for (const auto& [unused, f] : document.get_child("findings"))
+        fromJson.push_back(f.get<std::string>("file") + ":" + f.get<std::string>("line") + ":" +
+                           f.get<std::string>("column") + ": " + f.get<std::string>("severity") +
+                           ": " + f.get<std::string>("message"));
+    for (const auto& [unused, s] : document.get_child("files")) {
+        const auto count = [](std::size_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        const auto field = [&](const char* name) { return s.get<std::size_t>(name); };
+        fromJson.push_back(
+            s.get<std::string>("file") + ": " + count(field("entriesRead"), "entry", "entries") +
+            " read, " + count(field("distinctKeys"), "distinct key", "distinct keys") + ", " +
+            count(field("statesUsed"), "state", "states") + " used, " +
+            count(field("errors") + field("warnings"), "problem", "problems") + " found");
+    }
+    EXPECT_EQ(fromJson, linesOf(text.out));
+    EXPECT_EQ(document.get<std::string>("model"), model);
+    EXPECT_EQ(document.get<int>("errors"), 2); // the parse message and the early end
+    EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
+        << text.out;
+}
+
+} // namespace

@@ -1,0 +1,581 @@
+// Every kind of finding is shown together with what the plug-in itself then does with the same
+// file: the composite collector is given the model, and its leaf is asked as a host asks it.
+
+#include "CollectorTestSupport.h"
+#include "MappingCheck.h"
+#include "TestSupport.h"
+#include "plugin/ProductEventEvidenceCollector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Tshost::Check::Finding;
+using Tshost::Check::MappingKind;
+using Tshost::Check::Severity;
+
+/// One question put to the plug-in after the file is loaded.
+struct Probe {
+    std::vector<std::pair<std::string, std::string>> parameters; ///< given to the composite
+    std::int32_t state;                                          ///< the leaf's getState
+    std::size_t answerZeroWarnings; ///< level-2 messages that this getState writes
+};
+
+struct Case {
+    const char* name;
+    MappingKind file;
+    const char* content; ///< the mapping file; null: no file at all
+    const char* kind;    ///< the finding expected
+    Severity severity;
+    std::uint64_t line;
+    const char* says; ///< the part of its message that names the consequence
+    std::int32_t stateCount;
+    std::vector<Probe> probes;
+};
+
+const char* suffixOf(MappingKind kind) {
+    switch (kind) {
+    case MappingKind::Product:
+        return "_products.xml";
+    case MappingKind::Event:
+        return "_events.xml";
+    case MappingKind::Eec:
+        break;
+    }
+    return "_eecs.xml";
+}
+
+std::int32_t childIndex(MappingKind kind) {
+    return kind == MappingKind::Product ? 0 : kind == MappingKind::Event ? 1 : 2;
+}
+
+std::string describe(const std::vector<Finding>& findings) {
+    std::string text;
+    for (const Finding& f : findings)
+        text += std::to_string(f.line) + ":" + std::to_string(f.column) + " " + f.kind + ": " +
+                f.message + "\n";
+    return text;
+}
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+const Params product(const std::string& productClass) {
+    return {{"ProductClass", productClass}};
+}
+
+const Params event(const std::string& sourceId, const std::string& eventId) {
+    return {{"SourceId", sourceId}, {"EventId", eventId}};
+}
+
+const Params eec(const std::string& eventId, const std::string& eventData) {
+    return {{"EventId", eventId}, {"EventData", eventData}};
+}
+
+TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
+    const Case cases[] = {
+        {"a repeated event key is dropped; its state is never answered",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="SRC1" event_id="7" state="1"/>
+  <answer source_id="SRC1" event_id="007" state="2"/>
+</event_evidence>)",
+         "duplicate-key",
+         Severity::Warning,
+         3,
+         "duplicate key (SRC1, 7), event_id \"007\" read as 7: dropped, the entry at line 2 "
+         "wins (state 1, never 2)",
+         2,
+         {{event("SRC1", "7"), 1, 0}, {event("SRC1", "007"), 1, 0}}},
+        {"a repeated product class is dropped",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="ClassB" state="2"/>
+  <answer product_class="ClassA" state="1"/>
+  <answer product_class="ClassB" state="5"/>
+</product_evidence>)",
+         "duplicate-key",
+         Severity::Warning,
+         4,
+         "the entry at line 2 wins (state 2, never 5)",
+         3,
+         {{product("ClassB"), 2, 0}}},
+        {"a repeated extended-error-code key is dropped",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <answer event_id="7" eec="J01" state="1"/>
+  <answer event_id="7" eec="J01" state="3"/>
+</eec_evidence>)",
+         "duplicate-key",
+         Severity::Warning,
+         3,
+         "duplicate key (7, J01): dropped, the entry at line 2 wins (state 1, never 3)",
+         2,
+         {{eec("7", "EC=J01,"), 1, 0}}},
+        {"a case twin later in table order is never answered",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="abc" state="5"/>
+  <answer product_class="ABC" state="3"/>
+</product_evidence>)",
+         "case-twin",
+         Severity::Warning,
+         2,
+         "product class abc is never answered: ABC (line 3) differs only in case",
+         3,
+         {{product("abc"), 3, 0}, {product("ABC"), 3, 0}, {product("aBc"), 3, 0}}},
+        {"a product answer 0 warns on every lookup that passes it",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" state="0"/>
+  <answer product_class="C" state="3"/>
+</product_evidence>)",
+         "state-zero",
+         Severity::Warning,
+         2,
+         "state 0 is reserved for no product class: the plug-in answers 0 for A and logs a "
+         "warning on every lookup that passes it",
+         3,
+         {{product("C"), 3, 1}, {product("a"), 0, 1}, {product("z"), 0, 1}}},
+        {"an event answer 0 warns each time it is found",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="S1" event_id="1" state="0"/>
+  <answer source_id="S1" event_id="2" state="4"/>
+</event_evidence>)",
+         "state-zero",
+         Severity::Warning,
+         2,
+         "logs a warning each time it is found",
+         3,
+         {{event("S1", "1"), 0, 1}, {event("S1", "2"), 4, 0}}},
+        {"an extended-error-code answer 0 warns each time it is found",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <answer event_id="7" eec="J01" state="0"/>
+</eec_evidence>)",
+         "state-zero",
+         Severity::Warning,
+         2,
+         "state 0 is reserved for no extended error code",
+         2,
+         {{eec("7", "EC=J01,"), 0, 1}}},
+        {"a negative state is answered as it stands",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="S1" event_id="1" state="-1"/>
+</event_evidence>)",
+         "state-negative",
+         Severity::Warning,
+         2,
+         "negative state -1: the plug-in answers -1 for (S1, 1), which is no state of WHAT_EVENT",
+         2,
+         {{event("S1", "1"), -1, 0}}},
+        {"a missing state reads as the reserved 0",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A"/>
+</product_evidence>)",
+         "state-missing",
+         Severity::Warning,
+         2,
+         "missing state: the plug-in reads 0 for A, which is reserved for no product class, and "
+         "logs a warning on every lookup that passes it",
+         2,
+         {{product("A"), 0, 1}}},
+        {"a state word reads as 0",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <answer event_id="7" eec="J01" state="two"/>
+</eec_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "state \"two\" is not a plain decimal integer: the plug-in reads 0 for (7, J01), which "
+         "is reserved for no extended error code, and logs a warning each time it is found",
+         2,
+         {{eec("7", "EC=J01,"), 0, 1}}},
+        {"a state with trailing letters reads as its digits",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" state="12abc"/>
+</product_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "the plug-in reads 12",
+         2,
+         {{product("A"), 12, 0}}},
+        {"a hexadecimal event id reads as 0",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="S1" event_id="0x1A" state="3"/>
+</event_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "event_id \"0x1A\" is not a plain decimal integer: the plug-in reads 0",
+         2,
+         {{event("S1", "26"), 0, 0}, {event("S1", "0"), 3, 0}, {event("S1", "x"), 3, 0}}},
+        {"an event id with a leading space reads as its number",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <answer event_id=" 12" eec="J01" state="3"/>
+</eec_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "the plug-in reads 12",
+         2,
+         {{eec("12", "EC=J01,"), 3, 0}}},
+        {"an event id beyond 32 bits saturates",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="S1" event_id="99999999999" state="3"/>
+</event_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "event_id \"99999999999\" is out of the 32-bit range: the plug-in reads 2147483647",
+         2,
+         {{event("S1", "2147483647"), 3, 0}, {event("S1", "99999999998"), 3, 0}}},
+        {"a missing product class matches only an empty one",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer state="4"/>
+</product_evidence>)",
+         "key-missing",
+         Severity::Warning,
+         2,
+         "missing product_class: the entry is stored under the empty product class",
+         2,
+         {{product(""), 4, 0}, {product("A"), 0, 0}}},
+        {"a missing event id reads as 0",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="S1" state="3"/>
+</event_evidence>)",
+         "key-missing",
+         Severity::Warning,
+         2,
+         "missing event_id: the plug-in reads event id 0",
+         2,
+         {{event("S1", ""), 3, 0}, {event("S1", "none"), 3, 0}, {event("S1", "1"), 0, 0}}},
+        {"an empty source id matches only an empty one",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="" event_id="5" state="3"/>
+</event_evidence>)",
+         "key-missing",
+         Severity::Warning,
+         2,
+         "empty source_id: the entry is stored under the empty "
+         "source id",
+         2,
+         {{event("", "5"), 3, 0}, {event("S1", "5"), 0, 0}}},
+        {"a missing code matches event data without one",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <answer event_id="7" state="2"/>
+</eec_evidence>)",
+         "key-missing",
+         Severity::Warning,
+         2,
+         "missing eec: the entry is stored under the empty code",
+         2,
+         {{eec("7", "x=1"), 2, 0}, {eec("7", "EC=J01,"), 0, 0}}},
+        {"white space around a product class is kept",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class=" ClassA" state="1"/>
+</product_evidence>)",
+         "key-white-space",
+         Severity::Warning,
+         2,
+         "product_class \" ClassA\" has leading white space: the plug-in keeps it, so "
+         "ProductClass ClassA never matches it",
+         2,
+         {{product("ClassA"), 0, 0}, {product(" ClassA"), 1, 0}}},
+        {"white space after a source id is kept",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="SRC1 " event_id="1" state="1"/>
+</event_evidence>)",
+         "key-white-space",
+         Severity::Warning,
+         2,
+         "so SourceId SRC1 never matches it",
+         2,
+         {{event("SRC1", "1"), 0, 0}}},
+        {"white space in a code is kept",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <answer event_id="7" eec="J01 " state="1"/>
+</eec_evidence>)",
+         "key-white-space",
+         Severity::Warning,
+         2,
+         "so event data with EC=J01, never finds it",
+         2,
+         {{eec("7", "EC=J01,"), 0, 0}, {eec("7", "EC=J01 ,"), 1, 0}}},
+        {"a code with a comma is never found",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <answer event_id="7" eec="12,AB" state="1"/>
+</eec_evidence>)",
+         "eec-comma",
+         Severity::Warning,
+         2,
+         "so the plug-in never finds this entry",
+         2,
+         {{eec("7", "EC=12,AB,"), 0, 0}, {eec("7", "EC=12AB,"), 0, 0}}},
+        {"an answer inside another element is ignored",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <group>
+    <answer product_class="A" state="1"/>
+  </group>
+</product_evidence>)",
+         "nested-answer",
+         Severity::Warning,
+         3,
+         "answer element inside <group> is not a direct child of the root: the plug-in ignores "
+         "it",
+         1,
+         {{product("A"), 0, 0}}},
+        {"an answer brought in by an entity is ignored",
+         MappingKind::Product,
+         R"(<!DOCTYPE product_evidence [
+  <!ENTITY more "<answer product_class='A' state='1'/>">
+]>
+<product_evidence>
+  &more;
+</product_evidence>)",
+         "nested-answer",
+         Severity::Warning,
+         5,
+         "answer element comes from entity &more;",
+         1,
+         {{product("A"), 0, 0}}},
+        {"an element spelt Answer is no entry",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <Answer product_class="A" state="1"/>
+</product_evidence>)",
+         "answer-look-alike",
+         Severity::Warning,
+         2,
+         "this name differs in case",
+         1,
+         {{product("A"), 0, 0}}},
+        {"an answer with a prefix is no entry",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <m:answer source_id="S1" event_id="1" state="1"/>
+</event_evidence>)",
+         "answer-look-alike",
+         Severity::Warning,
+         2,
+         "this name has a prefix",
+         1,
+         {{event("S1", "1"), 0, 0}}},
+        {"a misspelt answer is no entry",
+         MappingKind::Eec,
+         R"(<eec_evidence>
+  <anwser event_id="7" eec="J01" state="1"/>
+</eec_evidence>)",
+         "answer-look-alike",
+         Severity::Warning,
+         2,
+         "this name is misspelt",
+         1,
+         {{eec("7", "EC=J01,"), 0, 0}}},
+        {"an unknown attribute is ignored",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" State="2"/>
+</product_evidence>)",
+         "unknown-attribute",
+         Severity::Warning,
+         2,
+         "unknown attribute State: ignored, the plug-in reads only product_class and state (did "
+         "you mean state?)",
+         2,
+         {{product("A"), 0, 1}}},
+        {"another root name is read all the same",
+         MappingKind::Product,
+         R"(<products>
+  <answer product_class="A" state="1"/>
+</products>)",
+         "root-name",
+         Severity::Warning,
+         1,
+         "root element <products> is not <product_evidence>: the plug-in does not check the name "
+         "and reads its answer children all the same",
+         2,
+         {{product("A"), 1, 0}}},
+        {"a processing instruction named answer is an entry",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <?answer product_class="A" state="1"?>
+</product_evidence>)",
+         "answer-node",
+         Severity::Warning,
+         2,
+         "processing instruction <?answer?> is read as an entry without attributes",
+         2,
+         {{product(""), 0, 1}, {product("A"), 0, 1}}},
+        {"an entity reference named answer is an entry",
+         MappingKind::Event,
+         R"(<!DOCTYPE event_evidence [<!ENTITY answer "text">]>
+<event_evidence>
+  &answer;
+  <answer source_id="S1" event_id="1" state="1"/>
+</event_evidence>)",
+         "answer-node",
+         Severity::Warning,
+         3,
+         "entity reference &answer; is read as an entry without attributes",
+         3,
+         {{event("", ""), 0, 1}, {event("S1", "1"), 1, 0}}},
+        {"a broken tag ends the reading",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" state="1"/>
+  <answer product_class="B" state="2"
+  <answer product_class="C" state="3"/>
+  <answer product_class="D" state="4"/>
+</product_evidence>)",
+         "content-stops-early",
+         Severity::Error,
+         4,
+         "content stops early: the plug-in keeps the 1 entry before this point and reads nothing "
+         "from here on, so the 2 answer elements that follow are lost",
+         2,
+         {{product("A"), 1, 0}, {product("B"), 0, 0}, {product("D"), 0, 0}}},
+        {"a file cut short keeps what was complete",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="S1" event_id="1" state="1"/>
+  <answer source_id="S1" event_id="2" state="2"/>
+)",
+         "content-stops-early",
+         Severity::Error,
+         4,
+         "content stops early: the file ends before the root element <event_evidence> is "
+         "closed, the plug-in keeps the 2 entries before this point",
+         3,
+         {{event("S1", "2"), 2, 0}}},
+        {"an error before the root keeps nothing",
+         MappingKind::Eec,
+         R"(<?xml version="1.0"?>
+<!-- exported -->
+<<eec_evidence>
+  <answer event_id="7" eec="J01" state="1"/>
+</eec_evidence>)",
+         "content-stops-early",
+         Severity::Error,
+         3,
+         "no entries are read: the error comes before the root element's start tag is complete",
+         1,
+         {{eec("7", "EC=J01,"), 0, 0}}},
+        {"an empty file gives no entries",
+         MappingKind::Product,
+         "",
+         "content-stops-early",
+         Severity::Error,
+         1,
+         "no entries are read: the file is empty, so WHAT_PRODUCT answers "
+         "only state 0",
+         1,
+         {{product(""), 0, 0}}},
+        {"a root without answers gives no entries",
+         MappingKind::Event,
+         "<event_evidence/>\n",
+         "no-entries",
+         Severity::Note,
+         0,
+         "no answer entries: WHAT_EVENT answers only state 0 (no event)",
+         1,
+         {{event("", ""), 0, 0}}},
+        {"an absent file is only a note",
+         MappingKind::Eec,
+         nullptr,
+         "file-missing",
+         Severity::Note,
+         0,
+         "no such file: WHAT_EEC answers only state 0",
+         1,
+         {{eec("0", "EC=,"), 0, 0}}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::string model = dir.file("m.net");
+        const std::string file = dir.file(std::string("m") + suffixOf(c.file));
+        if (c.content != nullptr)
+            dir.write(std::string("m") + suffixOf(c.file), c.content);
+
+        std::vector<Finding> findings;
+        const auto summary =
+            Tshost::Check::checkMappingFile(c.file, TestSupport::u16(file), findings);
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.kind == c.kind && f.line == c.line;
+        });
+        ASSERT_NE(found, findings.end()) << describe(findings);
+        EXPECT_EQ(found->severity, c.severity);
+        EXPECT_NE(found->message.find(c.says), std::string::npos) << found->message;
+        for (const Finding& f : findings)
+            EXPECT_NE(f.kind, "checker-mismatch") << f.message;
+
+        ProductEventEvidenceCollector plugin;
+        TestSupport::setParameter(plugin, "ModelNetFile", model);
+        Norvik::EvidenceCollector* leaf = plugin.getChild(childIndex(c.file));
+        TestSupport::StdoutCapture parseMessages; // the reader's parse lines, if any
+        EXPECT_EQ(leaf->getStateCount(), c.stateCount);
+        parseMessages.stop();
+        EXPECT_EQ(static_cast<std::int32_t>(summary.distinctKeys) + 1, c.stateCount);
+
+        for (const Probe& probe : c.probes) {
+            for (const auto& [name, value] : probe.parameters)
+                TestSupport::setParameter(plugin, name, value);
+            TestSupport::LogCapture log;
+            EXPECT_EQ(leaf->getState(), probe.state) << probe.parameters.back().second;
+            const auto warnings =
+                std::count_if(log.entries().begin(), log.entries().end(),
+                              [](const TestSupport::LogEntry& e) { return e.level == 2; });
+            EXPECT_EQ(static_cast<std::size_t>(warnings), probe.answerZeroWarnings)
+                << probe.parameters.back().second;
+        }
+    }
+}
+
+// A file that cannot be read at all: the plug-in's table stays empty as the error says.
+TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
+    TestSupport::TempDir dir;
+    std::filesystem::create_directory(dir.file("m_products.xml"));
+    std::vector<Finding> findings;
+    const auto summary = Tshost::Check::checkMappingFile(
+        MappingKind::Product, TestSupport::u16(dir.file("m_products.xml")), findings);
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings[0].kind, "file-unreadable");
+    EXPECT_EQ(findings[0].severity, Severity::Error);
+    EXPECT_EQ(findings[0].message, "not a regular file: the plug-in reads no entries, "
+                                   "WHAT_PRODUCT answers only state 0 (no product class) for "
+                                   "this model");
+    EXPECT_EQ(summary.status, "unreadable");
+
+    ProductEventEvidenceCollector plugin;
+    TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+    TestSupport::setParameter(plugin, "ProductClass", "");
+    EXPECT_EQ(plugin.getChild(0)->getStateCount(), 1);
+    EXPECT_EQ(plugin.getChild(0)->getState(), 0);
+}
+
+} // namespace

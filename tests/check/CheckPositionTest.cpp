@@ -1,0 +1,94 @@
+// Findings point where an editor shows the mistake: the '<' of the element, or the attribute
+// itself, counted in the parser's own lines and columns whatever the line ends and encoding.
+
+#include "MappingCheck.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tshost::Check::Finding;
+using Tshost::Check::MappingKind;
+
+std::string utf16le(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (const char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
+    struct Row {
+        const char* name;
+        std::string content;
+        const char* kind;
+        std::uint64_t line;
+        std::uint64_t column;
+    };
+    const Row rows[] = {
+        {"an element on its own line",
+         "<product_evidence>\n  <answer state=\"1\"/>\n</product_evidence>", "key-missing", 2, 3},
+        {"an attribute on the second line of a tag",
+         "<product_evidence>\n  <answer product_class=\"A\"\n          state=\"0\"/>\n"
+         "</product_evidence>",
+         "state-zero", 3, 11},
+        {"an attribute after multi-byte characters",
+         "<product_evidence><answer product_class=\"\xC3\xA9\xF0\x9F\x98\x80\" state=\"0\"/>"
+         "</product_evidence>",
+         "state-zero", 1, 47},
+        {"an attribute whose name occurs in an earlier value",
+         "<product_evidence><answer product_class='state=\"x\"' state='-1'/></product_evidence>",
+         "state-negative", 1, 53},
+        {"CR LF line ends",
+         "<product_evidence>\r\n<answer product_class=\"A\" state=\"1\"/>\r\n"
+         "<answer product_class=\"A\" state=\"2\"/>\r\n</product_evidence>",
+         "duplicate-key", 3, 1},
+        {"CR line ends",
+         "<product_evidence>\r\r<answer product_class=\" A\" state=\"1\"/>\r"
+         "</product_evidence>",
+         "key-white-space", 3, 9},
+        {"a byte-order mark is no column",
+         "\xEF\xBB\xBF<product_evidence><answer x=\"1\" product_class=\"A\" state=\"1\"/>"
+         "</product_evidence>",
+         "unknown-attribute", 1, 27},
+        {"single-byte encoding",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product_evidence><answer "
+         "product_class=\"\xE9\xE9\" state=\"two\"/></product_evidence>",
+         "number-format", 2, 46},
+        {"the root after a comment and a document type",
+         "<?xml version=\"1.0\"?>\n<!-- <products> -->\n<!DOCTYPE products>\n  <products/>",
+         "root-name", 4, 3},
+        {"an answer in a group",
+         "<product_evidence><group>\n\n    <answer/></group></product_evidence>", "nested-answer",
+         3, 5},
+        {"an element that an entity brings in",
+         "<!DOCTYPE product_evidence [<!ENTITY e \"<answer/>\">]>\n<product_evidence>\n"
+         "  <x/>&e;</product_evidence>",
+         "nested-answer", 3, 7},
+        {"UTF-16: the element is found, the attribute falls back to it",
+         utf16le("<product_evidence>\n  <answer state=\"0\"/></product_evidence>"), "state-zero", 2,
+         3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        std::vector<Finding> findings;
+        Tshost::Check::checkMappingFile(MappingKind::Product,
+                                        TestSupport::u16(dir.write("m_products.xml", row.content)),
+                                        findings);
+        const auto found = std::find_if(findings.begin(), findings.end(),
+                                        [&](const Finding& f) { return f.kind == row.kind; });
+        ASSERT_NE(found, findings.end());
+        EXPECT_EQ(found->line, row.line) << found->message;
+        EXPECT_EQ(found->column, row.column) << found->message;
+    }
+}
+
+} // namespace

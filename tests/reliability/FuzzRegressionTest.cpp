@@ -1,0 +1,95 @@
+// Inputs that once tripped a fuzz target, replayed through the same layers and the same checks:
+// the byte edits, the parse and tree walk, and the three readers against a std::map built from
+// the same document.
+
+#include "ReliabilitySupport.h"
+
+#include "TestSupport.h"
+#include "common/StringFunctions.h"
+#include "mapping/EecMap.h"
+#include "mapping/EventMap.h"
+#include "mapping/ProductMap.h"
+#include "xml/XmlLoader.h"
+#include "xml/XmlTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+template <class Table, class Key>
+void expectSameEntries(const Table& table, const std::map<Key, std::int32_t>& expected) {
+    ASSERT_EQ(table.size(), expected.size());
+    auto want = expected.begin();
+    for (const auto& entry : table) {
+        EXPECT_TRUE(entry.key == want->first);
+        EXPECT_EQ(entry.value, want->second);
+        ++want;
+    }
+}
+
+TEST(FuzzRegressions, EveryKeptInputReadsSanelyAndQuickly) {
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(FUZZ_REGRESSIONS))
+        inputs.push_back(entry.path());
+    ASSERT_FALSE(inputs.empty());
+    std::sort(inputs.begin(), inputs.end());
+    for (const std::filesystem::path& input : inputs) {
+        SCOPED_TRACE(input.filename().string());
+        const std::string content = readBytes(input);
+        TestSupport::StdoutCapture quiet;
+        const long residentBefore = Reliability::residentKb();
+        const bool peakKnown = Reliability::resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+
+        std::map<std::u16string, std::int32_t> products;
+        std::map<Norvik::EventKey, std::int32_t> events;
+        std::map<Norvik::EecKey, std::int32_t> eecs;
+        {
+            std::vector<char> bytes(content.begin(), content.end());
+            bytes.push_back('\0');
+            const Norvik::XmlDocument document =
+                Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+            for (const Norvik::XmlNode& answer :
+                 Norvik::getChildren(Norvik::getRootElement(document), u"answer")) {
+                const std::int32_t state =
+                    Norvik::toInteger(Norvik::getAttributeValue(answer, u"state"));
+                const std::int32_t eventId =
+                    Norvik::toInteger(Norvik::getAttributeValue(answer, u"event_id"));
+                products.emplace(Norvik::getAttributeValue(answer, u"product_class"), state);
+                events.emplace(
+                    Norvik::EventKey{Norvik::getAttributeValue(answer, u"source_id"), eventId},
+                    state);
+                eecs.emplace(Norvik::EecKey{eventId, Norvik::getAttributeValue(answer, u"eec")},
+                             state);
+            }
+        }
+        const std::u16string path = TestSupport::u16(input.string());
+        expectSameEntries(Norvik::readProductMap(path), products);
+        expectSameEntries(Norvik::readEventMap(path), events);
+        expectSameEntries(Norvik::readEecMap(path), eecs);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long peakMb = (Reliability::peakResidentKb() - residentBefore) / 1024;
+        quiet.stop();
+        EXPECT_LT(seconds, 20.0);
+        if (peakKnown && !Reliability::sanitized()) {
+            EXPECT_LT(peakMb, 512);
+        }
+    }
+}
+
+} // namespace

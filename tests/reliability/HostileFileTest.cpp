@@ -1,0 +1,459 @@
+// Hostile product mapping files read by the built plug-in as a host drives it: each must come
+// back within its time and memory bounds with a sane table, nothing in the host log, and on
+// standard output nothing but well-formed parse-error lines.
+
+#include "PluginLibrary.h"
+#include "ReliabilitySupport.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Reliability::setParameter;
+
+/// What a case leaves running while the plug-in reads: a writer thread, a FIFO to open.
+class Stage {
+public:
+    virtual ~Stage() = default;
+    /// Called when the reading overruns its bound, to free a reader that blocks.
+    virtual void unblock() {}
+};
+
+std::string productFile(const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n<product_evidence>\n" + body + "</product_evidence>\n";
+}
+
+std::string answer(const std::string& productClass, int state) {
+    return "<answer product_class=\"" + productClass + "\" state=\"" + std::to_string(state) +
+           "\"/>\n";
+}
+
+std::string utf16le(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// A FIFO that nothing writes to: reading it blocks until `unblock` opens it for writing.
+class FifoStage : public Stage {
+public:
+    explicit FifoStage(std::string path) : path_(std::move(path)) {
+        if (::mkfifo(path_.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo failed");
+    }
+    void unblock() override {
+        // Succeeds once a reader has the FIFO open; closing it again gives that reader its end.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+private:
+    std::string path_;
+};
+
+// Rewrites the mapping file over and over, in small pieces, while it is being read: two versions
+// of different lengths whose classes and states tell them apart.
+class RewriteStage : public Stage {
+public:
+    explicit RewriteStage(std::string path) : path_(std::move(path)) {
+        versions_[0] = productFile(rows("A", 10, 1));
+        versions_[1] = productFile(rows("B", 40, 101));
+        writeWhole(versions_[0]);
+        writer_ = std::thread([this] { run(); });
+    }
+    ~RewriteStage() override {
+        stop_ = true;
+        writer_.join();
+    }
+
+private:
+    static std::string rows(const std::string& prefix, int count, int firstState) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += answer(prefix + std::to_string(i), firstState + i);
+        return out;
+    }
+    void writeWhole(const std::string& content) const {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0)
+            return;
+        for (std::size_t at = 0; at < content.size();) {
+            const std::size_t piece = std::min<std::size_t>(97, content.size() - at);
+            if (::write(fd, content.data() + at, piece) <= 0)
+                break;
+            at += piece;
+        }
+        ::close(fd);
+    }
+    void run() {
+        for (unsigned round = 1; !stop_; ++round)
+            writeWhole(versions_[round % 2]);
+    }
+
+    std::string path_;
+    std::string versions_[2];
+    std::atomic<bool> stop_{false};
+    std::thread writer_;
+};
+
+enum class Output {
+    Nothing,    ///< standard output stays empty
+    ParseLines, ///< one or more parse-error lines
+    AnyLines,   ///< parse-error lines or nothing
+};
+
+struct Lookup {
+    std::string productClass;
+    std::vector<std::int32_t> allowed; ///< the states the class may answer
+};
+
+struct Reading {
+    std::int32_t states = 0;
+    std::vector<std::int32_t> found; ///< one state per lookup
+};
+
+struct HostileCase {
+    const char* name;
+    /// Lays out what stands at "<dir>/m_products.xml"; the Stage lives while the case runs.
+    std::function<std::unique_ptr<Stage>(const std::string& dir)> prepare;
+    std::int32_t minStates;
+    std::int32_t maxStates;
+    std::vector<Lookup> lookups;
+    Output output;
+    std::chrono::milliseconds bound;
+    long memoryBoundMb; ///< peak resident growth allowed, without sanitizers
+    int reads = 1;      ///< composites created, each reading the file once
+    /// A check across the lookups of one reading, when the lookups alone cannot tell.
+    std::function<bool(const Reading&)> sane = nullptr;
+};
+
+std::unique_ptr<Stage> writeFile(const std::string& dir, const std::string& content) {
+    std::ofstream file(dir + "/m_products.xml", std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!file)
+        throw std::runtime_error("cannot write the mapping file");
+    return std::make_unique<Stage>();
+}
+
+Reading readOnce(const Reliability::PluginLibrary& plugin, const std::string& dir,
+                 const std::vector<Lookup>& lookups) {
+    Reading reading;
+    Norvik::EvidenceCollector* composite = plugin.load();
+    if (composite == nullptr)
+        return reading;
+    setParameter(*composite, u"ModelNetFile", TestSupport::u16(dir + "/m.net"));
+    Norvik::EvidenceCollector& products = *composite->getChild(0);
+    reading.states = products.getStateCount();
+    for (const Lookup& lookup : lookups) {
+        setParameter(*composite, u"ProductClass", TestSupport::u16(lookup.productClass));
+        reading.found.push_back(products.getState());
+    }
+    plugin.unload(composite);
+    return reading;
+}
+
+bool allParseLines(const std::string& out) {
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned long row = 0;
+        unsigned long column = 0;
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), " XML Parse error: line=%lu,column=%lu, error = %n", &row,
+                        &column, &consumed) != 2 ||
+            consumed == 0 || line.rfind(" XML Parse error: ", 0) != 0)
+            return false;
+    }
+    return out.empty() || out.back() == '\n';
+}
+
+std::vector<HostileCase> hostileCases() {
+    const std::string good = answer("A", 1) + answer("B", 2);
+    const std::vector<Lookup> goodLookups = {{"A", {1}}, {"B", {2}}};
+    const std::vector<Lookup> none = {{"A", {0}}};
+    std::vector<HostileCase> cases;
+    cases.push_back({"mapping path is a directory",
+                     [](const std::string& dir) {
+                         ::mkdir((dir + "/m_products.xml").c_str(), 0700);
+                         return std::make_unique<Stage>();
+                     },
+                     1, 1, none, Output::Nothing, 2s, 64});
+    cases.push_back({"mapping path is a FIFO",
+                     [](const std::string& dir) {
+                         return std::make_unique<FifoStage>(dir + "/m_products.xml");
+                     },
+                     1, 1, none, Output::Nothing, 2s, 64});
+    cases.push_back({"mapping path is a character device",
+                     [](const std::string& dir) {
+                         ::symlink("/dev/zero", (dir + "/m_products.xml").c_str());
+                         return std::make_unique<Stage>();
+                     },
+                     1, 1, none, Output::Nothing, 2s, 64});
+    // An external entity is reported and read as empty, so the entries around it stay.
+    cases.push_back({"FIFO named by an external general entity",
+                     [good](const std::string& dir) -> std::unique_ptr<Stage> {
+                         auto fifo = std::make_unique<FifoStage>(dir + "/pipe");
+                         writeFile(dir, "<?xml version=\"1.0\"?>\n<!DOCTYPE product_evidence [\n"
+                                        "<!ENTITY ext SYSTEM \"" +
+                                            dir + "/pipe\">\n]>\n<product_evidence>\n" + good +
+                                            "&ext;\n" + answer("C", 3) + "</product_evidence>\n");
+                         return fifo;
+                     },
+                     4,
+                     4,
+                     {{"A", {1}}, {"C", {3}}},
+                     Output::ParseLines,
+                     5s,
+                     64});
+    cases.push_back({"FIFO named by an external parameter entity",
+                     [good](const std::string& dir) -> std::unique_ptr<Stage> {
+                         auto fifo = std::make_unique<FifoStage>(dir + "/pipe");
+                         writeFile(dir, "<?xml version=\"1.0\"?>\n<!DOCTYPE product_evidence [\n"
+                                        "<!ENTITY % ext SYSTEM \"" +
+                                            dir + "/pipe\">\n%ext;\n]>\n" + "<product_evidence>\n" +
+                                            good + "</product_evidence>\n");
+                         return fifo;
+                     },
+                     3, 3, goodLookups, Output::ParseLines, 5s, 64});
+    cases.push_back({"FIFO named as the external DTD",
+                     [good](const std::string& dir) -> std::unique_ptr<Stage> {
+                         auto fifo = std::make_unique<FifoStage>(dir + "/pipe");
+                         writeFile(dir, "<?xml version=\"1.0\"?>\n<!DOCTYPE product_evidence "
+                                        "SYSTEM \"" +
+                                            dir + "/pipe\">\n<product_evidence>\n" + good +
+                                            "</product_evidence>\n");
+                         return fifo;
+                     },
+                     3, 3, goodLookups, Output::Nothing, 5s, 64});
+    // Ten levels of ten references each: 10^10 copies of the innermost text if nothing stopped
+    // the parser. A short text runs into the expansion limit, a fatal error that keeps what came
+    // before; a long one runs out of the parse's memory budget first, which costs the document.
+    auto laughs = [](std::size_t leaf, bool inAttribute) {
+        return [leaf, inAttribute](const std::string& dir) {
+            std::string dtd = "<!ENTITY e0 \"" + std::string(leaf, 'A') + "\">\n";
+            for (int level = 1; level <= 10; ++level) {
+                dtd += "<!ENTITY e" + std::to_string(level) + " \"";
+                for (int i = 0; i < 10; ++i)
+                    dtd += "&e" + std::to_string(level - 1) + ";";
+                dtd += "\">\n";
+            }
+            const std::string use = inAttribute ? "<answer product_class=\"&e10;\" state=\"9\"/>"
+                                                : "<answer product_class=\"L\" state=\"9\">"
+                                                  "&e10;</answer>";
+            return writeFile(dir, "<?xml version=\"1.0\"?>\n<!DOCTYPE product_evidence [\n" + dtd +
+                                      "]>\n<product_evidence>\n" + answer("A", 1) + use +
+                                      "\n</product_evidence>\n");
+        };
+    };
+    cases.push_back({"nested entity expansion of a short text",
+                     laughs(10, false),
+                     3,
+                     3,
+                     {{"A", {1}}, {"L", {9}}},
+                     Output::ParseLines,
+                     10s,
+                     256});
+    cases.push_back({"nested entity expansion of a 32 KB text in content", laughs(32768, false), 1,
+                     1, none, Output::Nothing, 10s, 256});
+    cases.push_back({"nested entity expansion of a 32 KB text in an attribute", laughs(32768, true),
+                     1, 1, none, Output::Nothing, 10s, 256});
+    cases.push_back({"50 MB attribute value",
+                     [](const std::string& dir) {
+                         return writeFile(dir, productFile(answer(std::string(50 << 20, 'x'), 3) +
+                                                           answer("B", 2)));
+                     },
+                     3,
+                     3,
+                     {{"B", {2}}, {"x", {0}}},
+                     Output::Nothing,
+                     60s,
+                     1024});
+    cases.push_back({"100,000 levels of nested elements",
+                     [](const std::string& dir) {
+                         std::string body = answer("A", 1);
+                         for (int i = 0; i < 100000; ++i)
+                             body += "<level n=\"" + std::to_string(i) + "\">";
+                         body += answer("Deep", 9);
+                         for (int i = 0; i < 100000; ++i)
+                             body += "</level>";
+                         return writeFile(dir, productFile(body + answer("B", 2)));
+                     },
+                     3,
+                     3,
+                     {{"A", {1}}, {"B", {2}}, {"Deep", {0}}},
+                     Output::Nothing,
+                     30s,
+                     512});
+    cases.push_back({"random bytes",
+                     [](const std::string& dir) {
+                         std::mt19937 random(20240611);
+                         std::string bytes(1 << 20, '\0');
+                         for (char& byte : bytes)
+                             byte = static_cast<char>(random());
+                         return writeFile(dir, bytes);
+                     },
+                     1, 1, none, Output::ParseLines, 5s, 128});
+    cases.push_back({"NUL byte mid-file",
+                     [](const std::string& dir) {
+                         return writeFile(dir, productFile(answer("A", 1) + std::string(1, '\0') +
+                                                           answer("B", 2)));
+                     },
+                     2,
+                     2,
+                     {{"A", {1}}, {"B", {0}}},
+                     Output::ParseLines,
+                     2s,
+                     64});
+    // The parser decodes its input in blocks and a bad sequence costs the whole block it lies in,
+    // here the whole file.
+    cases.push_back({"truncated multi-byte UTF-8",
+                     [](const std::string& dir) {
+                         return writeFile(dir, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                               "<product_evidence>\n" +
+                                                   answer("A", 1) +
+                                                   "<answer product_class=\"Caf\xc3");
+                     },
+                     1, 1, none, Output::ParseLines, 2s, 64});
+    // "<?xml" in UTF-16 tells the parser the encoding; without it the zero bytes are an error.
+    cases.push_back({"UTF-16 without BOM, with an XML declaration",
+                     [good](const std::string& dir) {
+                         return writeFile(dir, utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                                                       "<product_evidence>" +
+                                                       good + "</product_evidence>"));
+                     },
+                     3, 3, goodLookups, Output::Nothing, 2s, 64});
+    cases.push_back({"UTF-16 without BOM or declaration",
+                     [good](const std::string& dir) {
+                         return writeFile(
+                             dir, utf16le("<product_evidence>" + good + "</product_evidence>"));
+                     },
+                     1, 1, none, Output::ParseLines, 2s, 64});
+    // Whatever a reading catches (a whole version, a part of one, nothing), its entries all come
+    // from one version and carry that version's states.
+    HostileCase rewritten{"file rewritten while it is read",
+                          [](const std::string& dir) {
+                              return std::make_unique<RewriteStage>(dir + "/m_products.xml");
+                          },
+                          1,
+                          41,
+                          {{"A0", {0, 1}}, {"A9", {0, 10}}, {"B0", {0, 101}}, {"B39", {0, 140}}},
+                          Output::AnyLines,
+                          60s,
+                          128,
+                          3000};
+    rewritten.sane = [](const Reading& reading) {
+        const bool first = reading.found[0] != 0 || reading.found[1] != 0;
+        const bool second = reading.found[2] != 0 || reading.found[3] != 0;
+        const std::int32_t entries = reading.states - 1;
+        return !(first && second) && (!first || entries <= 10);
+    };
+    cases.push_back(rewritten);
+    return cases;
+}
+
+TEST(HostileFiles, ComeBackInTimeWithSaneTables) {
+    Reliability::PluginLibrary plugin;
+    ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    const bool sanitized = Reliability::sanitized();
+    for (const HostileCase& row : hostileCases()) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        std::unique_ptr<Stage> stage = row.prepare(dir.path());
+        TestSupport::LogCapture log;
+        const long residentBefore = Reliability::residentKb();
+        const bool peakKnown = Reliability::resetPeak();
+
+        std::vector<Reading> readings;
+        std::string out;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            TestSupport::StdoutCapture capture;
+            auto reading = std::async(std::launch::async, [&] {
+                std::vector<Reading> all;
+                for (int i = 0; i < row.reads; ++i)
+                    all.push_back(readOnce(plugin, dir.path(), row.lookups));
+                return all;
+            });
+            if (reading.wait_for(row.bound) != std::future_status::ready)
+                stage->unblock();
+            readings = reading.get();
+            out = capture.stop();
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long peakKb = Reliability::peakResidentKb() - residentBefore;
+        stage.reset();
+
+        EXPECT_LE(seconds, std::chrono::duration<double>(row.bound).count());
+        if (peakKnown && !sanitized) {
+            EXPECT_LE(peakKb / 1024, row.memoryBoundMb);
+        }
+        for (const Reading& reading : readings) {
+            EXPECT_GE(reading.states, row.minStates);
+            EXPECT_LE(reading.states, row.maxStates);
+            ASSERT_EQ(reading.found.size(), row.lookups.size());
+            if (row.sane) {
+                EXPECT_TRUE(row.sane(reading)) << reading.states << " states";
+            }
+            for (std::size_t i = 0; i < row.lookups.size(); ++i) {
+                const auto& allowed = row.lookups[i].allowed;
+                EXPECT_NE(std::find(allowed.begin(), allowed.end(), reading.found[i]),
+                          allowed.end())
+                    << row.lookups[i].productClass << " answered " << reading.found[i];
+            }
+        }
+        switch (row.output) {
+        case Output::Nothing:
+            EXPECT_EQ(out, "");
+            break;
+        case Output::ParseLines:
+            EXPECT_FALSE(out.empty());
+            EXPECT_TRUE(allParseLines(out)) << out.substr(0, 2000);
+            break;
+        case Output::AnyLines:
+            EXPECT_TRUE(allParseLines(out)) << out.substr(0, 2000);
+            break;
+        }
+        EXPECT_EQ(log.entries(), std::vector<TestSupport::LogEntry>{});
+        std::set<std::int32_t> sizes;
+        for (const Reading& reading : readings)
+            sizes.insert(reading.states);
+        std::printf(
+            "hostile case: %-58s %8.3f s  peak %+7.1f MiB  (%d reading%s, %zu table size%s)\n",
+            row.name, seconds, peakKnown ? static_cast<double>(peakKb) / 1024 : -1.0, row.reads,
+            row.reads == 1 ? "" : "s", sizes.size(), sizes.size() == 1 ? "" : "s");
+    }
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "ReliabilitySupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PEEC_RELIABILITY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PEEC_RELIABILITY_SANITIZED 1
+#endif
+#endif
+
+namespace Reliability {
+namespace {
+
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+} // namespace
+
+bool sanitized() {
+#ifdef PEEC_RELIABILITY_SANITIZED
+    return true;
+#else
+    return false;
+#endif
+}
+
+long residentKb() {
+    return statusKb("VmRSS");
+}
+
+long peakResidentKb() {
+    return statusKb("VmHWM");
+}
+
+bool resetPeak() {
+    // Writing 5 to clear_refs sets the peak resident size back to the current one.
+    std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+std::size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
+bool setParameter(Norvik::EvidenceCollector& collector, const std::u16string& name,
+                  const std::u16string& value) {
+    const Norvik::StringRef nameRef{name.data(), static_cast<std::int32_t>(name.size())};
+    const Norvik::StringRef valueRef{value.data(), static_cast<std::int32_t>(value.size())};
+    return collector.setParameter(nameRef, valueRef);
+}
+
+std::u16string text(const Norvik::StringRef& ref) {
+    return std::u16string(ref.chars, static_cast<std::size_t>(ref.length));
+}
+
+namespace {
+
+int quickDivisor() {
+    const char* divisor = std::getenv("PEEC_RELIABILITY_QUICK");
+    return divisor != nullptr ? std::atoi(divisor) : 1;
+}
+
+} // namespace
+
+bool quick() {
+    return quickDivisor() > 1;
+}
+
+int cycles(int full) {
+    const int divisor = quickDivisor();
+    if (divisor <= 1)
+        return full;
+    return full / divisor > 0 ? full / divisor : 1;
+}
+
+} // namespace Reliability

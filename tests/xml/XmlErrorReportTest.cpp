@@ -1,0 +1,230 @@
+#include "xml/CNorvikXercesErrorHandler.h"
+
+#include "XmlTestSupport.h"
+
+#include "TestSupport.h"
+#include "common/StringFunctions.h"
+#include "xml/XmlTree.h"
+
+#include <gtest/gtest.h>
+
+#include <xercesc/sax/SAXParseException.hpp>
+
+#include <clocale>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using TestSupport::StdoutCapture;
+using XERCES_CPP_NAMESPACE::ErrorHandler;
+using XERCES_CPP_NAMESPACE::SAXParseException;
+using XmlTest::linesOf;
+using XmlTest::ParseReport;
+using XmlTest::parseText;
+using XmlTest::recordParseReports;
+using XmlTest::reportLine;
+using XmlTest::ScopedLocale;
+
+namespace {
+
+enum class Callback { Warning, Error, FatalError };
+
+std::string captureReport(Callback callback, const SAXParseException& exception) {
+    Norvik::CNorvikXercesErrorHandler handler;
+    ErrorHandler& base = handler; // called through the interface, as the parser calls it
+    StdoutCapture output;
+    switch (callback) {
+    case Callback::Warning:
+        base.warning(exception);
+        break;
+    case Callback::Error:
+        base.error(exception);
+        break;
+    case Callback::FatalError:
+        base.fatalError(exception);
+        break;
+    }
+    return output.stop();
+}
+
+// The message as a locale without those characters prints it: one '?' for each character
+// beyond ASCII, a surrogate pair being one character.
+std::string withQuestionMarks(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+            ++i;
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+TEST(ReportLine, SameFormForEverySeverity) {
+    const struct {
+        const char* name;
+        Callback callback;
+        std::uint64_t line;
+        std::uint64_t column;
+        const char16_t* message;
+        std::string expected;
+    } rows[] = {
+        {"warning", Callback::Warning, 3, 17, u"a warning",
+         " XML Parse error: line=3,column=17, error = a warning\n"},
+        {"error", Callback::Error, 3, 17, u"an error",
+         " XML Parse error: line=3,column=17, error = an error\n"},
+        {"fatal error", Callback::FatalError, 3, 17, u"a fatal error",
+         " XML Parse error: line=3,column=17, error = a fatal error\n"},
+        {"zero position", Callback::Error, 0, 0, u"m",
+         " XML Parse error: line=0,column=0, error = m\n"},
+        {"large position, no padding", Callback::Warning, 123456, 7890, u"m",
+         " XML Parse error: line=123456,column=7890, error = m\n"},
+        {"empty message", Callback::FatalError, 1, 2, u"",
+         " XML Parse error: line=1,column=2, error = \n"},
+        {"message with its own punctuation", Callback::Error, 5, 6,
+         u"expected end of tag 'b', line=9",
+         " XML Parse error: line=5,column=6, error = expected end of tag 'b', line=9\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SAXParseException exception(row.message, nullptr, nullptr, row.line, row.column);
+        EXPECT_EQ(captureReport(row.callback, exception), row.expected);
+    }
+}
+
+TEST(ReportLine, ResetErrorsWritesNothing) {
+    Norvik::CNorvikXercesErrorHandler handler;
+    StdoutCapture output;
+    handler.resetErrors();
+    EXPECT_EQ(output.stop(), "");
+}
+
+TEST(ReportLine, FatalErrorAtAKnownPosition) {
+    const std::string text = "<r>\n  <answer v=\"1\"/>\n<answer v='2'></c>\n</r>\n";
+    const std::vector<ParseReport> reports = recordParseReports(text);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].line, 3u);
+    EXPECT_EQ(reports[0].column, 17u);
+    ASSERT_FALSE(reports[0].message.empty());
+
+    StdoutCapture output;
+    const Norvik::XmlDocument document = parseText(text);
+    EXPECT_EQ(output.stop(), " XML Parse error: line=3,column=17, error = " +
+                                 Norvik::toUtf8(reports[0].message) + "\n");
+    // The tree built before the error is handed out, the element left open included.
+    EXPECT_EQ(XmlTest::attributeValues(XmlTest::answersOf(document), u"v"),
+              (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(ReportLine, OneLinePerRecoverableError) {
+    const std::string text = "<!DOCTYPE r [\n"
+                             "<!ATTLIST r a CDATA #IMPLIED a CDATA #IMPLIED>\n"
+                             "<!ATTLIST r b CDATA #IMPLIED b CDATA #IMPLIED>\n"
+                             "<!NOTATION n SYSTEM \"x\"><!NOTATION n SYSTEM \"x\">\n"
+                             "]>\n"
+                             "<r><answer v=\"1\"/><answer v=\"2\"/></r>";
+    const std::vector<ParseReport> reports = recordParseReports(text);
+    ASSERT_EQ(reports.size(), 3u);
+
+    StdoutCapture output;
+    const Norvik::XmlDocument document = parseText(text);
+    const std::string written = output.stop();
+    EXPECT_EQ(written, reportLine(reports[0]) + reportLine(reports[1]) + reportLine(reports[2]));
+    EXPECT_EQ(XmlTest::attributeValues(XmlTest::answersOf(document), u"v"),
+              (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(ReportLine, NonAsciiMessageFollowsTheLocale) {
+    const std::u16string message = u"tag '\u00E9\U00010400' \xD800!";
+    const SAXParseException exception(message.c_str(), nullptr, nullptr, 1, 2);
+    const struct {
+        const char* locale;
+        std::string expected;
+    } rows[] = {
+        {"C.UTF-8",
+         " XML Parse error: line=1,column=2, error = tag '\xC3\xA9\xF0\x90\x90\x80' ?!\n"},
+        {"C", " XML Parse error: line=1,column=2, error = tag '?"
+              "?' ?!\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale scope(LC_CTYPE, row.locale);
+        ASSERT_TRUE(scope.active());
+        EXPECT_EQ(captureReport(Callback::Error, exception), row.expected);
+        // The stream is fine afterwards: later output still arrives.
+        StdoutCapture later;
+        std::printf("printf after\n");
+        std::cout << "cout after" << std::endl;
+        EXPECT_EQ(later.stop(), "printf after\ncout after\n");
+    }
+}
+
+// What the host writes before and after a report line, each child process starting with a stdout
+// whose orientation is undecided.
+enum class Before { Nothing, Narrow, Wide };
+enum class After { Narrow, Wide, WideNonAscii };
+
+TEST(ReportLine, LaterOutputSurvivesWhateverTheStreamsOrientation) {
+    // A mismatched end tag whose element name is not ASCII: the parser's message quotes it.
+    const std::string text = "<r><\xC3\xA9></x></r>";
+    const std::vector<ParseReport> reports = recordParseReports(text);
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_NE(reports[0].message.find(u'\u00E9'), std::u16string::npos);
+    const std::string utf8Line = reportLine(reports[0]);
+    const std::string asciiLine = reportLine(reports[0], withQuestionMarks(reports[0].message));
+
+    const struct {
+        const char* name;
+        const char* locale;
+        Before before;
+        After after;
+        std::string expected;
+    } rows[] = {
+        {"untouched, narrow output after", "C.UTF-8", Before::Nothing, After::Narrow,
+         utf8Line + "printf after\ncout after\n"},
+        {"untouched, wide output after", "C.UTF-8", Before::Nothing, After::WideNonAscii,
+         utf8Line + "wcout after \xC3\xA9\n"},
+        {"untouched under C, narrow output after", "C", Before::Nothing, After::Narrow,
+         asciiLine + "printf after\ncout after\n"},
+        {"untouched under C, wide output after", "C", Before::Nothing, After::Wide,
+         asciiLine + "wcout after\n"},
+        {"byte-oriented under C", "C", Before::Narrow, After::Narrow,
+         "before\n" + asciiLine + "printf after\ncout after\n"},
+        {"byte-oriented under UTF-8", "C.UTF-8", Before::Narrow, After::Narrow,
+         "before\n" + utf8Line + "printf after\ncout after\n"},
+        {"wide-oriented under UTF-8", "C.UTF-8", Before::Wide, After::WideNonAscii,
+         "before\n" + utf8Line + "wcout after \xC3\xA9\n"},
+        {"wide-oriented under C", "C", Before::Wide, After::Wide,
+         "before\n" + asciiLine + "wcout after\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string written = XmlTest::runWithFreshStdout([&] {
+            if (std::setlocale(LC_CTYPE, row.locale) == nullptr)
+                ::_exit(4);
+            if (row.before == Before::Narrow)
+                std::printf("before\n");
+            if (row.before == Before::Wide)
+                std::wcout << L"before\n";
+            parseText(text);
+            switch (row.after) {
+            case After::Narrow:
+                std::printf("printf after\n");
+                std::cout << "cout after\n";
+                break;
+            case After::Wide:
+                std::wcout << L"wcout after\n";
+                break;
+            case After::WideNonAscii:
+                std::wcout << L"wcout after \u00E9\n";
+                break;
+            }
+        });
+        EXPECT_EQ(written, row.expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+#include "xml/XmlLoader.h"
+
+#include "XmlTestSupport.h"
+
+#include "TestSupport.h"
+#include "xml/XmlFile.h"
+#include "xml/XmlTree.h"
+
+#include <gtest/gtest.h>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+using Norvik::XmlDocument;
+using TestSupport::StdoutCapture;
+using TestSupport::TempDir;
+using XmlTest::answersOf;
+using XmlTest::attributeValues;
+using XmlTest::linesOf;
+using XmlTest::parseText;
+
+namespace {
+
+const std::string kParseLinePrefix = " XML Parse error: ";
+
+std::u16string nodeValue(const Norvik::XmlNode& node) {
+    const char16_t* value = node.node() == nullptr ? nullptr : node.node()->getNodeValue();
+    return value == nullptr ? std::u16string() : std::u16string(value);
+}
+
+std::string utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST(PrepareXmlBytes, BlanksTheFirstParameterEntityAndEveryNbsp) {
+    const struct {
+        const char* name;
+        std::string input;
+        std::string expected;
+    } rows[] = {
+        {"first %lp_ents; only", "%lp_ents;x%lp_ents;\0"s, "         x%lp_ents;\0"s},
+        {"every &nbsp;", "a&nbsp;b&nbsp;&nbsp;c\0"s, "a&#160;b&#160;&#160;c\0"s},
+        {"both edits in one file", "<!DOCTYPE r [%lp_ents;]><r a='&nbsp;'>%lp_ents;&nbsp;</r>\0"s,
+         "<!DOCTYPE r [         ]><r a='&#160;'>%lp_ents;&#160;</r>\0"s},
+        {"text after a replacement is searched again", "&nbsp;nbsp;&&nbsp;\0"s,
+         "&#160;nbsp;&&#160;\0"s},
+        {"shortest buffer holding %lp_ents;", "%lp_ents;\0"s, "         \0"s},
+        {"shortest buffer holding &nbsp;", "&nbsp;\0"s, "&#160;\0"s},
+        {"bytes match exactly, case included", "&NBSP;&Nbsp;%LP_ENTS;%lp_ents\0"s,
+         "&NBSP;&Nbsp;%LP_ENTS;%lp_ents\0"s},
+        {"incomplete patterns", "&nbsp %lp_ents &nbsp\0"s, "&nbsp %lp_ents &nbsp\0"s},
+        {"a zero byte early stops both edits", "<\0&nbsp;%lp_ents;\0"s, "<\0&nbsp;%lp_ents;\0"s},
+        {"only bytes before the first zero", "&nbsp;\0&nbsp;%lp_ents;\0"s,
+         "&#160;\0&nbsp;%lp_ents;\0"s},
+        {"last byte not zero", "&nbsp;%lp_ents;"s, "&nbsp;%lp_ents;"s},
+        {"zero byte inside but not last", "&nbsp;\0%lp_ents;"s, "&nbsp;\0%lp_ents;"s},
+        {"a lone zero byte", "\0"s, "\0"s},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<char> buffer(row.input.begin(), row.input.end());
+        Norvik::prepareXmlBytes(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+        EXPECT_EQ(std::string(buffer.begin(), buffer.end()), row.expected);
+    }
+}
+
+TEST(PrepareXmlBytes, IgnoresNullAndNonPositiveLengths) {
+    Norvik::prepareXmlBytes(nullptr, 10);
+    char bytes[] = "&nbsp;";
+    Norvik::prepareXmlBytes(bytes, 0);
+    Norvik::prepareXmlBytes(bytes, -1);
+    EXPECT_STREQ(bytes, "&nbsp;");
+}
+
+TEST(ParseXml, NbspReadsBackAsNoBreakSpaceExceptInCdata) {
+    StdoutCapture output;
+    const XmlDocument document =
+        parseText("<r><answer v=\"1&nbsp;2\"/>x&nbsp;y<![CDATA[1&nbsp;2]]><!-- &nbsp; --></r>");
+    EXPECT_EQ(output.stop(), "");
+    ASSERT_FALSE(document.empty());
+    const Norvik::XmlNode root = Norvik::getRootElement(document);
+
+    const Norvik::XmlNodeList answers = Norvik::getChildren(root, u"answer");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(Norvik::getAttributeValue(answers[0], u"v"), u"1\u00A02");
+    const Norvik::XmlNodeList texts = Norvik::getChildren(root, u"#text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(nodeValue(texts[0]), u"x\u00A0y");
+    const Norvik::XmlNodeList cdata = Norvik::getChildren(root, u"#cdata-section");
+    ASSERT_EQ(cdata.size(), 1u);
+    EXPECT_EQ(nodeValue(cdata[0]), u"1&#160;2");
+}
+
+TEST(ParseXml, OnlyTheFirstParameterEntityReferenceIsBlanked) {
+    // Blanked, the reference never reaches the parser, so its entity is not even looked for.
+    StdoutCapture once;
+    const XmlDocument blanked =
+        parseText("<!DOCTYPE r [<!ENTITY % lp_ents SYSTEM \"lp.ent\">%lp_ents;]>"
+                  "<r>%lp_ents;|%lp_ents;<answer v=\"1\"/></r>");
+    EXPECT_EQ(once.stop(), "");
+    ASSERT_EQ(attributeValues(answersOf(blanked), u"v"), std::vector<std::string>{"1"});
+    const Norvik::XmlNodeList texts =
+        Norvik::getChildren(Norvik::getRootElement(blanked), u"#text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(nodeValue(texts[0]), u"%lp_ents;|%lp_ents;");
+
+    // The second reference reaches the parser, which reports its external entity.
+    StdoutCapture twice;
+    const XmlDocument second =
+        parseText("<!DOCTYPE r [<!ENTITY % lp_ents SYSTEM \"lp.ent\">%lp_ents;%lp_ents;]>"
+                  "<r><answer v=\"1\"/></r>");
+    const std::vector<std::string> lines = linesOf(twice.stop());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(kParseLinePrefix, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("lp.ent"), std::string::npos) << lines[0];
+    EXPECT_EQ(attributeValues(answersOf(second), u"v"), std::vector<std::string>{"1"});
+}
+
+TEST(ParseXml, FirstParameterEntityReferenceInContentBecomesSpaces) {
+    // The reference in content is plain text to the parser: the first one becomes nine spaces.
+    const XmlDocument document = parseText("<r>%lp_ents;|%lp_ents;</r>");
+    const Norvik::XmlNodeList texts =
+        Norvik::getChildren(Norvik::getRootElement(document), u"#text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(nodeValue(texts[0]), u"         |%lp_ents;");
+}
+
+TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
+    std::string bytes = "<r><answer v=\"1\"/>x&nbsp;y<answer v=\"2\"/></r>";
+    const std::string original = bytes;
+    StdoutCapture output;
+    const XmlDocument document =
+        Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    const std::vector<std::string> lines = linesOf(output.stop());
+    EXPECT_EQ(bytes, original);
+    // The undeclared entity is a fatal error: what came before it stays, the rest is gone.
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("nbsp"), std::string::npos) << lines[0];
+    EXPECT_EQ(attributeValues(answersOf(document), u"v"), std::vector<std::string>{"1"});
+
+    std::string terminated = original + '\0';
+    const XmlDocument edited =
+        Norvik::parseXml(terminated.data(), static_cast<std::int32_t>(terminated.size()));
+    EXPECT_EQ(terminated, "<r><answer v=\"1\"/>x&#160;y<answer v=\"2\"/></r>"s + '\0');
+    EXPECT_EQ(attributeValues(answersOf(edited), u"v"), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(ParseXml, NoBufferGivesTheEmptyDocumentSilently) {
+    char bytes[] = "<r/>";
+    StdoutCapture output;
+    EXPECT_TRUE(Norvik::parseXml(nullptr, 5).empty());
+    EXPECT_TRUE(Norvik::parseXml(bytes, 0).empty());
+    EXPECT_TRUE(Norvik::parseXml(bytes, -1).empty());
+    EXPECT_EQ(output.stop(), "");
+}
+
+TEST(ParseXml, DocumentDoesNotReferToTheBuffer) {
+    std::string bytes = "<r><answer v=\"kept\"/></r>"s + '\0';
+    const XmlDocument document =
+        Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    bytes.assign(bytes.size(), 'x');
+    bytes.clear();
+    bytes.shrink_to_fit();
+    EXPECT_EQ(attributeValues(answersOf(document), u"v"), std::vector<std::string>{"kept"});
+}
+
+// What a file gives through loadXmlFile: the `v` attributes of the root's answers (nothing for
+// the empty document) and how many report lines appear.
+struct FileCase {
+    const char* name;
+    std::string content;
+    std::optional<std::vector<std::string>> answers;
+    std::size_t reportLines;
+};
+
+TEST(LoadXmlFile, FileContentTable) {
+    const FileCase rows[] = {
+        {"plain", "<r><answer v=\"1\"/><answer v=\"2\"/></r>", {{"1", "2"}}, 0},
+        {"empty file", "", std::nullopt, 1},
+        {"only a prolog", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", std::nullopt, 1},
+        {"fatal error before the root start tag", "<?xml version=\"1.0\"?><!DOCTYPE r [<!x>]><r/>",
+         std::nullopt, 1},
+        {"truncated after the root start tag",
+         "<root>\n  <answer v=\"1\"/>\n  <answer v=\"2\"/>\n  <answer v=",
+         {{"1", "2"}},
+         1},
+        {"broken end tag in the middle",
+         "<root><answer v=\"1\"/><group></grop><answer v=\"2\"/></root>",
+         {{"1"}},
+         1},
+        {"comments everywhere",
+         "<!-- head --><r><!-- a --><answer v=\"1\"/><!-- b --></r><!-- tail -->",
+         {{"1"}},
+         0},
+        {"external DTD that does not exist",
+         "<!DOCTYPE r SYSTEM \"does-not-exist.dtd\"><r><answer v=\"1\"/></r>",
+         {{"1"}},
+         0},
+        {"external DTD with a public id",
+         "<!DOCTYPE r PUBLIC \"-//none//x\" \"/nowhere/x.dtd\"><r><answer v=\"1\"/></r>",
+         {{"1"}},
+         0},
+        {"UTF-8 with byte-order mark",
+         "\xEF\xBB\xBF<r><answer v=\"\xC3\xA9\"/></r>",
+         {{"\xC3\xA9"}},
+         0},
+        {"UTF-16LE with byte-order mark",
+         utf16(u"<r>\n<answer v=\"\u00E9\U0001F600\"/>\n</r>\n", false),
+         {{"\xC3\xA9\xF0\x9F\x98\x80"}},
+         0},
+        {"UTF-16BE with byte-order mark and declaration",
+         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><answer v=\"\u20AC\"/></r>", true),
+         {{"\xE2\x82\xAC"}},
+         0},
+        {"UTF-16 gets no &nbsp; edit", utf16(u"<r><answer v=\"1\"/>&nbsp;</r>", false), {{"1"}}, 1},
+        {"encoding declared, no transcoding before the parser",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><answer v=\"\xE9\"/></r>",
+         {{"\xC3\xA9"}},
+         0},
+    };
+    TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = dir.write("case.xml", row.content);
+        StdoutCapture output;
+        const XmlDocument document = Norvik::loadXmlFile(TestSupport::u16(path));
+        const std::vector<std::string> lines = linesOf(output.stop());
+        if (row.answers) {
+            ASSERT_FALSE(document.empty());
+            EXPECT_EQ(attributeValues(answersOf(document), u"v"), *row.answers);
+        } else {
+            EXPECT_TRUE(document.empty());
+        }
+        ASSERT_EQ(lines.size(), row.reportLines);
+        for (const auto& line : lines)
+            EXPECT_EQ(line.rfind(kParseLinePrefix, 0), 0u) << line;
+    }
+}
+
+TEST(LoadXmlFile, TreeHoldsNoCommentNodes) {
+    TempDir dir;
+    const std::string path = dir.write(
+        "comments.xml", "<!-- head --><r><!-- a --><answer/><!-- b --><x>t<!-- c -->u</x></r>");
+    const XmlDocument document = Norvik::loadXmlFile(TestSupport::u16(path));
+    ASSERT_FALSE(document.empty());
+    auto* const dom = document.get();
+    ASSERT_NE(dom, nullptr);
+    // Nothing but the root element at the top, and nothing but elements and joined text below.
+    EXPECT_EQ(XmlTest::describe(Norvik::getChildren(Norvik::XmlNode(document, dom), u"")),
+              std::vector<std::string>{"r"});
+    const Norvik::XmlNode root = Norvik::getRootElement(document);
+    EXPECT_EQ(XmlTest::describe(Norvik::getChildren(root, u"")),
+              (std::vector<std::string>{"answer", "x"}));
+    const Norvik::XmlNodeList x = Norvik::getChildren(root, u"x");
+    ASSERT_EQ(x.size(), 1u);
+    EXPECT_EQ(XmlTest::describe(Norvik::getChildren(x[0], u"")),
+              std::vector<std::string>{"#text:tu"});
+}
+
+TEST(LoadXmlFile, PathsThatAreNoFileGiveTheEmptyDocumentSilently) {
+    TempDir dir;
+    const std::string rows[] = {
+        dir.file("missing.xml"),
+        dir.path(),
+        dir.path() + "/missing/nested.xml",
+        "",
+    };
+    for (const auto& path : rows) {
+        SCOPED_TRACE("path '" + path + "'");
+        StdoutCapture output;
+        EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
+        EXPECT_EQ(output.stop(), "");
+    }
+}
+
+TEST(LoadXmlFile, FileOfTwoGigabytesIsNotRead) {
+    // A sparse file: a document at its start, zeros up to 0x7FFFFFFF bytes. Read, it would give
+    // a root element; refused by its length, it gives nothing.
+    TempDir dir;
+    const std::string path = dir.write("huge.xml", "<r><answer v=\"1\"/></r>");
+    std::filesystem::resize_file(path, 0x7FFFFFFF);
+    StdoutCapture output;
+    EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
+    EXPECT_EQ(output.stop(), "");
+}
+
+TEST(ReadXmlFile, ParsesAnOpenFileAndLeavesItOpen) {
+    TempDir dir;
+    const std::string path = dir.write("m.xml", "<r><answer v=\"&nbsp;\"/></r>");
+    Norvik::XmlFile file;
+    ASSERT_TRUE(file.open(path));
+    const XmlDocument document = Norvik::readXmlFile(file);
+    EXPECT_TRUE(file.isOpen());
+    EXPECT_EQ(attributeValues(answersOf(document), u"v"), std::vector<std::string>{"\xC2\xA0"});
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "CheckCommand.h"
+
+#include "MappingCheck.h"
+#include "common/StringFunctions.h"
+#include "hostmain/XercesSession.h"
+
+#include <algorithm>
+#include <iostream>
+#include <ostream>
+
+namespace Tshost {
+namespace {
+
+constexpr const char* kUsage = "usage: tshost check MODEL_FILE [--json] [--werror]";
+
+// Worded as the tool words its other usage errors.
+int usageError(std::ostream& err, const std::string& message) {
+    err << "tshost: check: " << message << " (see 'tshost check --help')\n";
+    return 2;
+}
+
+} // namespace
+
+const char* const kCheckSummary = "report every mistake in a model's three mapping files";
+
+int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool json = false;
+    bool werror = false;
+    bool optionsEnded = false;
+    std::vector<std::string> models;
+    for (const std::string& arg : args) {
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            models.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--json") {
+            json = true;
+        } else if (arg == "--werror") {
+            werror = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << kUsage << '\n'
+                << "Reports every mistake in the model's mapping files MODEL_products.xml,\n"
+                << "MODEL_events.xml and MODEL_eecs.xml, read as the plug-in reads them.\n"
+                << "  --json    print the findings as one JSON document\n"
+                << "  --werror  exit with 1 on warnings too\n";
+            return 0;
+        } else {
+            return usageError(err, "unknown option '" + arg + "'");
+        }
+    }
+    if (models.empty())
+        return usageError(err, "no model file given");
+    if (models.size() > 1)
+        return usageError(err, "one model file at a time, not " + std::to_string(models.size()));
+
+    std::u16string model;
+    std::size_t badOffset = 0;
+    if (!Norvik::fromUtf8(models.front(), model, badOffset))
+        return usageError(err, "the model file name is not valid UTF-8 (byte " +
+                                   std::to_string(badOffset) + ")");
+
+    const Troubleshooter::XercesSession xerces;
+    const Check::CheckReport report = Check::checkModel(model);
+    if (json)
+        Check::writeJson(report, out);
+    else
+        Check::writeText(report, out);
+    out.flush();
+    return Check::exitStatusOf(report, werror);
+}
+
+int checkCommand(const std::vector<std::string>& argv) {
+    const std::vector<std::string> args(argv.begin() + std::min<std::size_t>(argv.size(), 2),
+                                        argv.end());
+    return runCheckCommand(args, std::cout, std::cerr);
+}
+
+} // namespace Tshost

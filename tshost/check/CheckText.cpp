@@ -1,0 +1,90 @@
+#include "CheckText.h"
+
+#include "common/StringFunctions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace Tshost::Check {
+
+std::string utf8(std::u16string_view text) {
+    return Norvik::toUtf8(text);
+}
+
+std::string inQuotes(std::u16string_view text) {
+    std::u16string escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'"';
+    for (const char16_t c : text) {
+        if (c == u'"' || c == u'\\') {
+            escaped += u'\\';
+            escaped += c;
+        } else if (c < 0x20 || c == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned>(c));
+            for (const char* p = buffer; *p != '\0'; ++p)
+                escaped += static_cast<char16_t>(*p);
+        } else {
+            escaped += c;
+        }
+    }
+    escaped += u'"';
+    return utf8(escaped);
+}
+
+std::string shown(std::u16string_view text) {
+    const bool plain = !text.empty() && Norvik::trimWhiteSpace(text).size() == text.size() &&
+                       std::none_of(text.begin(), text.end(), [](char16_t c) {
+                           return c < 0x20 || c == 0x7F || c == u'"' || c == u',' || c == u'(' ||
+                                  c == u')' || c == u' ';
+                       });
+    return plain ? utf8(text) : inQuotes(text);
+}
+
+std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number) {
+    switch (kind) {
+    case MappingKind::Product:
+        return shown(text);
+    case MappingKind::Event:
+        return "(" + shown(text) + ", " + std::to_string(number) + ")";
+    case MappingKind::Eec:
+        break;
+    }
+    return "(" + std::to_string(number) + ", " + shown(text) + ")";
+}
+
+std::u16string foldAsciiCase(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& c : out) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return out;
+}
+
+// Optimal string alignment distance; names are short, so the full table is cheap.
+std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit) {
+    const std::size_t longer = std::max(a.size(), b.size());
+    const std::size_t shorter = std::min(a.size(), b.size());
+    if (longer - shorter > limit)
+        return limit + 1;
+    const std::size_t width = b.size() + 1;
+    std::vector<std::size_t> d((a.size() + 1) * width);
+    auto at = [&](std::size_t i, std::size_t j) -> std::size_t& { return d[i * width + j]; };
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        at(i, 0) = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        at(0, j) = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    }
+    return std::min(at(a.size(), b.size()), limit + 1);
+}
+
+} // namespace Tshost::Check

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "MappingRules.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Tshost::Check {
+
+/// UTF-8 form of `text`.
+std::string utf8(std::u16string_view text);
+
+/// `text` in double quotes, with quotes, backslashes and control characters escaped.
+std::string inQuotes(std::u16string_view text);
+
+/// `text` as it stands when it reads unambiguously in a message (no white space at its ends, no
+/// quotes, commas, parentheses or control characters), otherwise `inQuotes(text)`.
+std::string shown(std::u16string_view text);
+
+/// A key as the plug-in's table holds it: the product class, (source id, event id) or
+/// (event id, code).
+std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number);
+
+/// `text` with the ASCII capitals made small, as the plug-in folds case.
+std::u16string foldAsciiCase(std::u16string_view text);
+
+/// The number of single-character edits (insertion, deletion, substitution, swap of neighbours)
+/// between `a` and `b`, counted up to `limit` + 1.
+std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit);
+
+} // namespace Tshost::Check

@@ -1,0 +1,477 @@
+#include "MappingCheck.h"
+
+#include "CheckText.h"
+#include "MappingScan.h"
+#include "common/StringFunctions.h"
+#include "mapping/EecMap.h"
+#include "mapping/EventMap.h"
+#include "mapping/ProductMap.h"
+#include "plugin/ProductEventEvidenceCollector.h"
+#include "xml/XmlFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <system_error>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace Tshost::Check {
+namespace {
+
+// The plug-in's parser writes its messages to standard output; while its reader runs, they go
+// to a temporary file instead, where the checker compares them with its own pass.
+class CapturedStdout {
+public:
+    CapturedStdout() {
+        std::cout.flush();
+        std::wcout.flush();
+        std::fflush(stdout);
+        file_ = std::tmpfile();
+        if (file_ == nullptr)
+            return;
+        saved_ = ::dup(STDOUT_FILENO);
+        if (saved_ < 0 || ::dup2(::fileno(file_), STDOUT_FILENO) < 0) {
+            restore();
+            std::fclose(file_);
+            file_ = nullptr;
+        }
+    }
+    ~CapturedStdout() {
+        restore();
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    CapturedStdout(const CapturedStdout&) = delete;
+    CapturedStdout& operator=(const CapturedStdout&) = delete;
+
+    /// Restores standard output and answers what was written meanwhile.
+    std::string finish() {
+        restore();
+        std::string text;
+        if (file_ == nullptr)
+            return text;
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+            text.append(buffer, got);
+        return text;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::wcout.flush();
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
+// The positions in the plug-in's lines " XML Parse error: line=L,column=C, error = ...".
+std::vector<SourcePosition> reportedPositions(const std::string& text) {
+    std::vector<SourcePosition> positions;
+    const std::string marker = " XML Parse error: line=";
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + 1)) {
+        unsigned long long line = 0;
+        unsigned long long column = 0;
+        if (std::sscanf(text.c_str() + at + marker.size(), "%llu,column=%llu", &line, &column) == 2)
+            positions.push_back({line, column});
+    }
+    return positions;
+}
+
+struct Reading {
+    bool ok = false;
+    std::vector<char> bytes; ///< the content and one zero byte, as the plug-in parses it
+};
+
+// Opens and reads the file as the plug-in's XML layer does, explaining why it cannot.
+Reading readFile(const MappingRules& rules, const std::u16string& fileName,
+                 const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
+    Reading reading;
+    const std::string path = utf8(fileName);
+    const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
+                                  std::string(rules.none) + ") for this model";
+    auto fail = [&](const std::string& why) {
+        summary.status = "unreadable";
+        findings.push_back({display, 0, 0, Severity::Error, "file-unreadable",
+                            why + ": the plug-in reads no entries, " + noEntries});
+        return reading;
+    };
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        summary.status = "missing";
+        findings.push_back(
+            {display, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
+        return reading;
+    }
+    if (!error && status.type() != std::filesystem::file_type::regular)
+        return fail("not a regular file");
+
+    Norvik::XmlFile file;
+    errno = 0;
+    if (!file.open(path)) {
+        std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        if (!why.empty())
+            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        return fail("cannot open the file (" + why + ")");
+    }
+    try {
+        const std::uint64_t length = file.length();
+        if (length >= 0x7FFFFFFF)
+            return fail("the file is 2 GiB or longer");
+        reading.bytes.resize(static_cast<std::size_t>(length) + 1);
+        const std::size_t got = file.read(reading.bytes.data(), static_cast<std::size_t>(length));
+        reading.bytes.resize(got + 1);
+        reading.bytes[got] = '\0';
+    } catch (const std::system_error& exception) {
+        return fail(std::string("cannot read the file (") + exception.code().message() + ")");
+    }
+    summary.status = "read";
+    reading.ok = true;
+    return reading;
+}
+
+std::string describeKey(const std::u16string& key) {
+    return keyText(MappingKind::Product, key, 0);
+}
+
+std::string describeKey(const Norvik::EventKey& key) {
+    return keyText(MappingKind::Event, key.first, key.second);
+}
+
+std::string describeKey(const Norvik::EecKey& key) {
+    return keyText(MappingKind::Eec, key.second, key.first);
+}
+
+std::u16string keyOf(const ScannedEntry& entry, const std::u16string*) {
+    return entry.text;
+}
+
+Norvik::EventKey keyOf(const ScannedEntry& entry, const Norvik::EventKey*) {
+    return {entry.text, entry.number};
+}
+
+Norvik::EecKey keyOf(const ScannedEntry& entry, const Norvik::EecKey*) {
+    return {entry.number, entry.text};
+}
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A product class that equals an earlier one in table order ignoring case is never answered:
+// the product walk stops at the earlier one.
+void findCaseTwins(const Norvik::ProductMap& table, const ScanResult& scan,
+                   const std::string& display, std::vector<Finding>& findings) {
+    std::unordered_map<std::u16string, const Norvik::ProductMap::Entry*> first;
+    first.reserve(table.size());
+    for (const auto& entry : table) {
+        const auto [it, inserted] = first.emplace(foldAsciiCase(entry.key), &entry);
+        if (inserted)
+            continue;
+        const Norvik::ProductMap::Entry& winner = *it->second;
+        const SourcePosition& at = scan.entries[entry.filePosition].position;
+        const std::string states = winner.value == entry.value
+                                       ? "same state " + std::to_string(winner.value)
+                                       : "state " + std::to_string(winner.value) + ", never " +
+                                             std::to_string(entry.value);
+        findings.push_back(
+            {display, at.line, at.column, Severity::Warning, "case-twin",
+             "product class " + shown(entry.key) + " is never answered: " + shown(winner.key) +
+                 " (line " + std::to_string(scan.entries[winner.filePosition].position.line) +
+                 ") differs only in case and comes first in table order, so it wins (" + states +
+                 ")"});
+    }
+}
+
+void findCaseTwins(const Norvik::EventMap&, const ScanResult&, const std::string&,
+                   std::vector<Finding>&) {}
+void findCaseTwins(const Norvik::EecMap&, const ScanResult&, const std::string&,
+                   std::vector<Finding>&) {}
+
+// Sets the consequences of the plug-in's table against the checker's own pass: which entries
+// the table dropped, which never answer; and makes sure both passes read the same entries.
+template <class Table>
+void analyse(const MappingRules& rules, const Table& table, const ScanResult& scan,
+             const std::vector<SourcePosition>& pluginMessages, const std::string& display,
+             FileSummary& summary, std::vector<Finding>& findings) {
+    using Key = std::decay_t<decltype(table.begin()->key)>;
+    const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
+    std::vector<char> dropped(scan.entries.size(), 0);
+    std::size_t winners = 0;
+    bool agree = true;
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        const ScannedEntry& entry = scan.entries[i];
+        const Key key = keyOf(entry, static_cast<const Key*>(nullptr));
+        const auto* found = table.find(key);
+        if (found == nullptr || found->filePosition > i) {
+            agree = false;
+            continue;
+        }
+        if (found->filePosition == i) {
+            ++winners;
+            agree = agree && found->value == entry.state;
+            continue;
+        }
+        dropped[i] = 1;
+        const ScannedEntry& winner = scan.entries[found->filePosition];
+        std::string readAs;
+        if (!entry.numberText.empty())
+            readAs = ", event_id " + inQuotes(entry.numberText) + " read as " +
+                     std::to_string(entry.number);
+        const std::string states = found->value == entry.state
+                                       ? "same state " + std::to_string(found->value)
+                                       : "state " + std::to_string(found->value) + ", never " +
+                                             std::to_string(entry.state);
+        findings.push_back({display, entry.position.line, entry.position.column, Severity::Warning,
+                            "duplicate-key",
+                            "duplicate key " + describeKey(key) + readAs +
+                                ": dropped, the entry at line " +
+                                std::to_string(winner.position.line) + " wins (" + states + ")"});
+    }
+    findCaseTwins(table, scan, display, findings);
+
+    for (const ScanFinding& finding : scan.findings) {
+        if (finding.aboutState && finding.entry >= 0 &&
+            dropped[static_cast<std::size_t>(finding.entry)] != 0)
+            continue;
+        findings.push_back({display, finding.position.line, finding.position.column,
+                            finding.severity, finding.kind, finding.message});
+    }
+    for (const ParseMessage& message : scan.messages)
+        findings.push_back({display, message.position.line, message.position.column,
+                            message.severity, "parse-error", utf8(message.text)});
+
+    const std::string noEntries =
+        std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
+    if (scan.threw) {
+        std::string why = scan.exceptionText.empty() ? "" : " (" + scan.exceptionText + ")";
+        findings.push_back({display, 0, 0, Severity::Error, "parser-failure",
+                            "the parser gave up" + why +
+                                ": the plug-in gets no document and reads no entries, " +
+                                noEntries});
+    } else if (scan.fatal && !scan.rootStarted) {
+        const std::string why = scan.emptyFile
+                                    ? "the file is empty"
+                                    : "the error comes before the root element's start tag "
+                                      "is complete";
+        findings.push_back({display, scan.fatalPosition.line, scan.fatalPosition.column,
+                            Severity::Error, "content-stops-early",
+                            "no entries are read: " + why + ", so " + noEntries});
+    } else if (scan.fatal && !scan.rootEnded) {
+        std::string lost;
+        if (scan.answerTagsAfterFatal > 0)
+            lost = ", so the " +
+                   plural(static_cast<std::size_t>(scan.answerTagsAfterFatal),
+                          "answer element that follows is", "answer elements that follow are") +
+                   " lost";
+        const std::string kept = "the plug-in keeps the " + plural(entryCount, "entry", "entries") +
+                                 " before this point";
+        findings.push_back(
+            {display, scan.fatalPosition.line, scan.fatalPosition.column, Severity::Error,
+             "content-stops-early",
+             scan.fatalAtEnd
+                 ? "content stops early: the file ends before the root element <" +
+                       utf8(scan.rootName) + "> is closed, " + kept
+                 : "content stops early: " + kept + " and reads nothing from here on" + lost});
+    } else if (!scan.fatal && table.empty()) {
+        findings.push_back(
+            {display, 0, 0, Severity::Note, "no-entries", "no answer entries: " + noEntries});
+    }
+
+    std::vector<SourcePosition> own;
+    for (const ParseMessage& message : scan.messages)
+        own.push_back(message.position);
+    const bool sameMessages = own.size() == pluginMessages.size() &&
+                              std::equal(own.begin(), own.end(), pluginMessages.begin(),
+                                         [](const SourcePosition& a, const SourcePosition& b) {
+                                             return a.line == b.line && a.column == b.column;
+                                         });
+    if (!agree || winners != table.size() || !sameMessages)
+        findings.push_back(
+            {display, 0, 0, Severity::Error, "checker-mismatch",
+             "the checker read this file differently from the plug-in (" +
+                 plural(table.size(), "entry", "entries") + " in the plug-in's table, " +
+                 std::to_string(winners) + " found by the checker; " +
+                 plural(pluginMessages.size(), "parse message", "parse messages") + " against " +
+                 std::to_string(own.size()) + "): the findings for this file may be wrong"});
+
+    summary.entriesRead = entryCount;
+    summary.distinctKeys = table.size();
+    std::int64_t highest = 0;
+    for (const auto& entry : table)
+        highest = std::max<std::int64_t>(highest, entry.value);
+    summary.statesUsed = highest + 1;
+}
+
+template <class Table, class ReadTable>
+void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTable readTable,
+               std::vector<char>& bytes, const std::string& display, FileSummary& summary,
+               std::vector<Finding>& findings) {
+    Table table;
+    std::string printed;
+    {
+        CapturedStdout capture;
+        table = readTable(fileName);
+        printed = capture.finish();
+    }
+    const ScanResult scan = scanMappingFile(rules.kind, bytes);
+    analyse(rules, table, scan, reportedPositions(printed), display, summary, findings);
+}
+
+} // namespace
+
+const char* severityName(Severity severity) {
+    switch (severity) {
+    case Severity::Note:
+        return "note";
+    case Severity::Warning:
+        return "warning";
+    case Severity::Error:
+        break;
+    }
+    return "error";
+}
+
+std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind) {
+    return ProductEventEvidenceCollector::modelBaseNameOf(modelFile) +
+           std::u16string(rulesOf(kind).suffix);
+}
+
+FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
+                             std::vector<Finding>& findings) {
+    const MappingRules& rules = rulesOf(kind);
+    FileSummary summary;
+    summary.file = utf8(fileName);
+    summary.question = std::string(rules.question);
+    const std::size_t first = findings.size();
+
+    Reading reading = readFile(rules, fileName, summary.file, summary, findings);
+    if (reading.ok) {
+        switch (kind) {
+        case MappingKind::Product:
+            checkWith<Norvik::ProductMap>(rules, fileName, Norvik::readProductMap, reading.bytes,
+                                          summary.file, summary, findings);
+            break;
+        case MappingKind::Event:
+            checkWith<Norvik::EventMap>(rules, fileName, Norvik::readEventMap, reading.bytes,
+                                        summary.file, summary, findings);
+            break;
+        case MappingKind::Eec:
+            checkWith<Norvik::EecMap>(rules, fileName, Norvik::readEecMap, reading.bytes,
+                                      summary.file, summary, findings);
+            break;
+        }
+    }
+
+    const auto begin = findings.begin() + static_cast<std::ptrdiff_t>(first);
+    std::stable_sort(begin, findings.end(), [](const Finding& a, const Finding& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    for (auto it = begin; it != findings.end(); ++it) {
+        if (it->severity == Severity::Error)
+            ++summary.errors;
+        else if (it->severity == Severity::Warning)
+            ++summary.warnings;
+        else
+            ++summary.notes;
+    }
+    return summary;
+}
+
+CheckReport checkModel(const std::u16string& modelFile) {
+    CheckReport report;
+    report.model = utf8(modelFile);
+    for (const MappingKind kind : kAllKinds)
+        report.files.push_back(
+            checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));
+    return report;
+}
+
+int exitStatusOf(const CheckReport& report, bool warningsAreErrors) {
+    for (const FileSummary& file : report.files) {
+        if (file.errors > 0 || (warningsAreErrors && file.warnings > 0))
+            return 1;
+    }
+    return 0;
+}
+
+void writeText(const CheckReport& report, std::ostream& out) {
+    for (const Finding& finding : report.findings)
+        out << finding.file << ':' << finding.line << ':' << finding.column << ": "
+            << severityName(finding.severity) << ": " << finding.message << '\n';
+    for (const FileSummary& file : report.files)
+        out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
+            << plural(file.distinctKeys, "distinct key", "distinct keys") << ", "
+            << plural(static_cast<std::size_t>(file.statesUsed), "state", "states") << " used, "
+            << plural(file.errors + file.warnings, "problem", "problems") << " found\n";
+}
+
+namespace {
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+void writeJson(const CheckReport& report, std::ostream& out) {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+    out << "{\n  \"model\": " << jsonString(report.model) << ",\n  \"files\": [";
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        const FileSummary& file = report.files[i];
+        errors += file.errors;
+        warnings += file.warnings;
+        notes += file.notes;
+        out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << jsonString(file.file)
+            << ", \"question\": " << jsonString(file.question)
+            << ", \"status\": " << jsonString(file.status)
+            << ", \"entriesRead\": " << file.entriesRead
+            << ", \"distinctKeys\": " << file.distinctKeys
+            << ", \"statesUsed\": " << file.statesUsed << ", \"errors\": " << file.errors
+            << ", \"warnings\": " << file.warnings << ", \"notes\": " << file.notes << "}";
+    }
+    out << "\n  ],\n  \"findings\": [";
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+        const Finding& finding = report.findings[i];
+        out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << jsonString(finding.file)
+            << ", \"line\": " << finding.line << ", \"column\": " << finding.column
+            << ", \"severity\": " << jsonString(severityName(finding.severity))
+            << ", \"kind\": " << jsonString(finding.kind)
+            << ", \"message\": " << jsonString(finding.message) << "}";
+    }
+    out << (report.findings.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << errors
+        << ",\n  \"warnings\": " << warnings << ",\n  \"notes\": " << notes << "\n}\n";
+}
+
+} // namespace Tshost::Check

@@ -1,0 +1,72 @@
+#pragma once
+
+// Checks the three mapping files of a model the way the plug-in reads them and reports every
+// entry that the plug-in will read differently from what its author meant.
+
+#include "MappingRules.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Tshost::Check {
+
+enum class Severity { Note, Warning, Error };
+
+/// "note", "warning" or "error".
+const char* severityName(Severity severity);
+
+/// One problem, compiler-style. Line and column are 1-based; 0 means the file as a whole.
+struct Finding {
+    std::string file; ///< the mapping file's path as the plug-in forms it, UTF-8
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+    Severity severity = Severity::Note;
+    std::string kind;    ///< a stable name of the mistake, such as "duplicate-key"
+    std::string message; ///< UTF-8, lower-case, names the consequence
+};
+
+/// What was read from one mapping file.
+struct FileSummary {
+    std::string file;             ///< UTF-8
+    std::string question;         ///< "WHAT_PRODUCT", "WHAT_EVENT" or "WHAT_EEC"
+    std::string status;           ///< "read", "missing" or "unreadable"
+    std::size_t entriesRead = 0;  ///< `answer` entries the plug-in takes, duplicates included
+    std::size_t distinctKeys = 0; ///< entries in the plug-in's table
+    /// States the question needs for the answers in the table: 0 up to the highest one.
+    std::int64_t statesUsed = 1;
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+};
+
+/// The findings of one model, sorted by file (in the plug-in's order) and position.
+struct CheckReport {
+    std::string model; ///< UTF-8
+    std::vector<FileSummary> files;
+    std::vector<Finding> findings;
+};
+
+/// The mapping file of `kind` for the model file `modelFile`, named as the plug-in names it.
+std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind);
+
+/// Checks one mapping file and appends its findings (unsorted) to `findings`.
+FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
+                             std::vector<Finding>& findings);
+
+/// Checks the three mapping files of `modelFile`. Needs the XML parser library initialised.
+/// Writes nothing to standard output: what the plug-in's reader prints there is captured.
+CheckReport checkModel(const std::u16string& modelFile);
+
+/// 1 when the report has an error (or, with `warningsAreErrors`, a warning), 0 otherwise.
+int exitStatusOf(const CheckReport& report, bool warningsAreErrors);
+
+/// The findings as "FILE:LINE:COLUMN: severity: message" lines, then a summary per file.
+void writeText(const CheckReport& report, std::ostream& out);
+
+/// The same report as one JSON document.
+void writeJson(const CheckReport& report, std::ostream& out);
+
+} // namespace Tshost::Check

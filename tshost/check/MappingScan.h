@@ -1,0 +1,65 @@
+#pragma once
+
+// The checker's own pass over a mapping file: the parser library's SAX2 reader with the settings
+// of the plug-in's DOM parser, on the same prepared bytes, so that it meets the same entries and
+// the same parse problems, and knows where each of them stands.
+
+#include "MappingCheck.h"
+#include "MappingRules.h"
+#include "SourceCursor.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tshost::Check {
+
+/// One `answer` node that the plug-in's reader takes, read as the reader reads it.
+struct ScannedEntry {
+    std::u16string text;       ///< product_class, source_id or eec
+    std::int32_t number = 0;   ///< event_id (events, extended error codes)
+    std::int32_t state = 0;    ///< the answer
+    SourcePosition position;   ///< where the node starts
+    std::u16string numberText; ///< event_id as written, kept only when it does not read as itself
+};
+
+/// A finding made during the pass, before the plug-in's table is known.
+struct ScanFinding {
+    SourcePosition position;
+    Severity severity = Severity::Warning;
+    const char* kind = "";
+    std::string message;
+    /// The entry it concerns, or -1.
+    std::int64_t entry = -1;
+    /// Whether it is about the entry's answer, which matters only while the entry is in the table.
+    bool aboutState = false;
+};
+
+/// A warning, error or fatal error of the parser, in its own words.
+struct ParseMessage {
+    Severity severity = Severity::Error;
+    SourcePosition position;
+    std::u16string text;
+};
+
+struct ScanResult {
+    std::vector<ScannedEntry> entries;
+    std::vector<ScanFinding> findings;
+    std::vector<ParseMessage> messages;
+    std::u16string rootName;
+    bool rootStarted = false; ///< the root's start tag was complete
+    bool rootEnded = false;
+    bool fatal = false; ///< parsing stopped at a fatal error
+    SourcePosition fatalPosition;
+    std::int64_t answerTagsAfterFatal = -1; ///< "<answer" start tags after it; -1 when unknown
+    bool fatalAtEnd = false;                ///< it is where the file's content ends
+    bool emptyFile = false;                 ///< the file has no bytes at all
+    bool threw = false; ///< the parser gave up with an exception: the plug-in gets no document
+    std::string exceptionText;
+};
+
+/// Prepares `bytes` (the file's content followed by one zero byte) as the plug-in does and scans
+/// them as a file of `kind`.
+ScanResult scanMappingFile(MappingKind kind, std::vector<char>& bytes);
+
+} // namespace Tshost::Check
