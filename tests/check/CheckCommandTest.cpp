@@ -114,7 +114,10 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
         const auto count = [](std::size_t n, const char* one, const char* many) {
             return std::to_string(n) + " " + (n == 1 ? one : many);
         };
-        const auto field = [&](const char* name) { return s.get<std::size_t>(name); };
+        // Read as text: boost's numeric extraction trips GCC's maybe-uninitialized warning.
+        const auto field = [&](const char* name) {
+            return static_cast<std::size_t>(std::stoul(s.get<std::string>(name)));
+        };
         fromJson.push_back(
             s.get<std::string>("file") + ": " + count(field("entriesRead"), "entry", "entries") +
             " read, " + count(field("distinctKeys"), "distinct key", "distinct keys") + ", " +
@@ -123,7 +126,7 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     }
     EXPECT_EQ(fromJson, linesOf(text.out));
     EXPECT_EQ(document.get<std::string>("model"), model);
-    EXPECT_EQ(document.get<int>("errors"), 2); // the parse message and the early end
+    EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
 }

@@ -72,6 +72,10 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
          "<!DOCTYPE product_evidence [<!ENTITY e \"<answer/>\">]>\n<product_evidence>\n"
          "  <x/>&e;</product_evidence>",
          "nested-answer", 3, 7},
+        {"XML 1.1 ends a line at NEL: the parser's positions are used",
+         "<?xml version=\"1.1\"?>\n<product_evidence>\xC2\x85<answer state=\"-1\"/>"
+         "</product_evidence>",
+         "key-missing", 3, 1},
         {"UTF-16: the element is found, the attribute falls back to it",
          utf16le("<product_evidence>\n  <answer state=\"0\"/></product_evidence>"), "state-zero", 2,
          3},

@@ -4,7 +4,6 @@
 
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
-#include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@
 using TestSupport::StdoutCapture;
 using XERCES_CPP_NAMESPACE::ErrorHandler;
 using XERCES_CPP_NAMESPACE::SAXParseException;
-using XmlTest::linesOf;
 using XmlTest::ParseReport;
 using XmlTest::parseText;
 using XmlTest::recordParseReports;

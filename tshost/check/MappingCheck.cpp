@@ -181,9 +181,11 @@ void findCaseTwins(const Norvik::ProductMap& table, const ScanResult& scan,
     first.reserve(table.size());
     for (const auto& entry : table) {
         const auto [it, inserted] = first.emplace(foldAsciiCase(entry.key), &entry);
-        if (inserted)
+        if (inserted || !Norvik::equalsNoCase(entry.key, it->second->key))
             continue;
         const Norvik::ProductMap::Entry& winner = *it->second;
+        if (entry.filePosition >= scan.entries.size() || winner.filePosition >= scan.entries.size())
+            continue; // the passes disagree, which is reported on its own
         const SourcePosition& at = scan.entries[entry.filePosition].position;
         const std::string states = winner.value == entry.value
                                        ? "same state " + std::to_string(winner.value)

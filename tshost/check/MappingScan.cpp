@@ -1,6 +1,7 @@
 #include "MappingScan.h"
 
 #include "CheckText.h"
+#include "collectors/EecEvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingNames.h"
 #include "xml/XmlLoader.h"
@@ -478,7 +479,9 @@ private:
                     " white space: the plug-in keeps it, so " + unmatchedBy(rules_, trimmed),
                 index);
         }
-        if (rules_.kind == MappingKind::Eec && value.find(u',') != std::u16string_view::npos)
+        // Whether the collector can cut this code out of any event data at all.
+        if (rules_.kind == MappingKind::Eec &&
+            EecEvidenceCollector::extractEec(u"EC=" + std::u16string(value) + u",") != value)
             add(at, "eec-comma",
                 name + " " + inQuotes(value) +
                     " contains a comma: the code cut out of EventData ends at the first comma, "

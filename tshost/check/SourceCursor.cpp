@@ -21,15 +21,15 @@ std::string lowerAscii(std::string_view text) {
     return out;
 }
 
-// The encoding named in the XML declaration, lower-cased; empty when there is none.
-std::string declaredEncoding(std::string_view text) {
+// The value of `name` in the XML declaration, lower-cased; empty when there is none.
+std::string declared(std::string_view text, std::string_view name) {
     if (text.substr(0, 5) != "<?xml")
         return {};
     const std::string_view declaration = text.substr(0, text.find("?>"));
-    const std::size_t at = declaration.find("encoding");
+    const std::size_t at = declaration.find(name);
     if (at == std::string_view::npos)
         return {};
-    std::size_t i = at + 8;
+    std::size_t i = at + name.size();
     while (i < declaration.size() &&
            (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t' ||
             declaration[i] == '\r' || declaration[i] == '\n'))
@@ -64,7 +64,10 @@ SourceCursor::SourceCursor(const char* bytes, std::size_t size) : bytes_(bytes),
         here_.offset = 3; // the parser does not count the byte-order mark
         text.remove_prefix(3);
     }
-    const std::string encoding = declaredEncoding(text);
+    // XML 1.1 ends lines at more characters than this cursor counts.
+    if (declared(text, "version") == "1.1")
+        return;
+    const std::string encoding = declared(text, "encoding");
     if (encoding.empty() || encoding == "utf-8" || encoding == "utf8") {
         usable_ = true;
         utf8_ = true;
