@@ -2,6 +2,7 @@
 
 #include "common/StringFunctions.h"
 #include "xml/CNorvikXercesErrorHandler.h"
+#include "xml/ExternalEntityRefuser.h"
 #include "xml/XmlFile.h"
 
 #include <cstring>
@@ -14,13 +15,9 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/Locator.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
-#include <xercesc/util/XMLResourceIdentifier.hpp>
 
 namespace Norvik {
 
@@ -30,35 +27,6 @@ constexpr std::string_view kLpEnts = "%lp_ents;";
 constexpr std::string_view kNbsp = "&nbsp;";
 constexpr std::string_view kNbspReference = "&#160;";
 static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer's length");
-
-// A mapping file must not make the host open other files, devices or URLs. Every external entity
-// is answered with empty content and reported as a warning: refusing it instead would be a fatal
-// error that costs the rest of the file.
-class ExternalEntityRefuser final : public XERCES_CPP_NAMESPACE::XMLEntityResolver {
-public:
-    explicit ExternalEntityRefuser(XERCES_CPP_NAMESPACE::ErrorHandler& handler)
-        : handler_(handler) {}
-
-    XERCES_CPP_NAMESPACE::InputSource*
-    resolveEntity(XERCES_CPP_NAMESPACE::XMLResourceIdentifier* resource) override {
-        using namespace XERCES_CPP_NAMESPACE;
-        const XMLCh* systemId = resource->getSystemId();
-        if (systemId == nullptr)
-            systemId = u"";
-        const std::u16string message =
-            u"external entity '" + std::u16string(systemId) + u"' is not read";
-        if (const Locator* where = resource->getLocator())
-            handler_.warning(SAXParseException(message.c_str(), *where));
-        else
-            handler_.warning(
-                SAXParseException(message.c_str(), resource->getPublicId(), systemId, 0, 0));
-        static const XMLByte kNoBytes[1] = {0};
-        return new MemBufInputSource(kNoBytes, 0, systemId, false);
-    }
-
-private:
-    XERCES_CPP_NAMESPACE::ErrorHandler& handler_;
-};
 
 // Memory one parse may hold at once: a base for the parser's own tables and buffers, and room in
 // proportion to the input. Real files stay far below it (deep nesting, the costliest shape, holds

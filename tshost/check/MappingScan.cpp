@@ -4,6 +4,7 @@
 #include "collectors/EecEvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingNames.h"
+#include "xml/ExternalEntityRefuser.h"
 #include "xml/XmlLoader.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -131,34 +132,6 @@ const MappingRules* otherFileWith(const MappingRules& rules, std::u16string_view
     }
     return nullptr;
 }
-
-// The plug-in's parser answers every external entity with empty content and a warning in these
-// words (src/xml/XmlLoader.cpp); the checker must meet the same document, so it does the same.
-class ExternalEntityRefuser final : public XERCES_CPP_NAMESPACE::XMLEntityResolver {
-public:
-    explicit ExternalEntityRefuser(XERCES_CPP_NAMESPACE::ErrorHandler& handler)
-        : handler_(handler) {}
-
-    XERCES_CPP_NAMESPACE::InputSource*
-    resolveEntity(XERCES_CPP_NAMESPACE::XMLResourceIdentifier* resource) override {
-        using namespace XERCES_CPP_NAMESPACE;
-        const XMLCh* systemId = resource->getSystemId();
-        if (systemId == nullptr)
-            systemId = u"";
-        const std::u16string message =
-            u"external entity '" + std::u16string(systemId) + u"' is not read";
-        if (const Locator* where = resource->getLocator())
-            handler_.warning(SAXParseException(message.c_str(), *where));
-        else
-            handler_.warning(
-                SAXParseException(message.c_str(), resource->getPublicId(), systemId, 0, 0));
-        static const XMLByte kNoBytes[1] = {0};
-        return new MemBufInputSource(kNoBytes, 0, systemId, false);
-    }
-
-private:
-    XERCES_CPP_NAMESPACE::ErrorHandler& handler_;
-};
 
 class ScanHandler final : public XERCES_CPP_NAMESPACE::DefaultHandler {
 public:
@@ -589,7 +562,8 @@ ScanResult scanMappingFile(MappingKind kind, std::vector<char>& bytes) {
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()),
                              static_cast<XMLSize_t>(length), "fake-id", false, memory);
     ScanHandler handler(rulesOf(kind), cursor, result);
-    ExternalEntityRefuser refuser(handler);
+    // The plug-in's parser meets external entities the same way.
+    Norvik::ExternalEntityRefuser refuser(handler);
     reader->setXMLEntityResolver(&refuser);
     reader->setContentHandler(&handler);
     reader->setErrorHandler(&handler);
