@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# A fresh clone has no build folder; build.sh writes its configure log beside the build tree.
+mkdir -p build
 
 echo "== normal build"
 bash scripts/build.sh build/release
