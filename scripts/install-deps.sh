@@ -7,7 +7,7 @@ packages=(
     libxerces-c-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     valgrind
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format git
 )
 
 missing=()

@@ -10,6 +10,9 @@ jobs=$(nproc)
 # A fresh clone has no build folder; build.sh writes its configure log beside the build tree.
 mkdir -p build
 
+echo "== format (clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== normal build"
 bash scripts/build.sh build/release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
