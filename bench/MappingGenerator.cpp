@@ -30,20 +30,19 @@ private:
 };
 
 constexpr std::array<const char*, 12> kFamilies = {
-    "Laserline", "Inkwell",      "Officeline", "Pagemaster", "Colorjet", "Designline",
+    "Laserline", "Inkwell",      "Officeline", "Pagemaster", "Colorjet",  "Designline",
     "Scanline",  "Printstation", "Copyline",   "Photomax",   "Workgroup", "Labelwriter"};
-constexpr std::array<const char*, 8> kTiers = {"",         " Pro", " Enterprise", " Plus",
-                                               " Managed", " Mini", " Go",        " Flow"};
+constexpr std::array<const char*, 8> kTiers = {"",         " Pro",  " Enterprise", " Plus",
+                                               " Managed", " Mini", " Go",         " Flow"};
 constexpr std::array<const char*, 4> kKinds = {"", " MFP", " All-in-One", " Print & Scan"};
-constexpr std::array<const char*, 8> kModelSuffixes = {"", "dn", "dw", "fdw", "n", "x", "e",
-                                                       " 36-in"};
-constexpr std::array<const char*, 12> kDomains = {
-    "Engine", "Scanner", "Network", "Finisher", "Tray",    "Formatter",
-    "Power",  "Fax",     "Toner",   "Duplex",   "Stapler", "Panel"};
+constexpr std::array<const char*, 8> kModelSuffixes = {"",  "dn", "dw", "fdw",
+                                                       "n", "x",  "e",  " 36-in"};
+constexpr std::array<const char*, 12> kDomains = {"Engine", "Scanner",   "Network", "Finisher",
+                                                  "Tray",   "Formatter", "Power",   "Fax",
+                                                  "Toner",  "Duplex",    "Stapler", "Panel"};
 constexpr std::array<const char*, 16> kParts = {
-    "Fuser",    "Laser",     "Motor",  "Sensor",     "Feed",    "Controller",
-    "Firmware", "Wireless",  "Door",   "Cartridge",  "Belt",    "Drum",
-    "Pickup",   "Separator", "Heater", "Thermistor"};
+    "Fuser", "Laser",     "Motor", "Sensor", "Feed",   "Controller", "Firmware", "Wireless",
+    "Door",  "Cartridge", "Belt",  "Drum",   "Pickup", "Separator",  "Heater",   "Thermistor"};
 constexpr char kHex[] = "0123456789ABCDEF";
 
 std::string productClass(Random& random) {

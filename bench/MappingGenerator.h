@@ -24,8 +24,7 @@ struct MappingRecord {
 /// `count` records of `kind` in file order. About 2% repeat an earlier key with another state
 /// (the file's first one wins) and about 1% repeat an earlier text in another case (a key of
 /// its own).
-std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count,
-                                           std::uint64_t seed);
+std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count, std::uint64_t seed);
 
 /// The file's bytes: XML declaration, a generator comment, the root element and one indented
 /// `answer` element per line; text attributes escaped.

@@ -75,45 +75,31 @@ struct KeyUnits {
             return static_cast<char16_t>(at == 0 ? head >> 16 : head & 0xFFFFu);
         return text[at - headLength];
     }
-
-    /// The order of two keys whose sequences agree before `from`.
-    int compareFrom(const KeyUnits& other, std::size_t from) const {
-        std::size_t at = from;
-        for (; at < headLength; ++at) {
-            if (unit(at) != other.unit(at))
-                return unit(at) < other.unit(at) ? -1 : 1;
-        }
-        const std::size_t skip = at - headLength;
-        const int text = compareCodeUnits(this->text + skip, textLength - skip, other.text + skip,
-                                          other.textLength - skip);
-        if (text != 0)
-            return text;
-        if (tail == other.tail)
-            return 0;
-        return tail < other.tail ? -1 : 1;
-    }
 };
 
 /// The order of one kind of mapping key: `compare` answers negative, zero or positive, and
-/// `units` the key's `KeyUnits`.
+/// `units` the key's `KeyUnits`, whose `headLength` is `kHeadLength` and whose `tail` is 0 unless
+/// `kHasTail`.
 template <class Key> struct KeyOrder;
 
 /// Product class: the text alone.
 template <> struct KeyOrder<std::u16string> {
+    static constexpr std::uint32_t kHeadLength = 0;
+    static constexpr bool kHasTail = false;
     static int compare(const std::u16string& a, const std::u16string& b) {
         return compareCodeUnits(a.data(), a.size(), b.data(), b.size());
     }
-    static KeyUnits units(const std::u16string& key) {
-        return {key.data(), key.size(), 0, 0, 0};
-    }
+    static KeyUnits units(const std::u16string& key) { return {key.data(), key.size(), 0, 0, 0}; }
 };
 
 /// (source id, event id): the text, then the number.
 template <> struct KeyOrder<std::pair<std::u16string, std::int32_t>> {
+    static constexpr std::uint32_t kHeadLength = 0;
+    static constexpr bool kHasTail = true;
     static int compare(const std::pair<std::u16string, std::int32_t>& a,
                        const std::pair<std::u16string, std::int32_t>& b) {
-        const int text = compareCodeUnits(a.first.data(), a.first.size(), b.first.data(),
-                                          b.first.size());
+        const int text =
+            compareCodeUnits(a.first.data(), a.first.size(), b.first.data(), b.first.size());
         if (text != 0 || a.second == b.second)
             return text;
         return a.second < b.second ? -1 : 1;
@@ -125,15 +111,16 @@ template <> struct KeyOrder<std::pair<std::u16string, std::int32_t>> {
 
 /// (event id, extended error code): the number, then the text.
 template <> struct KeyOrder<std::pair<std::int32_t, std::u16string>> {
+    static constexpr std::uint32_t kHeadLength = 2;
+    static constexpr bool kHasTail = false;
     static int compare(const std::pair<std::int32_t, std::u16string>& a,
                        const std::pair<std::int32_t, std::u16string>& b) {
         if (a.first != b.first)
             return a.first < b.first ? -1 : 1;
-        return compareCodeUnits(a.second.data(), a.second.size(), b.second.data(),
-                                b.second.size());
+        return compareCodeUnits(a.second.data(), a.second.size(), b.second.data(), b.second.size());
     }
     static KeyUnits units(const std::pair<std::int32_t, std::u16string>& key) {
-        return {key.second.data(), key.second.size(), orderedBits(key.first), 2, 0};
+        return {key.second.data(), key.second.size(), orderedBits(key.first), kHeadLength, 0};
     }
 };
 

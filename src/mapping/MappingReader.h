@@ -19,13 +19,14 @@ MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u1
     using Entry = typename MappingTable<Key>::Entry;
     std::vector<Entry> entries;
     {
-        const XmlNodeList answers = getChildren(getRootElement(loadXmlFile(fileName)), answer);
-        entries.reserve(answers.size());
+        // Each element is read as the walk reaches it, while its memory is at hand; a list of
+        // the elements first would walk the whole document twice.
+        const XmlNode root = getRootElement(loadXmlFile(fileName));
         std::uint32_t position = 0;
-        for (const XmlNode& element : answers) {
+        forEachChild(root, answer, [&](const XmlNode& element) {
             Entry& entry = entries.emplace_back(Entry{Key{}, 0, position++});
             makeEntry(element, entry);
-        }
+        });
     } // the document goes with the last handle, before the table is sorted
     return MappingTable<Key>::fromFileOrder(std::move(entries));
 }

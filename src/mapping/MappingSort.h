@@ -5,43 +5,153 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace Norvik {
+namespace mapping_sort {
 
-/// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in key order, each
-/// run of equal keys reduced to its lowest position.
-///
-/// A comparison sort of a million keys spends its time waiting for memory: every comparison
-/// reads two texts from wherever they lie. This is a multikey quicksort instead: each position
-/// carries four code units of its key, ranges are split on those alone, and a range whose keys
-/// agree on them reads the next four. Each text is thus read a few times in all, in passes the
-/// processor can overlap. A range that splits badly again and again is finished by std::sort,
-/// so no input makes the sort quadratic.
-template <class Key, class KeyAt>
-std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& keyAt) {
+/// One key being sorted: where its text lies, and four code units of it from the depth of the
+/// range it is in.
+struct Item {
+    /// Four units from the range's depth; once the key has ended, its length and tail.
+    std::uint64_t chunk;
+    const char16_t* text;
+    std::uint32_t textLength;
+    /// The key's position; the top bit marks a key equal to the one before it.
+    std::uint32_t position;
+};
+
+constexpr std::uint32_t kDuplicate = 0x80000000u;
+
+/// The units of `length` at `text` from `at` on, packed as `KeyUnits::chunk` packs them.
+inline std::uint64_t packUnits(const char16_t* text, std::size_t length, std::size_t at) {
+    if (at + 4 <= length) {
+        const char16_t* p = text + at;
+        return std::uint64_t{p[0]} << 48 | std::uint64_t{p[1]} << 32 | std::uint64_t{p[2]} << 16 |
+               std::uint64_t{p[3]};
+    }
+    std::uint64_t packed = 0;
+    for (std::size_t k = at; k < at + 4; ++k)
+        packed = packed << 16 | (k < length ? text[k] : 0u);
+    return packed;
+}
+
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+template <class Key, class KeyAt> class FirstWinsSort {
+public:
+    FirstWinsSort(const KeyAt& keyAt, int splitsPerRange)
+        : keyAt_(keyAt), splitsPerRange_(splitsPerRange) {}
+
+    std::vector<std::uint32_t> run(std::size_t count) {
+        if (count >= kDuplicate)
+            throw std::length_error("too many mapping entries to sort");
+        std::vector<Item> items(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const KeyUnits units = Order::units(keyAt_(static_cast<std::uint32_t>(i)));
+            items[i] = {units.chunk(0), units.text, static_cast<std::uint32_t>(units.textLength),
+                        static_cast<std::uint32_t>(i)};
+        }
+        if (count > 0)
+            pending_.push_back({items.data(), count, 0, splitBudget(count)});
+        while (!pending_.empty()) {
+            const Range range = pending_.back();
+            pending_.pop_back();
+            if (range.size <= kSmall || range.splitsLeft == 0)
+                sortByWholeKeys(range);
+            else
+                split(range);
+        }
+
+        std::vector<std::uint32_t> positions;
+        positions.reserve(count);
+        for (const Item& item : items) {
+            if ((item.position & kDuplicate) == 0)
+                positions.push_back(item.position);
+        }
+        return positions;
+    }
+
+private:
     using Order = KeyOrder<Key>;
-    struct Item {
-        std::uint64_t chunk; // four units from the range's depth; (length, tail) once ended
-        std::uint32_t position;
-        std::uint32_t duplicate;
-    };
     struct Range {
         Item* begin;
         std::size_t size;
-        std::size_t depth;
+        std::size_t depth; ///< the keys agree on their units before it
         int splitsLeft;
     };
-    constexpr std::size_t kSmall = 16;
+    static constexpr std::size_t kSmall = 16;
+    static constexpr std::ptrdiff_t kPrefetchAhead = 8;
 
-    auto unitsOf = [&keyAt](const Item& item) { return Order::units(keyAt(item.position)); };
-    // Sorts a range by comparing whole keys from `depth` on, then marks the later of equal keys.
-    auto sortByKeys = [&unitsOf](Item* begin, Item* end, std::size_t depth) {
+    std::uint32_t positionOf(const Item& item) const { return item.position & ~kDuplicate; }
+    std::uint32_t lengthOf(const Item& item) const { return Order::kHeadLength + item.textLength; }
+    std::uint32_t tailOf(const Item& item) const {
+        if constexpr (Order::kHasTail)
+            return Order::units(keyAt_(positionOf(item))).tail;
+        return 0;
+    }
+
+    int splitBudget(std::size_t size) const {
+        if (splitsPerRange_ >= 0)
+            return splitsPerRange_;
+        int bits = 0;
+        for (; size > 1; size >>= 1)
+            ++bits;
+        return 2 * bits + 4;
+    }
+
+    /// The order of two keys of a range at `depth`: they agree before it, and their chunks
+    /// hold the four units from it.
+    int compareItems(const Item& a, const Item& b, std::size_t depth) const {
+        if (a.chunk != b.chunk)
+            return a.chunk < b.chunk ? -1 : 1;
+        const std::size_t next = depth + 4;
+        const std::uint32_t aLength = lengthOf(a);
+        const std::uint32_t bLength = lengthOf(b);
+        if (aLength <= next || bLength <= next) {
+            // One ends within the chunk: it is a prefix of the other, or equal to it.
+            if (aLength != bLength)
+                return aLength < bLength ? -1 : 1;
+        } else {
+            const std::size_t skip = next - Order::kHeadLength;
+            const int text = compareCodeUnits(a.text + skip, a.textLength - skip, b.text + skip,
+                                              b.textLength - skip);
+            if (text != 0)
+                return text;
+        }
+        if constexpr (!Order::kHasTail)
+            return 0;
+        const std::uint32_t aTail = tailOf(a);
+        const std::uint32_t bTail = tailOf(b);
+        if (aTail == bTail)
+            return 0;
+        return aTail < bTail ? -1 : 1;
+    }
+
+    /// Sorts a small or badly splitting range by whole keys, then marks the later of equal keys.
+    void sortByWholeKeys(const Range& range) const {
+        Item* const begin = range.begin;
+        Item* const end = begin + range.size;
+        // Most keys end up in small ranges, whose texts are asked for all at once in case the
+        // chunks do not decide.
+        const std::size_t skip = range.depth + 4 - Order::kHeadLength;
+        for (Item* i = begin; i < end; ++i) {
+            prefetch(i->text + std::min<std::size_t>(skip, i->textLength));
+            if (Order::kHasTail)
+                prefetch(&keyAt_(positionOf(*i)));
+        }
         auto less = [&](const Item& a, const Item& b) {
-            const int order = unitsOf(a).compareFrom(unitsOf(b), depth);
+            const int order = compareItems(a, b, range.depth);
             return order < 0 || (order == 0 && a.position < b.position);
         };
-        if (end - begin <= static_cast<std::ptrdiff_t>(kSmall)) {
+        if (range.size <= kSmall) {
             for (Item* i = begin + 1; i < end; ++i) {
                 const Item moving = *i;
                 Item* at = i;
@@ -52,35 +162,15 @@ std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& 
         } else {
             std::sort(begin, end, less);
         }
-        for (Item* i = begin + 1; i < end; ++i)
-            i->duplicate = unitsOf(i[-1]).compareFrom(unitsOf(*i), depth) == 0;
-    };
-    auto splitBudget = [](std::size_t size) {
-        int bits = 0;
-        for (; size > 1; size >>= 1)
-            ++bits;
-        return 2 * bits + 4;
-    };
-
-    std::vector<Item> items(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        items[i].position = static_cast<std::uint32_t>(i);
-        items[i].duplicate = 0;
-        items[i].chunk = unitsOf(items[i]).chunk(0);
-    }
-    std::vector<Range> pending;
-    if (count > 0)
-        pending.push_back({items.data(), count, 0, splitBudget(count)});
-    while (!pending.empty()) {
-        const Range range = pending.back();
-        pending.pop_back();
-        Item* const begin = range.begin;
-        if (range.size <= kSmall || range.splitsLeft == 0) {
-            sortByKeys(begin, begin + range.size, range.depth);
-            continue;
+        for (Item* i = begin + 1; i < end; ++i) {
+            if (compareItems(i[-1], *i, range.depth) == 0)
+                i->position |= kDuplicate;
         }
+    }
 
-        // Three-way split on the chunk, around the median of three.
+    void split(const Range& range) {
+        Item* const begin = range.begin;
+        // Three ways on the chunk, around the median of three.
         const std::uint64_t first = begin[0].chunk;
         const std::uint64_t middle = begin[range.size / 2].chunk;
         const std::uint64_t last = begin[range.size - 1].chunk;
@@ -99,26 +189,37 @@ std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& 
 
         // Keys that agree on the chunk: those that end within it are ordered by length (the
         // shorter is a prefix of the longer), then by tail and position; the others go on with
-        // the next four units.
+        // the next four units, read from texts that lie all over memory, so each is asked for a
+        // few items ahead and the waits overlap.
         const std::size_t next = range.depth + 4;
+        const std::size_t nextInText = next - Order::kHeadLength;
         Item* const equal = begin + lessEnd;
         Item* const equalEnd = begin + greaterBegin;
         Item* continuing = equal;
         for (Item* i = equal; i < equalEnd; ++i) {
-            const KeyUnits units = unitsOf(*i);
-            if (units.length() <= next) {
-                i->chunk = std::uint64_t{static_cast<std::uint32_t>(units.length())} << 32 |
-                           units.tail;
+            if (equalEnd - i > kPrefetchAhead) {
+                const Item& ahead = i[kPrefetchAhead];
+                if (lengthOf(ahead) > next)
+                    prefetch(ahead.text + std::min<std::size_t>(nextInText, ahead.textLength));
+                else if (Order::kHasTail)
+                    prefetch(&keyAt_(positionOf(ahead)));
+            }
+            const std::uint32_t length = lengthOf(*i);
+            if (length <= next) {
+                i->chunk = std::uint64_t{length} << 32 | tailOf(*i);
                 std::swap(*i, *continuing++);
             } else {
-                i->chunk = units.chunk(next);
+                i->chunk = packUnits(i->text, i->textLength, nextInText);
             }
         }
         std::sort(equal, continuing, [](const Item& a, const Item& b) {
             return a.chunk < b.chunk || (a.chunk == b.chunk && a.position < b.position);
         });
-        for (Item* i = equal + 1; i < continuing; ++i)
-            i->duplicate = i->chunk == i[-1].chunk;
+        for (Item* i = equal + 1; i < continuing; ++i) {
+            if (i->chunk == i[-1].chunk)
+                i->position |= kDuplicate;
+        }
+
         // The largest part is pushed first and so taken last, which keeps the stack short.
         Range parts[3];
         std::size_t partCount = 0;
@@ -135,16 +236,30 @@ std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& 
                 std::swap(parts[j - 1], parts[j]);
         }
         for (std::size_t i = 0; i < partCount; ++i)
-            pending.push_back(parts[i]);
+            pending_.push_back(parts[i]);
     }
 
-    std::vector<std::uint32_t> positions;
-    positions.reserve(count);
-    for (const Item& item : items) {
-        if (!item.duplicate)
-            positions.push_back(item.position);
-    }
-    return positions;
+    const KeyAt& keyAt_;
+    const int splitsPerRange_;
+    std::vector<Range> pending_;
+};
+
+} // namespace mapping_sort
+
+/// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in key order, each
+/// run of equal keys reduced to its lowest position. The texts must stay in place meanwhile.
+///
+/// A comparison sort of a million keys spends its time waiting for memory: every comparison
+/// reads two texts from wherever they lie. This is a multikey quicksort instead: each position
+/// carries four code units of its key, ranges are split on those alone, and a range whose keys
+/// agree on them reads the next four. Each text is thus read a few times in all, in passes the
+/// processor can overlap. A range that splits badly again and again is finished by std::sort,
+/// so no input makes the sort quadratic; `splitsPerRange`, when not negative, sets how many splits
+/// a range may take before that (the default grows with the range's size).
+template <class Key, class KeyAt>
+std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& keyAt,
+                                                int splitsPerRange = -1) {
+    return mapping_sort::FirstWinsSort<Key, KeyAt>(keyAt, splitsPerRange).run(count);
 }
 
 } // namespace Norvik

@@ -36,17 +36,21 @@ public:
             entries.size(), [&entries](std::uint32_t at) -> const Key& { return entries[at].key; });
         MappingTable table;
         table.entries_.reserve(order.size());
-        for (const std::uint32_t at : order)
-            table.entries_.push_back(std::move(entries[at]));
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // The entries are taken in key order from all over the file-order vector.
+            if (i + kAhead < order.size())
+                mapping_sort::prefetch(&entries[order[i + kAhead]]);
+            table.entries_.push_back(std::move(entries[order[i]]));
+        }
         return table;
     }
 
     /// The entry whose key equals `key`, or null.
     const Entry* find(const Key& key) const {
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const Entry& e, const Key& k) {
-                                       return KeyOrder<Key>::compare(e.key, k) < 0;
-                                   });
+        auto it = std::lower_bound(
+            entries_.begin(), entries_.end(), key,
+            [](const Entry& e, const Key& k) { return KeyOrder<Key>::compare(e.key, k) < 0; });
         if (it == entries_.end() || KeyOrder<Key>::compare(it->key, key) != 0)
             return nullptr;
         return &*it;

@@ -8,6 +8,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include <cstdint>
 #include <string_view>
 
 namespace Norvik {
@@ -19,6 +20,21 @@ constexpr std::u16string_view kTextNodeName = u"#text";
 
 std::u16string_view viewOf(const char16_t* text) {
     return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
+
+// The parser builds a document's nodes one after the other in the document's own memory, so a
+// node's next siblings lie just after it. Walking a large document sibling by sibling waits for
+// each node in turn; asking early for the memory ahead lets those waits overlap. A prefetch never
+// faults, so a guess that misses costs nothing but the request.
+void prefetchFollowingNodes(const DOMNode* node) {
+#if defined(__GNUC__)
+    constexpr std::uintptr_t kLine = 64;
+    const auto base = reinterpret_cast<std::uintptr_t>(node);
+    for (std::uintptr_t offset = 8 * kLine; offset < 16 * kLine; offset += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(base + offset));
+#else
+    (void)node;
+#endif
 }
 
 bool passesNameTest(std::u16string_view name, std::u16string_view pattern, bool negated) {
@@ -47,8 +63,14 @@ Norvik::XmlNode Norvik::getRootElement(const XmlDocument& document) {
 
 Norvik::XmlNodeList Norvik::getChildren(const XmlNode& node, const std::u16string& pattern) {
     XmlNodeList result;
+    forEachChild(node, pattern, [&result](const XmlNode& child) { result.push_back(child); });
+    return result;
+}
+
+void Norvik::forEachChild(const XmlNode& node, const std::u16string& pattern,
+                          const std::function<void(const XmlNode&)>& visit) {
     if (!node.valid())
-        return result;
+        return;
     std::u16string_view wanted = pattern;
     const bool negated = !wanted.empty() && wanted.front() == u'!';
     if (negated)
@@ -56,14 +78,14 @@ Norvik::XmlNodeList Norvik::getChildren(const XmlNode& node, const std::u16strin
 
     for (DOMNode* child = node.node()->getFirstChild(); child != nullptr;
          child = child->getNextSibling()) {
+        prefetchFollowingNodes(child);
         const std::u16string_view name = viewOf(child->getNodeName());
         if (!passesNameTest(name, wanted, negated))
             continue;
         if (name == kTextNodeName && !takesTextNode(*child, negated))
             continue;
-        result.emplace_back(node.document(), child);
+        visit(XmlNode(node.document(), child));
     }
-    return result;
 }
 
 std::u16string Norvik::getAttributeValue(const XmlNode& node, const std::u16string& name) {

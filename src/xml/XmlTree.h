@@ -2,6 +2,7 @@
 
 #include "xml/XmlNode.h"
 
+#include <functional>
 #include <string>
 
 namespace Norvik {
@@ -15,6 +16,11 @@ XmlNode getRootElement(const XmlDocument& document);
 /// they hold only white space; with "!" they are taken only when they hold more than white space
 /// and are not flagged.
 XmlNodeList getChildren(const XmlNode& node, const std::u16string& pattern);
+
+/// Calls `visit` with each child that `getChildren(node, pattern)` answers, in the same order,
+/// without building the list: one pass over a large document instead of two.
+void forEachChild(const XmlNode& node, const std::u16string& pattern,
+                  const std::function<void(const XmlNode&)>& visit);
 
 /// The value of the attribute `name` of the element at `node`; empty text when the handle is
 /// invalid or not an element, the name is empty, or the attribute is absent.

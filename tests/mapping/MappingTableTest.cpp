@@ -1,0 +1,172 @@
+// The table's own sort against the plain definition of its order: std::stable_sort by the key's
+// operator<, then the first of each run of equal keys.
+
+#include "mapping/EecMap.h"
+#include "mapping/EventMap.h"
+#include "mapping/MappingSort.h"
+#include "mapping/ProductMap.h"
+
+#include "common/StringFunctions.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Norvik::EecKey;
+using Norvik::EventKey;
+
+// How the keys of one case are drawn. Small alphabets and shared prefixes make the sort compare
+// deep into the keys and meet many equal ones; the zero and high code units catch a sort that
+// treats a unit as signed or as the end of the text.
+struct Shape {
+    const char* name;
+    std::size_t count;
+    std::u16string alphabet;
+    std::size_t maxLength;
+    std::u16string prefix; // put before about half of the texts
+    enum Order { Random, Ascending, Descending, AllEqual } order;
+};
+
+const Shape kShapes[] = {
+    {"empty", 0, u"ab", 3, u"", Shape::Random},
+    {"one", 1, u"ab", 3, u"", Shape::Random},
+    {"a few", 5, u"ab", 2, u"", Shape::Random},
+    {"just past the small-range sort", 17, u"abc", 3, u"", Shape::Random},
+    {"zero and high code units", 3000, std::u16string(u"a\0\uFFFF\u8000\u00e9", 5), 6, u"",
+     Shape::Random},
+    {"long shared prefix", 3000, u"xy", 5, u"Laserline Enterprise MFP M", Shape::Random},
+    {"texts ending inside a chunk", 3000, u"ab", 9, u"abc", Shape::Random},
+    {"many duplicates", 5000, u"a", 3, u"", Shape::Random},
+    {"ascending input", 4000, u"abcdefgh", 8, u"", Shape::Ascending},
+    {"descending input", 4000, u"abcdefgh", 8, u"", Shape::Descending},
+    {"every key equal", 2000, u"q", 1, u"pp", Shape::AllEqual},
+    {"large", 60000, u"abcdefghijklmnop", 12, u"Engine.Fuser.", Shape::Random},
+};
+
+std::u16string drawText(const Shape& shape, std::mt19937& random) {
+    std::u16string text;
+    if (!shape.prefix.empty() && random() % 2 == 0)
+        text = shape.prefix;
+    const std::size_t length = random() % (shape.maxLength + 1);
+    for (std::size_t i = 0; i < length; ++i)
+        text += shape.alphabet[random() % shape.alphabet.size()];
+    return text;
+}
+
+std::int32_t drawNumber(std::mt19937& random) {
+    static const std::int32_t kNumbers[] = {INT32_MIN, INT32_MIN + 1, -65536, -1,       0,
+                                            1,         65535,         65536,  INT32_MAX};
+    if (random() % 4 == 0)
+        return static_cast<std::int32_t>(random() % 5);
+    return kNumbers[random() % (sizeof kNumbers / sizeof kNumbers[0])];
+}
+
+std::u16string keyOf(const Shape& shape, std::mt19937& random, std::u16string*) {
+    return drawText(shape, random);
+}
+EventKey keyOf(const Shape& shape, std::mt19937& random, EventKey*) {
+    std::u16string text = drawText(shape, random);
+    return {std::move(text), drawNumber(random)};
+}
+EecKey keyOf(const Shape& shape, std::mt19937& random, EecKey*) {
+    const std::int32_t number = drawNumber(random);
+    return {number, drawText(shape, random)};
+}
+
+template <class Key> std::vector<Key> drawKeys(const Shape& shape, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < shape.count; ++i)
+        keys.push_back(keyOf(shape, random, static_cast<Key*>(nullptr)));
+    if (shape.order == Shape::Ascending)
+        std::sort(keys.begin(), keys.end());
+    if (shape.order == Shape::Descending)
+        std::sort(keys.rbegin(), keys.rend());
+    if (shape.order == Shape::AllEqual && !keys.empty())
+        std::fill(keys.begin(), keys.end(), keys.front());
+    return keys;
+}
+
+template <class Key> std::vector<std::uint32_t> expectedPositions(const std::vector<Key>& keys) {
+    std::vector<std::uint32_t> positions(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        positions[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    positions.erase(
+        std::unique(positions.begin(), positions.end(),
+                    [&](std::uint32_t a, std::uint32_t b) { return keys[a] == keys[b]; }),
+        positions.end());
+    return positions;
+}
+
+template <class Key> void checkSortAgainstDefinition() {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        const std::vector<Key> keys = drawKeys<Key>(shape, 7);
+        const std::vector<std::uint32_t> expected = expectedPositions(keys);
+        // -1 is the sort as tables use it; 0 to 3 hand ranges to std::sort early, as a badly
+        // splitting input would.
+        for (const int splits : {-1, 0, 1, 3}) {
+            SCOPED_TRACE(splits);
+            const auto got = Norvik::sortedFirstPositions<Key>(
+                keys.size(), [&](std::uint32_t at) -> const Key& { return keys[at]; }, splits);
+            ASSERT_EQ(got, expected);
+        }
+    }
+}
+
+TEST(MappingSortTest, ProductKeysSortAsTheirDefinition) {
+    checkSortAgainstDefinition<std::u16string>();
+}
+
+TEST(MappingSortTest, EventKeysSortAsTheirDefinition) {
+    checkSortAgainstDefinition<EventKey>();
+}
+
+TEST(MappingSortTest, EecKeysSortAsTheirDefinition) {
+    checkSortAgainstDefinition<EecKey>();
+}
+
+// Through the table: every key of the file is found with its first value, and keys next to them
+// in the order are not.
+TEST(MappingTableTest, FindsEveryKeyWithItsFirstValue) {
+    const Shape shape = {"", 20000, u"ab\u00e9", 6, u"Source.", Shape::Random};
+    const std::vector<EventKey> keys = drawKeys<EventKey>(shape, 11);
+    std::vector<Norvik::EventMap::Entry> entries;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        entries.push_back({keys[i], static_cast<std::int32_t>(i), static_cast<std::uint32_t>(i)});
+    const Norvik::EventMap table = Norvik::EventMap::fromFileOrder(entries);
+    std::map<EventKey, std::int32_t> firstValues;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        firstValues.emplace(keys[i], static_cast<std::int32_t>(i));
+    ASSERT_EQ(table.size(), firstValues.size());
+    for (const auto& [key, value] : firstValues) {
+        const auto* entry = table.find(key);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->value, value);
+        EventKey longer = key;
+        longer.first += u'\0';
+        EventKey nextNumber = key;
+        nextNumber.second = key.second == INT32_MAX ? INT32_MIN : key.second + 1;
+        for (const EventKey& absent : {longer, nextNumber}) {
+            if (firstValues.count(absent) == 0) {
+                EXPECT_EQ(table.find(absent), nullptr);
+            }
+        }
+    }
+    EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
+                               [](const auto& a, const auto& b) { return a.key < b.key; }));
+}
+
+} // namespace
