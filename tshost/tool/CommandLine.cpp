@@ -5,11 +5,11 @@
 #include <algorithm>
 
 Tshost::CommandLine::CommandLine(const std::vector<std::string>& argv, std::size_t first,
-                                 std::initializer_list<OptionSpec> options) {
-    auto findSpec = [&options](std::string_view name) -> const OptionSpec* {
-        for (const OptionSpec& spec : options) {
-            if (name == spec.name)
-                return &spec;
+                                 std::initializer_list<OptionRule> options) {
+    auto findOption = [&options](std::string_view name) -> const OptionRule* {
+        for (const OptionRule& option : options) {
+            if (name == option.name)
+                return &option;
         }
         return nullptr;
     };
@@ -31,10 +31,10 @@ Tshost::CommandLine::CommandLine(const std::vector<std::string>& argv, std::size
             name = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
         }
-        const OptionSpec* spec = findSpec(name);
-        if (spec == nullptr)
+        const OptionRule* option = findOption(name);
+        if (option == nullptr)
             throw usageError("unknown option '" + name + "'");
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (inlineValue)
                 throw usageError("option '" + name + "' takes no value");
             given_.push_back({name, {}});

@@ -10,7 +10,7 @@
 namespace Tshost {
 
 /// An option a command accepts: "--json", or "--plugin" / "-o" followed by a value.
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool takesValue;
 };
@@ -30,7 +30,7 @@ public:
     /// Parses `argv` from index `first` on; throws a usage error for an unknown option or an
     /// option whose value is missing.
     CommandLine(const std::vector<std::string>& argv, std::size_t first,
-                std::initializer_list<OptionSpec> options);
+                std::initializer_list<OptionRule> options);
 
     /// Whether the option was given.
     bool has(std::string_view name) const;
