@@ -56,18 +56,20 @@ std::int32_t toInteger(std::u16string_view text) {
     return value > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
+char32_t nextCodePoint(std::u16string_view text, std::size_t& at, char32_t unpaired) {
+    const char32_t c = text[at++];
+    if (c < 0xD800 || c > 0xDFFF)
+        return c;
+    if (c <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF)
+        return 0x10000 + ((c - 0xD800) << 10) + (text[at++] - 0xDC00);
+    return unpaired;
+}
+
 std::string toUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = nextCodePoint(text, i, 0xFFFD);
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (c < 0x800) {

@@ -25,6 +25,10 @@ StringRef toStringRef(const std::u16string& text);
 /// comes. Out-of-range numbers saturate at INT32_MAX / INT32_MIN.
 std::int32_t toInteger(std::u16string_view text);
 
+/// The code point at `text[at]`, a surrogate pair joined, and moves `at` past it; an unpaired
+/// surrogate answers `unpaired`.
+char32_t nextCodePoint(std::u16string_view text, std::size_t& at, char32_t unpaired);
+
 /// UTF-8 form of `text`; an unpaired surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view text);
 

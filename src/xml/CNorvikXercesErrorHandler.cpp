@@ -1,5 +1,7 @@
 #include "xml/CNorvikXercesErrorHandler.h"
 
+#include "common/StringFunctions.h"
+
 #include <xercesc/sax/SAXParseException.hpp>
 
 #include <cerrno>
@@ -19,15 +21,8 @@ namespace {
 std::wstring toPrintableWide(const std::u16string& text) {
     std::wstring out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = u'?';
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = nextCodePoint(text, i, u'?');
         char bytes[MB_LEN_MAX];
         std::mbstate_t state{};
         if (c == 0 ||

@@ -44,16 +44,6 @@ std::vector<std::string> checkerParseLines(const std::vector<Finding>& findings)
     return lines;
 }
 
-// `text` (ASCII) in UTF-16LE after a byte-order mark.
-std::string utf16le(const std::string& text) {
-    std::string out = "\xFF\xFE";
-    for (const char c : text) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
 TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
     struct Row {
         const char* name;
@@ -119,7 +109,8 @@ TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
          "<?xml version=\"1.0\" encoding=\"UTF-16\"?><product_evidence>"
          "<answer product_class=\"A\" state=\"1\"/></product_evidence>",
          1},
-        {"UTF-16 with a byte-order mark", utf16le("<p>\n<answer state=\"2\"/></p>"), 0},
+        {"UTF-16 with a byte-order mark",
+         TestSupport::utf16leWithBom("<p>\n<answer state=\"2\"/></p>"), 0},
         {"&nbsp; and %lp_ents; are prepared as the plug-in prepares them",
          R"(<!DOCTYPE product_evidence [ %lp_ents; ]>
 <product_evidence><answer product_class="A&nbsp;B" state="1"/></product_evidence>)",

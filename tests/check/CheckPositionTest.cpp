@@ -15,15 +15,6 @@ namespace {
 using Tshost::Check::Finding;
 using Tshost::Check::MappingKind;
 
-std::string utf16le(const std::string& text) {
-    std::string out = "\xFF\xFE";
-    for (const char c : text) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
 TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
     struct Row {
         const char* name;
@@ -77,8 +68,9 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
          "</product_evidence>",
          "key-missing", 3, 1},
         {"UTF-16: the element is found, the attribute falls back to it",
-         utf16le("<product_evidence>\n  <answer state=\"0\"/></product_evidence>"), "state-zero", 2,
-         3},
+         TestSupport::utf16leWithBom(
+             "<product_evidence>\n  <answer state=\"0\"/></product_evidence>"),
+         "state-zero", 2, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

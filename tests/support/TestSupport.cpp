@@ -98,6 +98,15 @@ std::string u8(const std::u16string& text) {
     return Norvik::toUtf8(text);
 }
 
+std::string utf16leWithBom(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (const char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 void PrintTo(const LogEntry& entry, std::ostream* out) {
     *out << "{" << entry.level << ", \"" << entry.text << "\"}";
 }

@@ -77,6 +77,8 @@ private:
 std::u16string u16(const std::string& text);
 /// UTF-8 form of `text`.
 std::string u8(const std::u16string& text);
+/// ASCII `text` as UTF-16LE bytes after a byte-order mark.
+std::string utf16leWithBom(const std::string& text);
 
 } // namespace TestSupport
 
