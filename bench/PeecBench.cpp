@@ -4,7 +4,8 @@
 // figures and ratios and asserts nothing about time, so it also serves as the smoke test.
 //
 //   peec_bench [--sizes N,N,...] [--reps R] [--lookups Q] [--dir DIR] [--data FILE]
-//              [--batch-cases N] [--batch-model N] [--tshost PATH] [--floor-plugin PATH]
+//              [--batch-cases N] [--batch-model N] [--batch-products N,N,...]
+//              [--tshost PATH] [--floor-plugin PATH]
 //              [--no-memory] [--no-batch] [--breakdown]
 //
 // Writes the three files of N entries, as the run would, for profiling:
@@ -214,6 +215,9 @@ struct Options {
     std::string dataFile;
     std::size_t batchCases = 1000000;
     std::size_t batchModel = 10000;
+    // The product leaf walks its table on every question, so batch is measured for several
+    // sizes of the product file; the event and eec files have batchModel entries.
+    std::vector<std::size_t> batchProducts = {100, 1000, 10000};
     std::string tshost;
     std::string floorPlugin;
     bool memory = true;
@@ -229,16 +233,20 @@ struct DataSet {
     std::vector<MappingRecord> records[3];
 };
 
-DataSet makeDataSet(const std::string& dir, std::size_t size) {
+// The three files of `size` entries; the product file of `productSize` when that is not 0.
+DataSet makeDataSet(const std::string& dir, std::size_t size, std::size_t productSize = 0) {
     DataSet data;
     data.size = size;
-    const std::string base = dir + "/m" + std::to_string(size);
+    const std::string base = dir + "/m" + std::to_string(size) +
+                             (productSize == 0 ? "" : "p" + std::to_string(productSize));
     data.modelNetFile = base + ".net";
     // Hosts open the model itself; the plug-in only derives its mapping files' names from it.
     writeFile(data.modelNetFile, "net\n{\n}\n");
     for (MappingKind kind : kKinds) {
         const std::size_t k = leafIndex(kind);
-        data.records[k] = Bench::generateRecords(kind, size, kSeed + size);
+        const std::size_t count =
+            kind == MappingKind::Product && productSize != 0 ? productSize : size;
+        data.records[k] = Bench::generateRecords(kind, count, kSeed + count);
         data.bytes[k] = Bench::renderMappingFile(kind, data.records[k]);
         data.files[k] = base + Bench::mappingSuffix(kind);
         writeFile(data.files[k], data.bytes[k]);
@@ -609,6 +617,7 @@ int runPeakChild(int argc, char** argv) {
 struct BatchFigures {
     std::size_t cases = 0;
     std::size_t modelSize = 0;
+    std::size_t productSize = 0;
     double real = 0;  // fastest, seconds
     double floor = 0; // fastest, seconds
 };
@@ -688,6 +697,7 @@ BatchFigures measureBatch(const Options& options, const DataSet& model) {
     BatchFigures figures;
     figures.cases = options.batchCases;
     figures.modelSize = model.size;
+    figures.productSize = model.records[leafIndex(MappingKind::Product)].size();
     const std::string cases = options.dir + "/cases.csv";
     const std::string realOut = options.dir + "/batch-real.csv";
     const std::string floorOut = options.dir + "/batch-floor.csv";
@@ -750,6 +760,8 @@ Options parseOptions(int argc, char** argv) {
             options.batchCases = std::max<std::size_t>(1, std::stoul(value()));
         else if (arg == "--batch-model")
             options.batchModel = std::max<std::size_t>(1, std::stoul(value()));
+        else if (arg == "--batch-products")
+            options.batchProducts = parseSizes(value());
         else if (arg == "--tshost")
             options.tshost = value();
         else if (arg == "--floor-plugin")
@@ -852,19 +864,24 @@ int run(const Options& given) {
         }
     }
 
-    BatchFigures batch;
+    std::vector<BatchFigures> batches;
     if (options.batch) {
         if (!fileExists(options.tshost) || !fileExists(options.floorPlugin)) {
             std::printf("\ntshost batch: skipped, %s or %s is missing\n", options.tshost.c_str(),
                         options.floorPlugin.c_str());
         } else {
-            const DataSet model = makeDataSet(options.dir, options.batchModel);
-            batch = measureBatch(options, model);
-            removeDataSet(model);
-            std::printf("\ntshost batch, %zu cases, model files of %zu entries (fastest of %d)\n",
-                        batch.cases, batch.modelSize, std::min(options.reps, 3));
-            std::printf("  real plug-in %8.3f s  constant plug-in (floor) %8.3f s  ratio %6.2f\n",
-                        batch.real, batch.floor, batch.real / batch.floor);
+            std::printf("\ntshost batch, %zu cases, event and eec files of %zu entries (fastest "
+                        "of %d; seconds)\n",
+                        options.batchCases, options.batchModel, std::min(options.reps, 3));
+            std::printf("  product classes   real plug-in   constant plug-in (floor)   ratio\n");
+            for (std::size_t products : options.batchProducts) {
+                const DataSet model = makeDataSet(options.dir, options.batchModel, products);
+                const BatchFigures batch = measureBatch(options, model);
+                removeDataSet(model);
+                std::printf("  %15zu   %12.3f   %24.3f   %5.2f\n", batch.productSize, batch.real,
+                            batch.floor, batch.real / batch.floor);
+                batches.push_back(batch);
+            }
         }
     }
 
@@ -900,9 +917,10 @@ int run(const Options& given) {
         std::printf("  getState / std::map, %-5s %-6s %6.2f  (<= 1.5) %s\n", l.table.c_str(),
                     l.kind.c_str(), ratio, verdict(ratio, 1.5));
     }
-    if (batch.floor > 0) {
+    for (const BatchFigures& batch : batches) {
         const double ratio = batch.real / batch.floor;
-        std::printf("  tshost batch / floor %6.2f  (<= 2) %s\n", ratio, verdict(ratio, 2));
+        std::printf("  tshost batch / floor, %6zu product classes %6.2f  (<= 2) %s\n",
+                    batch.productSize, ratio, verdict(ratio, 2));
     }
     for (std::size_t k = 0; k < peaks.size(); ++k) {
         const double ratio =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/StringFunctions.h"
+#include "mapping/EntryBlocks.h"
 #include "mapping/MappingTable.h"
 #include "xml/XmlLoader.h"
 #include "xml/XmlTree.h"
@@ -17,7 +18,7 @@ template <class Key, class MakeEntry>
 MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u16string& answer,
                                    MakeEntry makeEntry) {
     using Entry = typename MappingTable<Key>::Entry;
-    std::vector<Entry> entries;
+    EntryBlocks<Entry> entries;
     {
         // Each element is read as the walk reaches it, while its memory is at hand; a list of
         // the elements first would walk the whole document twice.
@@ -28,12 +29,12 @@ MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u1
             makeEntry(element, entry);
         });
     } // the document goes with the last handle, before the table is sorted
-    return MappingTable<Key>::fromFileOrder(std::move(entries));
+    return MappingTable<Key>::fromFileOrder(entries);
 }
 
 /// The number attribute `name` of `element`, read as the collectors read their parameters.
 inline std::int32_t numberAttribute(const XmlNode& element, const std::u16string& name) {
-    return toInteger(getAttributeValue(element, name));
+    return toInteger(getAttributeText(element, name));
 }
 
 } // namespace Norvik

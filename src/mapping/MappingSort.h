@@ -11,11 +11,17 @@
 namespace Norvik {
 namespace mapping_sort {
 
-/// One key being sorted: where its text lies, and four code units of it from the depth of the
-/// range it is in.
+/// Chunks of four code units that each key being sorted keeps at hand: its text is read once
+/// per this many chunks of depth.
+constexpr std::size_t kCachedChunks = 2;
+constexpr std::size_t kCachedUnits = 4 * kCachedChunks;
+
+/// One key being sorted: where its text lies, and `kCachedUnits` code units of it from the last
+/// multiple of `kCachedUnits` at or below the depth of the range it is in.
 struct Item {
-    /// Four units from the range's depth; once the key has ended, its length and tail.
-    std::uint64_t chunk;
+    /// The cached units, four to a chunk; the chunk at the range's depth of a key that has ended
+    /// there holds its length and tail instead.
+    std::uint64_t chunks[kCachedChunks];
     const char16_t* text;
     std::uint32_t textLength;
     /// The key's position; the top bit marks a key equal to the one before it.
@@ -56,11 +62,16 @@ public:
         std::vector<Item> items(count);
         for (std::size_t i = 0; i < count; ++i) {
             const KeyUnits units = Order::units(keyAt_(static_cast<std::uint32_t>(i)));
-            items[i] = {units.chunk(0), units.text, static_cast<std::uint32_t>(units.textLength),
-                        static_cast<std::uint32_t>(i)};
+            Item& item = items[i];
+            for (std::size_t k = 0; k < kCachedChunks; ++k)
+                item.chunks[k] = units.chunk(4 * k);
+            item.text = units.text;
+            item.textLength = static_cast<std::uint32_t>(units.textLength);
+            item.position = static_cast<std::uint32_t>(i);
         }
+        scratch_.resize(count);
         if (count > 0)
-            pending_.push_back({items.data(), count, 0, splitBudget(count)});
+            pending_.push_back({items.data(), count, 0, splitsPerRange_});
         while (!pending_.empty()) {
             const Range range = pending_.back();
             pending_.pop_back();
@@ -85,9 +96,11 @@ private:
         Item* begin;
         std::size_t size;
         std::size_t depth; ///< the keys agree on their units before it
-        int splitsLeft;
+        int splitsLeft;    ///< negative: no limit
     };
     static constexpr std::size_t kSmall = 16;
+    /// Below this size a range is ordered on its chunks by comparisons, not by counting.
+    static constexpr std::size_t kCountingFrom = 256;
     static constexpr std::ptrdiff_t kPrefetchAhead = 8;
 
     std::uint32_t positionOf(const Item& item) const { return item.position & ~kDuplicate; }
@@ -98,29 +111,32 @@ private:
         return 0;
     }
 
-    int splitBudget(std::size_t size) const {
-        if (splitsPerRange_ >= 0)
-            return splitsPerRange_;
-        int bits = 0;
-        for (; size > 1; size >>= 1)
-            ++bits;
-        return 2 * bits + 4;
+    static std::size_t cacheEnd(std::size_t depth) {
+        return depth - depth % kCachedUnits + kCachedUnits;
     }
+    static std::size_t chunkAt(std::size_t depth) { return depth % kCachedUnits / 4; }
 
-    /// The order of two keys of a range at `depth`: they agree before it, and their chunks
-    /// hold the four units from it.
+    /// The order of two keys of a range at `depth`: they agree before it, and their cached
+    /// chunks hold their units up to `cacheEnd(depth)`.
     int compareItems(const Item& a, const Item& b, std::size_t depth) const {
-        if (a.chunk != b.chunk)
-            return a.chunk < b.chunk ? -1 : 1;
-        const std::size_t next = depth + 4;
+        const std::size_t end = cacheEnd(depth);
         const std::uint32_t aLength = lengthOf(a);
         const std::uint32_t bLength = lengthOf(b);
-        if (aLength <= next || bLength <= next) {
-            // One ends within the chunk: it is a prefix of the other, or equal to it.
-            if (aLength != bLength)
-                return aLength < bLength ? -1 : 1;
-        } else {
-            const std::size_t skip = next - Order::kHeadLength;
+        bool ended = false;
+        for (std::size_t at = depth; at < end; at += 4) {
+            const std::size_t k = chunkAt(at);
+            if (a.chunks[k] != b.chunks[k])
+                return a.chunks[k] < b.chunks[k] ? -1 : 1;
+            if (aLength <= at + 4 || bLength <= at + 4) {
+                // One ends within the chunk: it is a prefix of the other, or equal to it.
+                if (aLength != bLength)
+                    return aLength < bLength ? -1 : 1;
+                ended = true;
+                break;
+            }
+        }
+        if (!ended) {
+            const std::size_t skip = end - Order::kHeadLength;
             const int text = compareCodeUnits(a.text + skip, a.textLength - skip, b.text + skip,
                                               b.textLength - skip);
             if (text != 0)
@@ -140,11 +156,12 @@ private:
         Item* const begin = range.begin;
         Item* const end = begin + range.size;
         // Most keys end up in small ranges, whose texts are asked for all at once in case the
-        // chunks do not decide.
-        const std::size_t skip = range.depth + 4 - Order::kHeadLength;
+        // cached units do not decide.
+        const std::size_t textFrom = cacheEnd(range.depth);
         for (Item* i = begin; i < end; ++i) {
-            prefetch(i->text + std::min<std::size_t>(skip, i->textLength));
-            if (Order::kHasTail)
+            if (lengthOf(*i) > textFrom)
+                prefetch(i->text + (textFrom - Order::kHeadLength));
+            else if (Order::kHasTail)
                 prefetch(&keyAt_(positionOf(*i)));
         }
         auto less = [&](const Item& a, const Item& b) {
@@ -168,80 +185,111 @@ private:
         }
     }
 
+    /// Orders a range on its chunks, then settles each run of keys that agree on theirs.
     void split(const Range& range) {
         Item* const begin = range.begin;
-        // Three ways on the chunk, around the median of three.
-        const std::uint64_t first = begin[0].chunk;
-        const std::uint64_t middle = begin[range.size / 2].chunk;
-        const std::uint64_t last = begin[range.size - 1].chunk;
-        const std::uint64_t pivot =
-            std::max(std::min(first, middle), std::min(std::max(first, middle), last));
-        std::size_t lessEnd = 0;
-        std::size_t greaterBegin = range.size;
-        for (std::size_t i = 0; i < greaterBegin;) {
-            if (begin[i].chunk < pivot)
-                std::swap(begin[lessEnd++], begin[i++]);
-            else if (begin[i].chunk > pivot)
-                std::swap(begin[i], begin[--greaterBegin]);
-            else
-                ++i;
+        const std::size_t size = range.size;
+        const std::size_t k = chunkAt(range.depth);
+        if (size >= kCountingFrom) {
+            sortByChunk(begin, size, k);
+        } else {
+            std::sort(begin, begin + size,
+                      [k](const Item& a, const Item& b) { return a.chunks[k] < b.chunks[k]; });
         }
+        const int splitsLeft = range.splitsLeft < 0 ? -1 : range.splitsLeft - 1;
+        for (std::size_t i = 0; i < size;) {
+            std::size_t end = i + 1;
+            while (end < size && begin[end].chunks[k] == begin[i].chunks[k])
+                ++end;
+            if (end - i > 1)
+                settleRun(begin + i, end - i, range.depth, splitsLeft, begin + size);
+            i = end;
+        }
+    }
 
-        // Keys that agree on the chunk: those that end within it are ordered by length (the
-        // shorter is a prefix of the longer), then by tail and position; the others go on with
-        // the next four units, read from texts that lie all over memory, so each is asked for a
-        // few items ahead and the waits overlap.
-        const std::size_t next = range.depth + 4;
+    /// A least-significant-digit radix sort of `size` items on chunk `k`, a byte at a time,
+    /// skipping the bytes in which all of them agree (the high byte of every ASCII unit, and
+    /// whatever the range's keys share). Each pass is a read and a scatter in sequence, where
+    /// a comparison sort would branch unpredictably on every item of every partition.
+    void sortByChunk(Item* items, std::size_t size, std::size_t k) {
+        std::uint64_t any = 0;
+        std::uint64_t all = ~std::uint64_t{0};
+        for (std::size_t i = 0; i < size; ++i) {
+            any |= items[i].chunks[k];
+            all &= items[i].chunks[k];
+        }
+        const std::uint64_t varying = any ^ all;
+        Item* from = items;
+        Item* to = scratch_.data();
+        for (unsigned shift = 0; shift < 64; shift += 8) {
+            if (((varying >> shift) & 0xFFu) == 0)
+                continue;
+            std::size_t starts[256] = {};
+            for (std::size_t i = 0; i < size; ++i)
+                ++starts[(from[i].chunks[k] >> shift) & 0xFFu];
+            std::size_t at = 0;
+            for (std::size_t& start : starts) {
+                const std::size_t count = start;
+                start = at;
+                at += count;
+            }
+            for (std::size_t i = 0; i < size; ++i)
+                to[starts[(from[i].chunks[k] >> shift) & 0xFFu]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != items)
+            std::copy(from, from + size, items);
+    }
+
+    /// Keys that agree on the chunk at `depth`: those that end within it are ordered by length
+    /// (the shorter is a prefix of the longer), then by tail and position; the others go on with
+    /// the next four units. Once the cached ones are used up, the next are read from texts that
+    /// lie all over memory, so each is asked for a few items ahead (up to `rangeEnd`) and the
+    /// waits overlap.
+    void settleRun(Item* run, std::size_t size, std::size_t depth, int splitsLeft,
+                   const Item* rangeEnd) {
+        const std::size_t k = chunkAt(depth);
+        const std::size_t next = depth + 4;
+        const bool refill = next % kCachedUnits == 0;
         const std::size_t nextInText = next - Order::kHeadLength;
-        Item* const equal = begin + lessEnd;
-        Item* const equalEnd = begin + greaterBegin;
-        Item* continuing = equal;
-        for (Item* i = equal; i < equalEnd; ++i) {
-            if (equalEnd - i > kPrefetchAhead) {
+        Item* const runEnd = run + size;
+        Item* continuing = run;
+        for (Item* i = run; i < runEnd; ++i) {
+            if (rangeEnd - i > kPrefetchAhead) {
                 const Item& ahead = i[kPrefetchAhead];
-                if (lengthOf(ahead) > next)
-                    prefetch(ahead.text + std::min<std::size_t>(nextInText, ahead.textLength));
-                else if (Order::kHasTail)
+                if (lengthOf(ahead) > next) {
+                    if (refill)
+                        prefetch(ahead.text + nextInText);
+                } else if (Order::kHasTail) {
                     prefetch(&keyAt_(positionOf(ahead)));
+                }
             }
             const std::uint32_t length = lengthOf(*i);
             if (length <= next) {
-                i->chunk = std::uint64_t{length} << 32 | tailOf(*i);
+                i->chunks[k] = std::uint64_t{length} << 32 | tailOf(*i);
                 std::swap(*i, *continuing++);
-            } else {
-                i->chunk = packUnits(i->text, i->textLength, nextInText);
+            } else if (refill) {
+                for (std::size_t c = 0; c < kCachedChunks; ++c)
+                    i->chunks[c] = packUnits(i->text, i->textLength, nextInText + 4 * c);
             }
         }
-        std::sort(equal, continuing, [](const Item& a, const Item& b) {
-            return a.chunk < b.chunk || (a.chunk == b.chunk && a.position < b.position);
+        std::sort(run, continuing, [k](const Item& a, const Item& b) {
+            return a.chunks[k] < b.chunks[k] ||
+                   (a.chunks[k] == b.chunks[k] && a.position < b.position);
         });
-        for (Item* i = equal + 1; i < continuing; ++i) {
-            if (i->chunk == i[-1].chunk)
+        for (Item* i = run + 1; i < continuing; ++i) {
+            if (i->chunks[k] == i[-1].chunks[k])
                 i->position |= kDuplicate;
         }
-
-        // The largest part is pushed first and so taken last, which keeps the stack short.
-        Range parts[3];
-        std::size_t partCount = 0;
-        const auto continuingSize = static_cast<std::size_t>(equalEnd - continuing);
+        const auto continuingSize = static_cast<std::size_t>(runEnd - continuing);
         if (continuingSize > 1)
-            parts[partCount++] = {continuing, continuingSize, next, splitBudget(continuingSize)};
-        if (lessEnd > 1)
-            parts[partCount++] = {begin, lessEnd, range.depth, range.splitsLeft - 1};
-        if (range.size - greaterBegin > 1)
-            parts[partCount++] = {equalEnd, range.size - greaterBegin, range.depth,
-                                  range.splitsLeft - 1};
-        for (std::size_t i = 1; i < partCount; ++i) {
-            for (std::size_t j = i; j > 0 && parts[j - 1].size < parts[j].size; --j)
-                std::swap(parts[j - 1], parts[j]);
-        }
-        for (std::size_t i = 0; i < partCount; ++i)
-            pending_.push_back(parts[i]);
+            pending_.push_back({continuing, continuingSize, next, splitsLeft});
     }
 
     const KeyAt& keyAt_;
     const int splitsPerRange_;
     std::vector<Range> pending_;
+    std::vector<Item> scratch_;
 };
 
 } // namespace mapping_sort
@@ -250,12 +298,11 @@ private:
 /// run of equal keys reduced to its lowest position. The texts must stay in place meanwhile.
 ///
 /// A comparison sort of a million keys spends its time waiting for memory: every comparison
-/// reads two texts from wherever they lie. This is a multikey quicksort instead: each position
-/// carries four code units of its key, ranges are split on those alone, and a range whose keys
-/// agree on them reads the next four. Each text is thus read a few times in all, in passes the
-/// processor can overlap. A range that splits badly again and again is finished by std::sort,
-/// so no input makes the sort quadratic; `splitsPerRange`, when not negative, sets how many splits
-/// a range may take before that (the default grows with the range's size).
+/// reads two texts from wherever they lie. This is a multikey radix sort instead: each position
+/// carries a few code units of its key, a range is ordered on its next four by counting, and each
+/// run of keys that agree on them goes on with the four after. Each text is thus read a few times
+/// in all, in passes the processor can overlap. Small ranges are finished by comparing whole
+/// keys; `splitsPerRange`, when not negative, sends every range there after that many levels.
 template <class Key, class KeyAt>
 std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& keyAt,
                                                 int splitsPerRange = -1) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapping/EntryBlocks.h"
 #include "mapping/MappingKeyOrder.h"
 #include "mapping/MappingSort.h"
 
@@ -31,20 +32,9 @@ public:
 
     /// The table of `entries` given in file order (their `filePosition` set by the caller in
     /// ascending order); later entries whose key is already present are dropped.
-    static MappingTable fromFileOrder(std::vector<Entry> entries) {
-        const std::vector<std::uint32_t> order = sortedFirstPositions<Key>(
-            entries.size(), [&entries](std::uint32_t at) -> const Key& { return entries[at].key; });
-        MappingTable table;
-        table.entries_.reserve(order.size());
-        constexpr std::size_t kAhead = 16;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            // The entries are taken in key order from all over the file-order vector.
-            if (i + kAhead < order.size())
-                mapping_sort::prefetch(&entries[order[i + kAhead]]);
-            table.entries_.push_back(std::move(entries[order[i]]));
-        }
-        return table;
-    }
+    static MappingTable fromFileOrder(std::vector<Entry> entries) { return gather(entries); }
+    /// The same for entries gathered in blocks; the kept ones are moved out of `entries`.
+    static MappingTable fromFileOrder(EntryBlocks<Entry>& entries) { return gather(entries); }
 
     /// The entry whose key equals `key`, or null.
     const Entry* find(const Key& key) const {
@@ -65,6 +55,21 @@ public:
     const_iterator end() const { return entries_.end(); }
 
 private:
+    template <class FileOrder> static MappingTable gather(FileOrder& entries) {
+        const std::vector<std::uint32_t> order = sortedFirstPositions<Key>(
+            entries.size(), [&entries](std::uint32_t at) -> const Key& { return entries[at].key; });
+        MappingTable table;
+        table.entries_.reserve(order.size());
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // The entries are taken in key order from all over the file-order sequence.
+            if (i + kAhead < order.size())
+                mapping_sort::prefetch(&entries[order[i + kAhead]]);
+            table.entries_.push_back(std::move(entries[order[i]]));
+        }
+        return table;
+    }
+
     std::vector<Entry> entries_;
 };
 

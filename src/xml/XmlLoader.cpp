@@ -6,10 +6,11 @@
 #include "xml/XmlFile.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -105,6 +106,39 @@ public:
     }
 };
 
+// The bytes of one file being parsed. A large buffer is mapped with its pages in place: read()
+// would otherwise take a page fault for every 4 KiB it fills, which costs about as much as the
+// copy itself.
+class FileBytes {
+public:
+    explicit FileBytes(std::size_t size) : size_(size) {
+        if (size_ < kMappedFrom) {
+            bytes_ = new char[size_];
+            return;
+        }
+        void* const mapped = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        bytes_ = static_cast<char*>(mapped);
+    }
+    ~FileBytes() {
+        if (size_ < kMappedFrom)
+            delete[] bytes_;
+        else
+            ::munmap(bytes_, size_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    char* get() const { return bytes_; }
+
+private:
+    static constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+    std::size_t size_;
+    char* bytes_ = nullptr;
+};
+
 // Never destroyed, so that no document can outlive it, however late its last owner lets go.
 XERCES_CPP_NAMESPACE::MemoryManager* budgetedMemory() {
     alignas(BudgetedMemoryManager) static unsigned char storage[sizeof(BudgetedMemoryManager)];
@@ -178,10 +212,10 @@ Norvik::XmlDocument Norvik::readXmlFile(XmlFile& file) {
     if (length >= 0x7FFFFFFF)
         return {};
     const auto size = static_cast<std::size_t>(length);
-    std::unique_ptr<char[]> buffer(new char[size + 1]);
+    const FileBytes buffer(size + 1);
     // A file that shrinks while it is read is parsed as far as it was read.
     const std::size_t got = file.read(buffer.get(), size);
-    buffer[got] = '\0';
+    buffer.get()[got] = '\0';
     return parseXml(buffer.get(), static_cast<std::int32_t>(got + 1));
 }
 

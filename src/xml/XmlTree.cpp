@@ -89,6 +89,10 @@ void Norvik::forEachChild(const XmlNode& node, const std::u16string& pattern,
 }
 
 std::u16string Norvik::getAttributeValue(const XmlNode& node, const std::u16string& name) {
+    return std::u16string(getAttributeText(node, name));
+}
+
+std::u16string_view Norvik::getAttributeText(const XmlNode& node, const std::u16string& name) {
     if (!node.valid() || name.empty() || node.node()->getNodeType() != DOMNode::ELEMENT_NODE)
         return {};
     const auto* element = static_cast<const XERCES_CPP_NAMESPACE::DOMElement*>(node.node());
@@ -97,11 +101,12 @@ std::u16string Norvik::getAttributeValue(const XmlNode& node, const std::u16stri
         return {};
     // A value the parser built is one text node. DOMAttr::getValue reaches it through a
     // dynamic_cast that costs more than all the rest of reading a mapping entry, so the node is
-    // taken directly; any other shape of value is left to getValue.
+    // taken directly; any other shape of value is left to getValue, which keeps what it builds
+    // in the document.
     const DOMNode* first = attribute->getFirstChild();
     if (first == nullptr)
         return {};
     if (first->getNextSibling() == nullptr && first->getNodeType() == DOMNode::TEXT_NODE)
-        return std::u16string(viewOf(first->getNodeValue()));
-    return std::u16string(viewOf(attribute->getValue()));
+        return viewOf(first->getNodeValue());
+    return viewOf(attribute->getValue());
 }

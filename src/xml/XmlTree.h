@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Norvik {
 
@@ -25,5 +26,9 @@ void forEachChild(const XmlNode& node, const std::u16string& pattern,
 /// The value of the attribute `name` of the element at `node`; empty text when the handle is
 /// invalid or not an element, the name is empty, or the attribute is absent.
 std::u16string getAttributeValue(const XmlNode& node, const std::u16string& name);
+
+/// `getAttributeValue` without the copy: the text as the document holds it, valid as long as the
+/// document lives.
+std::u16string_view getAttributeText(const XmlNode& node, const std::u16string& name);
 
 } // namespace Norvik

@@ -115,8 +115,8 @@ template <class Key> void checkSortAgainstDefinition() {
         SCOPED_TRACE(shape.name);
         const std::vector<Key> keys = drawKeys<Key>(shape, 7);
         const std::vector<std::uint32_t> expected = expectedPositions(keys);
-        // -1 is the sort as tables use it; 0 to 3 hand ranges to std::sort early, as a badly
-        // splitting input would.
+        // -1 is the sort as tables use it; 0 to 3 send every range to the comparison of whole
+        // keys after that many levels.
         for (const int splits : {-1, 0, 1, 3}) {
             SCOPED_TRACE(splits);
             const auto got = Norvik::sortedFirstPositions<Key>(
