@@ -39,12 +39,14 @@ std::int32_t ProductEvidenceCollector::getStateCount() {
 }
 
 // A linear walk ignoring case: of two classes that differ only in case the first in table order
-// wins, and every answer-0 entry passed on the way is reported.
+// wins, and every answer-0 entry passed on the way is reported. Texts equal but for case have
+// the same length, so most entries are passed on their length alone, without reading the text.
 std::int32_t ProductEvidenceCollector::getState() {
+    const std::size_t length = productClass.size();
     for (const auto& entry : table) {
         if (entry.value == 0)
             Norvik::warnAnswerZero(kAnswerZeroWarning);
-        if (Norvik::equalsNoCase(productClass, entry.key))
+        if (entry.key.size() == length && Norvik::equalsNoCase(productClass, entry.key))
             return entry.value;
     }
     return 0;
