@@ -209,7 +209,7 @@ std::size_t leafIndex(MappingKind kind) {
 
 struct Options {
     std::vector<std::size_t> sizes = {10000, 100000, 1000000};
-    int reps = 5;
+    int reps = 7;
     std::size_t lookups = 200000;
     std::string dir;
     std::string dataFile;

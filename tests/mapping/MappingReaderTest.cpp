@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,24 @@ TEST_F(MappingReaderTest, EventKeysOrderByTextThenSignedNumber) {
     const std::vector<std::pair<EventKey, std::int32_t>> expected = {
         {{u"A", -5}, 3}, {{u"A", 2}, 2},    {{u"B", 1}, 1},
         {{u"S", 0}, 7},  {{u"SRC1", 7}, 4}, {{u"src1", 7}, 6}};
+    EXPECT_EQ(eventEntries(table), expected);
+}
+
+// Thousands of entries, so that the reader gathers them in several blocks and repeated keys lie
+// blocks apart: each key keeps the state of its first entry in the file.
+TEST_F(MappingReaderTest, FirstEntryWinsAcrossALargeFile) {
+    std::string answers;
+    std::map<EventKey, std::int32_t> firstStates;
+    for (int i = 0; i < 12000; ++i) {
+        const std::string source = "Unit" + std::to_string(i * 7919 % 3001);
+        const int event = i % 5 - 2;
+        answers += "<answer source_id=\"" + source + "\" event_id=\"" + std::to_string(event) +
+                   "\" state=\"" + std::to_string(i + 1) + "\"/>\n";
+        firstStates.emplace(EventKey{u16(source), event}, i + 1);
+    }
+    const auto table = readEvents("<event_evidence>\n" + answers + "</event_evidence>\n");
+    const std::vector<std::pair<EventKey, std::int32_t>> expected(firstStates.begin(),
+                                                                  firstStates.end());
     EXPECT_EQ(eventEntries(table), expected);
 }
 
