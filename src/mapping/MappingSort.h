@@ -207,32 +207,32 @@ private:
         }
     }
 
-    /// A least-significant-digit radix sort of `size` items on chunk `k`, a byte at a time,
-    /// skipping the bytes in which all of them agree (the high byte of every ASCII unit, and
-    /// whatever the range's keys share). Each pass is a read and a scatter in sequence, where
-    /// a comparison sort would branch unpredictably on every item of every partition.
+    /// A least-significant-digit radix sort of `size` items on chunk `k`, a byte at a time. One
+    /// pass counts all eight bytes; a byte in which all items agree (the high byte of every ASCII
+    /// unit, and whatever the range's keys share) takes no pass of its own. Each pass is a read
+    /// and a scatter in sequence, where a comparison sort would branch unpredictably on every
+    /// item of every partition.
     void sortByChunk(Item* items, std::size_t size, std::size_t k) {
-        std::uint64_t any = 0;
-        std::uint64_t all = ~std::uint64_t{0};
+        std::uint32_t counts[8][256] = {};
         for (std::size_t i = 0; i < size; ++i) {
-            any |= items[i].chunks[k];
-            all &= items[i].chunks[k];
+            const std::uint64_t chunk = items[i].chunks[k];
+            for (unsigned byte = 0; byte < 8; ++byte)
+                ++counts[byte][(chunk >> (8 * byte)) & 0xFFu];
         }
-        const std::uint64_t varying = any ^ all;
         Item* from = items;
         Item* to = scratch_.data();
-        for (unsigned shift = 0; shift < 64; shift += 8) {
-            if (((varying >> shift) & 0xFFu) == 0)
+        for (unsigned byte = 0; byte < 8; ++byte) {
+            std::uint32_t* const starts = counts[byte];
+            const std::uint64_t sample = (items[0].chunks[k] >> (8 * byte)) & 0xFFu;
+            if (starts[sample] == size)
                 continue;
-            std::size_t starts[256] = {};
-            for (std::size_t i = 0; i < size; ++i)
-                ++starts[(from[i].chunks[k] >> shift) & 0xFFu];
-            std::size_t at = 0;
-            for (std::size_t& start : starts) {
-                const std::size_t count = start;
-                start = at;
+            std::uint32_t at = 0;
+            for (unsigned digit = 0; digit < 256; ++digit) {
+                const std::uint32_t count = starts[digit];
+                starts[digit] = at;
                 at += count;
             }
+            const unsigned shift = 8 * byte;
             for (std::size_t i = 0; i < size; ++i)
                 to[starts[(from[i].chunks[k] >> shift) & 0xFFu]++] = from[i];
             std::swap(from, to);
