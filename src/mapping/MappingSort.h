@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Norvik {
@@ -26,6 +27,12 @@ struct Item {
     std::uint32_t textLength;
     /// The key's position; the top bit marks a key equal to the one before it.
     std::uint32_t position;
+};
+
+/// An item of a key with a trailing number, which it carries so that keys whose texts agree are
+/// ordered without going back to the keys.
+struct ItemWithTail : Item {
+    std::uint32_t tail;
 };
 
 constexpr std::uint32_t kDuplicate = 0x80000000u;
@@ -52,6 +59,9 @@ inline void prefetch(const void* address) {
 }
 
 template <class Key, class KeyAt> class FirstWinsSort {
+    using Order = KeyOrder<Key>;
+    using Item = std::conditional_t<Order::kHasTail, ItemWithTail, mapping_sort::Item>;
+
 public:
     FirstWinsSort(const KeyAt& keyAt, int splitsPerRange)
         : keyAt_(keyAt), splitsPerRange_(splitsPerRange) {}
@@ -68,6 +78,8 @@ public:
             item.text = units.text;
             item.textLength = static_cast<std::uint32_t>(units.textLength);
             item.position = static_cast<std::uint32_t>(i);
+            if constexpr (Order::kHasTail)
+                item.tail = units.tail;
         }
         scratch_.resize(count);
         if (count > 0)
@@ -91,7 +103,6 @@ public:
     }
 
 private:
-    using Order = KeyOrder<Key>;
     struct Range {
         Item* begin;
         std::size_t size;
@@ -103,11 +114,10 @@ private:
     static constexpr std::size_t kCountingFrom = 256;
     static constexpr std::ptrdiff_t kPrefetchAhead = 8;
 
-    std::uint32_t positionOf(const Item& item) const { return item.position & ~kDuplicate; }
     std::uint32_t lengthOf(const Item& item) const { return Order::kHeadLength + item.textLength; }
     std::uint32_t tailOf(const Item& item) const {
         if constexpr (Order::kHasTail)
-            return Order::units(keyAt_(positionOf(item))).tail;
+            return item.tail;
         return 0;
     }
 
@@ -161,8 +171,6 @@ private:
         for (Item* i = begin; i < end; ++i) {
             if (lengthOf(*i) > textFrom)
                 prefetch(i->text + (textFrom - Order::kHeadLength));
-            else if (Order::kHasTail)
-                prefetch(&keyAt_(positionOf(*i)));
         }
         auto less = [&](const Item& a, const Item& b) {
             const int order = compareItems(a, b, range.depth);
@@ -257,12 +265,8 @@ private:
         for (Item* i = run; i < runEnd; ++i) {
             if (rangeEnd - i > kPrefetchAhead) {
                 const Item& ahead = i[kPrefetchAhead];
-                if (lengthOf(ahead) > next) {
-                    if (refill)
-                        prefetch(ahead.text + nextInText);
-                } else if (Order::kHasTail) {
-                    prefetch(&keyAt_(positionOf(ahead)));
-                }
+                if (refill && lengthOf(ahead) > next)
+                    prefetch(ahead.text + nextInText);
             }
             const std::uint32_t length = lengthOf(*i);
             if (length <= next) {

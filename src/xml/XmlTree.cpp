@@ -106,7 +106,10 @@ std::u16string_view Norvik::getAttributeText(const XmlNode& node, const std::u16
     const DOMNode* first = attribute->getFirstChild();
     if (first == nullptr)
         return {};
-    if (first->getNextSibling() == nullptr && first->getNodeType() == DOMNode::TEXT_NODE)
-        return viewOf(first->getNodeValue());
+    if (first->getNextSibling() == nullptr && first->getNodeType() == DOMNode::TEXT_NODE) {
+        // The node knows its length; the parser never puts a zero unit into a value.
+        const auto* text = static_cast<const XERCES_CPP_NAMESPACE::DOMText*>(first);
+        return std::u16string_view(text->getNodeValue(), text->getLength());
+    }
     return viewOf(attribute->getValue());
 }
