@@ -4,6 +4,7 @@
 // and that no reading ever ends in the host log as a failure.
 
 #include "FuzzSupport.h"
+#include "ReferenceTables.h"
 
 #include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
@@ -12,15 +13,12 @@
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
 #include "plugin/PluginEntryPoints.h"
-#include "xml/XmlLoader.h"
-#include "xml/XmlTree.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -94,33 +92,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using Norvik::XmlNode;
     const std::string path = file("m_products.xml");
     writeFile(path, data, size);
     // mkdtemp gives an ASCII path.
     const std::u16string fileName(path.begin(), path.end());
     const std::u16string modelName = std::u16string(folder.begin(), folder.end()) + u"/m.net";
 
-    std::map<std::u16string, std::int32_t> products;
-    std::map<Norvik::EventKey, std::int32_t> events;
-    std::map<Norvik::EecKey, std::int32_t> eecs;
-    {
-        std::vector<char> bytes(data, data + size);
-        bytes.push_back('\0');
-        const auto document =
-            Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        for (const XmlNode& answer :
-             Norvik::getChildren(Norvik::getRootElement(document), u"answer")) {
-            const std::int32_t state =
-                Norvik::toInteger(Norvik::getAttributeValue(answer, u"state"));
-            const std::int32_t eventId =
-                Norvik::toInteger(Norvik::getAttributeValue(answer, u"event_id"));
-            products.emplace(Norvik::getAttributeValue(answer, u"product_class"), state);
-            events.emplace(
-                Norvik::EventKey{Norvik::getAttributeValue(answer, u"source_id"), eventId}, state);
-            eecs.emplace(Norvik::EecKey{eventId, Norvik::getAttributeValue(answer, u"eec")}, state);
-        }
-    }
+    const Fuzz::ReferenceTables reference =
+        Fuzz::referenceTables(reinterpret_cast<const char*>(data), size);
+    const auto& products = reference.products;
+    const auto& events = reference.events;
+    const auto& eecs = reference.eecs;
     checkTable(Norvik::readProductMap(fileName), products, "product table");
     checkTable(Norvik::readEventMap(fileName), events, "event table");
     checkTable(Norvik::readEecMap(fileName), eecs, "extended-error-code table");

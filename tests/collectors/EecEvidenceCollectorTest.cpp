@@ -28,7 +28,7 @@ TEST(ExtractEecTest, CutsTheCodeBetweenMarkerAndComma) {
         {"EC=,x", ""},
         {"EC= 1A2B ,x", " 1A2B "},
         {"EC=1,EC=2,", "1"},
-        {"SPEC=7,x", "7"},
+        {"CODEC=7,x", "7"},
         {"", ""},
         {"EC=", ""},
         {"EC", ""},

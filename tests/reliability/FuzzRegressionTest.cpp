@@ -2,15 +2,13 @@
 // the byte edits, the parse and tree walk, and the three readers against a std::map built from
 // the same document.
 
+#include "ReferenceTables.h"
 #include "ReliabilitySupport.h"
 
 #include "TestSupport.h"
-#include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
-#include "xml/XmlLoader.h"
-#include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
 
@@ -55,32 +53,12 @@ TEST(FuzzRegressions, EveryKeptInputReadsSanelyAndQuickly) {
         const bool peakKnown = Reliability::resetPeak();
         const auto start = std::chrono::steady_clock::now();
 
-        std::map<std::u16string, std::int32_t> products;
-        std::map<Norvik::EventKey, std::int32_t> events;
-        std::map<Norvik::EecKey, std::int32_t> eecs;
-        {
-            std::vector<char> bytes(content.begin(), content.end());
-            bytes.push_back('\0');
-            const Norvik::XmlDocument document =
-                Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-            for (const Norvik::XmlNode& answer :
-                 Norvik::getChildren(Norvik::getRootElement(document), u"answer")) {
-                const std::int32_t state =
-                    Norvik::toInteger(Norvik::getAttributeValue(answer, u"state"));
-                const std::int32_t eventId =
-                    Norvik::toInteger(Norvik::getAttributeValue(answer, u"event_id"));
-                products.emplace(Norvik::getAttributeValue(answer, u"product_class"), state);
-                events.emplace(
-                    Norvik::EventKey{Norvik::getAttributeValue(answer, u"source_id"), eventId},
-                    state);
-                eecs.emplace(Norvik::EecKey{eventId, Norvik::getAttributeValue(answer, u"eec")},
-                             state);
-            }
-        }
+        const Fuzz::ReferenceTables reference =
+            Fuzz::referenceTables(content.data(), content.size());
         const std::u16string path = TestSupport::u16(input.string());
-        expectSameEntries(Norvik::readProductMap(path), products);
-        expectSameEntries(Norvik::readEventMap(path), events);
-        expectSameEntries(Norvik::readEecMap(path), eecs);
+        expectSameEntries(Norvik::readProductMap(path), reference.products);
+        expectSameEntries(Norvik::readEventMap(path), reference.events);
+        expectSameEntries(Norvik::readEecMap(path), reference.eecs);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long peakMb = (Reliability::peakResidentKb() - residentBefore) / 1024;

@@ -1,0 +1,46 @@
+#pragma once
+
+// The three tables a mapping file must give, built a second way: from the same document with
+// std::map, whose emplace keeps the first entry of each key. The fuzz target and the replay of
+// its findings check the readers against these.
+
+#include "common/StringFunctions.h"
+#include "mapping/EecMap.h"
+#include "mapping/EventMap.h"
+#include "xml/XmlLoader.h"
+#include "xml/XmlTree.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Fuzz {
+
+struct ReferenceTables {
+    std::map<std::u16string, std::int32_t> products;
+    std::map<Norvik::EventKey, std::int32_t> events;
+    std::map<Norvik::EecKey, std::int32_t> eecs;
+};
+
+inline ReferenceTables referenceTables(const char* data, std::size_t size) {
+    ReferenceTables tables;
+    std::vector<char> bytes(data, data + size);
+    bytes.push_back('\0');
+    const Norvik::XmlDocument document =
+        Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    for (const Norvik::XmlNode& answer :
+         Norvik::getChildren(Norvik::getRootElement(document), u"answer")) {
+        const std::int32_t state = Norvik::toInteger(Norvik::getAttributeValue(answer, u"state"));
+        const std::int32_t eventId =
+            Norvik::toInteger(Norvik::getAttributeValue(answer, u"event_id"));
+        tables.products.emplace(Norvik::getAttributeValue(answer, u"product_class"), state);
+        tables.events.emplace(
+            Norvik::EventKey{Norvik::getAttributeValue(answer, u"source_id"), eventId}, state);
+        tables.eecs.emplace(Norvik::EecKey{eventId, Norvik::getAttributeValue(answer, u"eec")},
+                            state);
+    }
+    return tables;
+}
+
+} // namespace Fuzz
