@@ -7,7 +7,6 @@
 #include "xml/XmlTree.h"
 
 #include <string>
-#include <vector>
 
 namespace Norvik {
 
