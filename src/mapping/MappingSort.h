@@ -1,11 +1,14 @@
 #pragma once
 
 #include "mapping/MappingKeyOrder.h"
+#include "mapping/RadixSort.h"
+#include "mapping/TextGroupSort.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -215,38 +218,11 @@ private:
         }
     }
 
-    /// A least-significant-digit radix sort of `size` items on chunk `k`, a byte at a time. One
-    /// pass counts all eight bytes; a byte in which all items agree (the high byte of every ASCII
-    /// unit, and whatever the range's keys share) takes no pass of its own. Each pass is a read
-    /// and a scatter in sequence, where a comparison sort would branch unpredictably on every
-    /// item of every partition.
+    /// Orders `size` items on chunk `k` by counting (the high byte of every ASCII unit, and
+    /// whatever the range's keys share, take no pass).
     void sortByChunk(Item* items, std::size_t size, std::size_t k) {
-        std::uint32_t counts[8][256] = {};
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::uint64_t chunk = items[i].chunks[k];
-            for (unsigned byte = 0; byte < 8; ++byte)
-                ++counts[byte][(chunk >> (8 * byte)) & 0xFFu];
-        }
-        Item* from = items;
-        Item* to = scratch_.data();
-        for (unsigned byte = 0; byte < 8; ++byte) {
-            std::uint32_t* const starts = counts[byte];
-            const std::uint64_t sample = (items[0].chunks[k] >> (8 * byte)) & 0xFFu;
-            if (starts[sample] == size)
-                continue;
-            std::uint32_t at = 0;
-            for (unsigned digit = 0; digit < 256; ++digit) {
-                const std::uint32_t count = starts[digit];
-                starts[digit] = at;
-                at += count;
-            }
-            const unsigned shift = 8 * byte;
-            for (std::size_t i = 0; i < size; ++i)
-                to[starts[(from[i].chunks[k] >> shift) & 0xFFu]++] = from[i];
-            std::swap(from, to);
-        }
-        if (from != items)
-            std::copy(from, from + size, items);
+        radixSortByNumber(items, scratch_.data(), size,
+                          [k](const Item& item) { return item.chunks[k]; });
     }
 
     /// Keys that agree on the chunk at `depth`: those that end within it are ordered by length
@@ -296,8 +272,6 @@ private:
     std::vector<Item> scratch_;
 };
 
-} // namespace mapping_sort
-
 /// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in key order, each
 /// run of equal keys reduced to its lowest position. The texts must stay in place meanwhile.
 ///
@@ -308,9 +282,35 @@ private:
 /// in all, in passes the processor can overlap. Small ranges are finished by comparing whole
 /// keys; `splitsPerRange`, when not negative, sends every range there after that many levels.
 template <class Key, class KeyAt>
-std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& keyAt,
-                                                int splitsPerRange = -1) {
-    return mapping_sort::FirstWinsSort<Key, KeyAt>(keyAt, splitsPerRange).run(count);
+std::vector<std::uint32_t> sortByTexts(std::size_t count, const KeyAt& keyAt,
+                                       int splitsPerRange = -1) {
+    return FirstWinsSort<Key, KeyAt>(keyAt, splitsPerRange).run(count);
+}
+
+/// Distinct texts in their order, as indexes into `texts`.
+inline std::vector<std::uint32_t> sortDistinctTexts(const std::vector<std::u16string>& texts) {
+    return sortByTexts<std::u16string>(
+        texts.size(), [&texts](std::uint32_t at) -> const std::u16string& { return texts[at]; });
+}
+
+} // namespace mapping_sort
+
+/// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in key order, each
+/// run of equal keys reduced to its lowest position. The texts must stay in place meanwhile.
+///
+/// Event keys, whose source texts repeat, are ordered by numbering their distinct texts
+/// (`mapping_sort::TextGroupSort`); other keys, and event keys whose texts are mostly distinct,
+/// by their texts (`mapping_sort::sortByTexts`).
+template <class Key, class KeyAt>
+std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& keyAt) {
+    if constexpr (KeyOrder<Key>::kHasTail) {
+        if (count >= mapping_sort::kDuplicate)
+            return mapping_sort::sortByTexts<Key>(count, keyAt); // which refuses it
+        if (auto grouped = mapping_sort::TextGroupSort<Key, KeyAt>(keyAt).run(
+                count, mapping_sort::sortDistinctTexts))
+            return std::move(*grouped);
+    }
+    return mapping_sort::sortByTexts<Key>(count, keyAt);
 }
 
 } // namespace Norvik

@@ -115,13 +115,13 @@ template <class Key> void checkSortAgainstDefinition() {
         SCOPED_TRACE(shape.name);
         const std::vector<Key> keys = drawKeys<Key>(shape, 7);
         const std::vector<std::uint32_t> expected = expectedPositions(keys);
-        // -1 is the sort as tables use it; 0 to 3 send every range to the comparison of whole
-        // keys after that many levels.
+        auto keyAt = [&](std::uint32_t at) -> const Key& { return keys[at]; };
+        ASSERT_EQ(Norvik::sortedFirstPositions<Key>(keys.size(), keyAt), expected);
+        // -1 is the sort by texts as tables use it; 0 to 3 send every range to the comparison of
+        // whole keys after that many levels.
         for (const int splits : {-1, 0, 1, 3}) {
             SCOPED_TRACE(splits);
-            const auto got = Norvik::sortedFirstPositions<Key>(
-                keys.size(), [&](std::uint32_t at) -> const Key& { return keys[at]; }, splits);
-            ASSERT_EQ(got, expected);
+            ASSERT_EQ(Norvik::mapping_sort::sortByTexts<Key>(keys.size(), keyAt, splits), expected);
         }
     }
 }
@@ -136,6 +136,64 @@ TEST(MappingSortTest, EventKeysSortAsTheirDefinition) {
 
 TEST(MappingSortTest, EecKeysSortAsTheirDefinition) {
     checkSortAgainstDefinition<EecKey>();
+}
+
+// Seven hash values for all texts: distinct texts meet in the same slots and tags all the time.
+struct CollidingHash {
+    std::uint64_t operator()(const char16_t* text, std::size_t length) const {
+        return Norvik::mapping_sort::UnitHash()(text, length) % 7;
+    }
+};
+
+template <class Hash> void checkTextGroupsAgainstDefinition(std::size_t maxCount) {
+    for (const Shape& shape : kShapes) {
+        if (shape.count > maxCount)
+            continue;
+        SCOPED_TRACE(shape.name);
+        const std::vector<EventKey> keys = drawKeys<EventKey>(shape, 11);
+        auto keyAt = [&](std::uint32_t at) -> const EventKey& { return keys[at]; };
+        const auto got =
+            Norvik::mapping_sort::TextGroupSort<EventKey, decltype(keyAt), Hash>(keyAt, false)
+                .run(keys.size(), Norvik::mapping_sort::sortDistinctTexts);
+        ASSERT_TRUE(got.has_value());
+        ASSERT_EQ(*got, expectedPositions(keys));
+    }
+}
+
+TEST(MappingSortTest, EventKeysSortAsTheirDefinitionByTextGroups) {
+    checkTextGroupsAgainstDefinition<Norvik::mapping_sort::UnitHash>(SIZE_MAX);
+    checkTextGroupsAgainstDefinition<CollidingHash>(5000);
+}
+
+// Mostly distinct texts are left to the sort by texts, also when only the later part of the
+// file has them; a table whose texts repeat is sorted by groups.
+TEST(MappingSortTest, TextGroupsDeclineMostlyDistinctTexts) {
+    struct Case {
+        const char* name;
+        std::size_t distinctFrom; // texts repeat among ten before this position, then all differ
+        bool declines;
+    };
+    const Case cases[] = {
+        {"all distinct", 0, true},
+        {"distinct after the first eighth", 1000, true},
+        {"ten texts throughout", 8000, false},
+        {"distinct only in the last third", 5500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<EventKey> keys;
+        for (std::size_t i = 0; i < 8000; ++i) {
+            const std::size_t text = i < c.distinctFrom ? i % 10 : i;
+            keys.push_back({TestSupport::u16("Unit." + std::to_string(text)), 1});
+        }
+        auto keyAt = [&](std::uint32_t at) -> const EventKey& { return keys[at]; };
+        const auto got = Norvik::mapping_sort::TextGroupSort<EventKey, decltype(keyAt)>(keyAt).run(
+            keys.size(), Norvik::mapping_sort::sortDistinctTexts);
+        ASSERT_EQ(!got.has_value(), c.declines);
+        if (got) {
+            EXPECT_EQ(*got, expectedPositions(keys));
+        }
+    }
 }
 
 // Through the table: every key of the file is found with its first value, and keys next to them
