@@ -115,7 +115,7 @@ private:
     static constexpr std::size_t kSmall = 16;
     /// Below this size a range is ordered on its chunks by comparisons, not by counting.
     static constexpr std::size_t kCountingFrom = 256;
-    static constexpr std::ptrdiff_t kPrefetchAhead = 8;
+    static constexpr std::ptrdiff_t kPrefetchAhead = 24;
 
     std::uint32_t lengthOf(const Item& item) const { return Order::kHeadLength + item.textLength; }
     std::uint32_t tailOf(const Item& item) const {
