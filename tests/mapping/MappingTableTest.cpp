@@ -145,24 +145,41 @@ struct CollidingHash {
     }
 };
 
-template <class Hash> void checkTextGroupsAgainstDefinition(std::size_t maxCount) {
+template <class Key, class Hash> void checkTextGroupsAgainstDefinition(std::size_t maxCount) {
     for (const Shape& shape : kShapes) {
         if (shape.count > maxCount)
             continue;
         SCOPED_TRACE(shape.name);
-        const std::vector<EventKey> keys = drawKeys<EventKey>(shape, 11);
-        auto keyAt = [&](std::uint32_t at) -> const EventKey& { return keys[at]; };
+        const std::vector<Key> keys = drawKeys<Key>(shape, 11);
+        auto keyAt = [&](std::uint32_t at) -> const Key& { return keys[at]; };
         const auto got =
-            Norvik::mapping_sort::TextGroupSort<EventKey, decltype(keyAt), Hash>(keyAt, false)
+            Norvik::mapping_sort::TextGroupSort<Key, decltype(keyAt), Hash>(keyAt, false)
                 .run(keys.size(), Norvik::mapping_sort::sortDistinctTexts);
         ASSERT_TRUE(got.has_value());
         ASSERT_EQ(*got, expectedPositions(keys));
     }
 }
 
-TEST(MappingSortTest, EventKeysSortAsTheirDefinitionByTextGroups) {
-    checkTextGroupsAgainstDefinition<Norvik::mapping_sort::UnitHash>(SIZE_MAX);
-    checkTextGroupsAgainstDefinition<CollidingHash>(5000);
+// Tables use the grouped sort for event keys; the other two kinds are checked as well, since the
+// number is put before the rank for eec keys and product keys have none.
+template <class Key> void checkTextGroupsAgainstDefinition() {
+    checkTextGroupsAgainstDefinition<Key, Norvik::mapping_sort::UnitHash>(SIZE_MAX);
+    checkTextGroupsAgainstDefinition<Key, CollidingHash>(5000);
+}
+
+TEST(MappingSortTest, KeysSortAsTheirDefinitionByTextGroups) {
+    {
+        SCOPED_TRACE("event keys");
+        checkTextGroupsAgainstDefinition<EventKey>();
+    }
+    {
+        SCOPED_TRACE("eec keys");
+        checkTextGroupsAgainstDefinition<EecKey>();
+    }
+    {
+        SCOPED_TRACE("product keys");
+        checkTextGroupsAgainstDefinition<std::u16string>();
+    }
 }
 
 // Mostly distinct texts are left to the sort by texts, also when only the later part of the
