@@ -48,7 +48,8 @@ void checkTable(const Table& table, const std::map<Key, std::int32_t>& expected,
         Fuzz::fail(std::string(what) + ": wrong number of entries");
     auto want = expected.begin();
     for (const auto& entry : table) {
-        if (!(entry.key == want->first) || entry.value != want->second)
+        if (Norvik::KeyOrder<Key>::compare(entry.key, want->first) != 0 ||
+            entry.value != want->second)
             Fuzz::fail(std::string(what) + ": entries differ from the reference table");
         ++want;
     }

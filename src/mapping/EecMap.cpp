@@ -5,9 +5,10 @@
 
 Norvik::EecMap Norvik::readEecMap(const std::u16string& fileName) {
     return readMappingTable<EecKey>(
-        fileName, MappingNames::answer, [](const XmlNode& element, EecMap::Entry& entry) {
+        fileName, MappingNames::answer,
+        [](const XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
             entry.key.first = numberAttribute(element, MappingNames::eventId);
-            entry.key.second = getAttributeValue(element, MappingNames::eec);
+            entry.key.second = texts.add(getAttributeText(element, MappingNames::eec));
             entry.value = numberAttribute(element, MappingNames::state);
         });
 }

@@ -5,8 +5,9 @@
 
 Norvik::EventMap Norvik::readEventMap(const std::u16string& fileName) {
     return readMappingTable<EventKey>(
-        fileName, MappingNames::answer, [](const XmlNode& element, EventMap::Entry& entry) {
-            entry.key.first = getAttributeValue(element, MappingNames::sourceId);
+        fileName, MappingNames::answer,
+        [](const XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
+            entry.key.first = texts.add(getAttributeText(element, MappingNames::sourceId));
             entry.key.second = numberAttribute(element, MappingNames::eventId);
             entry.value = numberAttribute(element, MappingNames::state);
         });

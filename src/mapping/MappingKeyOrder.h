@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Norvik {
@@ -79,48 +80,82 @@ struct KeyUnits {
 
 /// The order of one kind of mapping key: `compare` answers negative, zero or positive, and
 /// `units` the key's `KeyUnits`, whose `headLength` is `kHeadLength` and whose `tail` is 0 unless
-/// `kHasTail`.
+/// `kHasTail`. A key whose texts are views (as a table keeps them) and a key that owns its texts
+/// (as a caller asks with) have the same order, and either can be given to either's `compare`.
 template <class Key> struct KeyOrder;
 
 /// Product class: the text alone.
-template <> struct KeyOrder<std::u16string> {
+template <> struct KeyOrder<std::u16string_view> {
     static constexpr std::uint32_t kHeadLength = 0;
     static constexpr bool kHasTail = false;
-    static int compare(const std::u16string& a, const std::u16string& b) {
+    static int compare(std::u16string_view a, std::u16string_view b) {
         return compareCodeUnits(a.data(), a.size(), b.data(), b.size());
     }
-    static KeyUnits units(const std::u16string& key) { return {key.data(), key.size(), 0, 0, 0}; }
+    static KeyUnits units(std::u16string_view key) { return {key.data(), key.size(), 0, 0, 0}; }
 };
 
 /// (source id, event id): the text, then the number.
-template <> struct KeyOrder<std::pair<std::u16string, std::int32_t>> {
+template <> struct KeyOrder<std::pair<std::u16string_view, std::int32_t>> {
+    using View = std::pair<std::u16string_view, std::int32_t>;
     static constexpr std::uint32_t kHeadLength = 0;
     static constexpr bool kHasTail = true;
-    static int compare(const std::pair<std::u16string, std::int32_t>& a,
-                       const std::pair<std::u16string, std::int32_t>& b) {
+    static int compare(const View& a, const View& b) {
         const int text =
             compareCodeUnits(a.first.data(), a.first.size(), b.first.data(), b.first.size());
         if (text != 0 || a.second == b.second)
             return text;
         return a.second < b.second ? -1 : 1;
     }
-    static KeyUnits units(const std::pair<std::u16string, std::int32_t>& key) {
+    static KeyUnits units(const View& key) {
         return {key.first.data(), key.first.size(), 0, 0, orderedBits(key.second)};
     }
 };
 
 /// (event id, extended error code): the number, then the text.
-template <> struct KeyOrder<std::pair<std::int32_t, std::u16string>> {
+template <> struct KeyOrder<std::pair<std::int32_t, std::u16string_view>> {
+    using View = std::pair<std::int32_t, std::u16string_view>;
     static constexpr std::uint32_t kHeadLength = 2;
     static constexpr bool kHasTail = false;
-    static int compare(const std::pair<std::int32_t, std::u16string>& a,
-                       const std::pair<std::int32_t, std::u16string>& b) {
+    static int compare(const View& a, const View& b) {
         if (a.first != b.first)
             return a.first < b.first ? -1 : 1;
         return compareCodeUnits(a.second.data(), a.second.size(), b.second.data(), b.second.size());
     }
-    static KeyUnits units(const std::pair<std::int32_t, std::u16string>& key) {
+    static KeyUnits units(const View& key) {
         return {key.second.data(), key.second.size(), orderedBits(key.first), kHeadLength, 0};
+    }
+};
+
+template <> struct KeyOrder<std::u16string> : KeyOrder<std::u16string_view> {};
+template <>
+struct KeyOrder<std::pair<std::u16string, std::int32_t>>
+    : KeyOrder<std::pair<std::u16string_view, std::int32_t>> {};
+template <>
+struct KeyOrder<std::pair<std::int32_t, std::u16string>>
+    : KeyOrder<std::pair<std::int32_t, std::u16string_view>> {};
+
+/// How a table keeps a key of type `Key`: `type`, the same key with views for its texts, and
+/// `store(key, texts)`, which copies the texts into `texts` and answers the kept key.
+template <class Key> struct StoredKey;
+
+template <> struct StoredKey<std::u16string> {
+    using type = std::u16string_view;
+    template <class Texts> static type store(std::u16string_view key, Texts& texts) {
+        return texts.add(key);
+    }
+};
+
+template <> struct StoredKey<std::pair<std::u16string, std::int32_t>> {
+    using type = std::pair<std::u16string_view, std::int32_t>;
+    template <class Texts> static type store(const type& key, Texts& texts) {
+        return {texts.add(key.first), key.second};
+    }
+};
+
+template <> struct StoredKey<std::pair<std::int32_t, std::u16string>> {
+    using type = std::pair<std::int32_t, std::u16string_view>;
+    template <class Texts> static type store(const type& key, Texts& texts) {
+        return {key.first, texts.add(key.second)};
     }
 };
 

@@ -3,32 +3,35 @@
 #include "common/StringFunctions.h"
 #include "mapping/EntryBlocks.h"
 #include "mapping/MappingTable.h"
+#include "mapping/TextStore.h"
 #include "xml/XmlLoader.h"
 #include "xml/XmlTree.h"
 
 #include <string>
+#include <utility>
 
 namespace Norvik {
 
 /// The steps the three readers share: load `fileName`, take the root's `answer` children and
-/// turn each, in document order, into an entry with `makeEntry(element, entry)`, which fills in
-/// the key and value.
+/// turn each, in document order, into an entry with `makeEntry(element, entry, texts)`, which
+/// fills in the key and value, copying the key's texts into `texts`.
 template <class Key, class MakeEntry>
 MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u16string& answer,
                                    MakeEntry makeEntry) {
     using Entry = typename MappingTable<Key>::Entry;
     EntryBlocks<Entry> entries;
+    TextStore texts;
     {
         // Each element is read as the walk reaches it, while its memory is at hand; a list of
         // the elements first would walk the whole document twice.
         const XmlNode root = getRootElement(loadXmlFile(fileName));
         std::uint32_t position = 0;
         forEachChild(root, answer, [&](const XmlNode& element) {
-            Entry& entry = entries.emplace_back(Entry{Key{}, 0, position++});
-            makeEntry(element, entry);
+            Entry& entry = entries.emplace_back(Entry{{}, 0, position++});
+            makeEntry(element, entry, texts);
         });
     } // the document goes with the last handle, before the table is sorted
-    return MappingTable<Key>::fromFileOrder(entries);
+    return MappingTable<Key>::fromFileOrder(entries, std::move(texts));
 }
 
 /// The number attribute `name` of `element`, read as the collectors read their parameters.

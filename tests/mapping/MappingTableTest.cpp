@@ -218,7 +218,7 @@ TEST(MappingSortTest, TextGroupsDeclineMostlyDistinctTexts) {
 TEST(MappingTableTest, FindsEveryKeyWithItsFirstValue) {
     const Shape shape = {"", 20000, u"ab\u00e9", 6, u"Source.", Shape::Random};
     const std::vector<EventKey> keys = drawKeys<EventKey>(shape, 11);
-    std::vector<Norvik::EventMap::Entry> entries;
+    std::vector<Norvik::EventMap::OwnedEntry> entries;
     for (std::size_t i = 0; i < keys.size(); ++i)
         entries.push_back({keys[i], static_cast<std::int32_t>(i), static_cast<std::uint32_t>(i)});
     const Norvik::EventMap table = Norvik::EventMap::fromFileOrder(entries);

@@ -33,7 +33,7 @@ void expectSameEntries(const Table& table, const std::map<Key, std::int32_t>& ex
     ASSERT_EQ(table.size(), expected.size());
     auto want = expected.begin();
     for (const auto& entry : table) {
-        EXPECT_TRUE(entry.key == want->first);
+        EXPECT_EQ(Norvik::KeyOrder<Key>::compare(entry.key, want->first), 0);
         EXPECT_EQ(entry.value, want->second);
         ++want;
     }

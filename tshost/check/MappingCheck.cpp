@@ -211,7 +211,7 @@ template <class Table>
 void analyse(const MappingRules& rules, const Table& table, const ScanResult& scan,
              const std::vector<SourcePosition>& pluginMessages, const std::string& display,
              FileSummary& summary, std::vector<Finding>& findings) {
-    using Key = std::decay_t<decltype(table.begin()->key)>;
+    using Key = typename Table::KeyType;
     const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
     std::vector<char> dropped(scan.entries.size(), 0);
     std::size_t winners = 0;
