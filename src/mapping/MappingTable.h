@@ -24,7 +24,10 @@ public:
     using KeyType = Key;
     /// The key as the table keeps it: its texts are views into the table's own copies.
     using Stored = typename StoredKey<Key>::type;
-    struct Entry {
+    // Thirty-two bytes each, so that no entry straddles two cache lines: the product walk reads
+    // the entries of its table one after the other for every question, and 24-byte entries made
+    // it a fifth slower.
+    struct alignas(32) Entry {
         Stored key;
         std::int32_t value;
         /// Position of the entry among the file's entries, 0 for the first.
