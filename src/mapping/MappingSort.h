@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
-#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -288,9 +288,10 @@ std::vector<std::uint32_t> sortByTexts(std::size_t count, const KeyAt& keyAt,
 }
 
 /// Distinct texts in their order, as indexes into `texts`.
-inline std::vector<std::uint32_t> sortDistinctTexts(const std::vector<std::u16string>& texts) {
-    return sortByTexts<std::u16string>(
-        texts.size(), [&texts](std::uint32_t at) -> const std::u16string& { return texts[at]; });
+inline std::vector<std::uint32_t> sortDistinctTexts(const std::vector<std::u16string_view>& texts) {
+    return sortByTexts<std::u16string_view>(
+        texts.size(),
+        [&texts](std::uint32_t at) -> const std::u16string_view& { return texts[at]; });
 }
 
 } // namespace mapping_sort

@@ -58,8 +58,8 @@ public:
         return gather(kept, std::move(texts));
     }
     /// The same for entries gathered in blocks whose texts lie in `texts`, which the table takes
-    /// over; the kept entries are moved out of `entries`.
-    static MappingTable fromFileOrder(EntryBlocks<Entry>& entries, TextStore&& texts) {
+    /// over.
+    static MappingTable fromFileOrder(const EntryBlocks<Entry>& entries, TextStore&& texts) {
         return gather(entries, std::move(texts));
     }
 
@@ -84,7 +84,8 @@ public:
     const_iterator end() const { return entries_.end(); }
 
 private:
-    template <class FileOrder> static MappingTable gather(FileOrder& entries, TextStore&& texts) {
+    template <class FileOrder>
+    static MappingTable gather(const FileOrder& entries, TextStore&& texts) {
         const std::vector<std::uint32_t> order = sortedFirstPositions<Stored>(
             entries.size(),
             [&entries](std::uint32_t at) -> const Stored& { return entries[at].key; });

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Norvik {
@@ -115,7 +115,7 @@ private:
             }
             if ((slot & kTagMask) == tag) {
                 const std::uint32_t group = static_cast<std::uint32_t>(slot) - 1;
-                const std::u16string& known = texts_[group];
+                const std::u16string_view known = texts_[group];
                 if (known.size() == length &&
                     std::memcmp(known.data(), text, length * sizeof(char16_t)) == 0)
                     return group;
@@ -130,7 +130,7 @@ private:
         for (const std::uint64_t slot : old) {
             if (slot == 0)
                 continue;
-            const std::u16string& text = texts_[static_cast<std::uint32_t>(slot) - 1];
+            const std::u16string_view text = texts_[static_cast<std::uint32_t>(slot) - 1];
             std::size_t at = Hash()(text.data(), text.size()) & mask;
             while (slots_[at] != 0)
                 at = (at + 1) & mask;
@@ -143,7 +143,8 @@ private:
 
     const KeyAt& keyAt_;
     const bool declines_;
-    std::vector<std::u16string> texts_; ///< the distinct texts, by group number
+    /// The distinct texts, by group number: views of the keys' own, which stay in place.
+    std::vector<std::u16string_view> texts_;
     std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024, 0);
 };
 
