@@ -1,5 +1,7 @@
 #include "MappingGenerator.h"
 
+#include "common/StringFunctions.h"
+
 #include <array>
 #include <cctype>
 
@@ -121,30 +123,14 @@ void appendEscaped(std::string& out, const std::string& text) {
     }
 }
 
-const char* rootName(MappingKind kind) {
-    switch (kind) {
-    case MappingKind::Product:
-        return "product_evidence";
-    case MappingKind::Event:
-        return "event_evidence";
-    case MappingKind::Eec:
-        return "eec_evidence";
-    }
-    return "";
+std::string utf8(const std::u16string& text) {
+    return Norvik::toUtf8(text);
 }
 
 } // namespace
 
-const char* mappingSuffix(MappingKind kind) {
-    switch (kind) {
-    case MappingKind::Product:
-        return "_products.xml";
-    case MappingKind::Event:
-        return "_events.xml";
-    case MappingKind::Eec:
-        return "_eecs.xml";
-    }
-    return "";
+std::string mappingSuffix(MappingKind kind) {
+    return utf8(Norvik::mappingFormat(kind).suffix);
 }
 
 const char* mappingName(MappingKind kind) {
@@ -201,37 +187,41 @@ std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count,
 }
 
 std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>& records) {
+    const Norvik::MappingFormat& format = Norvik::mappingFormat(kind);
+    const std::string root = utf8(format.rootName);
+    const std::string entry = "  <" + utf8(format.entryName) + ' ';
+    const std::string firstKey = utf8(format.keyAttributes[0]) + "=\"";
+    const std::string secondKey = ' ' + utf8(format.keyAttributes[1]) + "=\"";
+    const std::string state = ' ' + utf8(format.stateAttribute) + "=\"";
     std::string out;
     out.reserve(records.size() * 72 + 256);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<!-- Generated from the ";
     out += mappingName(kind);
     out += " catalogue. Do not edit by hand. -->\n<";
-    out += rootName(kind);
+    out += root;
     out += ">\n";
     for (const MappingRecord& record : records) {
-        out += "  <answer ";
-        switch (kind) {
-        case MappingKind::Product:
-            out += "product_class=\"";
+        out += entry;
+        out += firstKey;
+        // The text is the first key of products and events and the second of eecs.
+        if (kind == MappingKind::Eec)
+            out += std::to_string(record.eventId);
+        else
             appendEscaped(out, record.text);
+        out += '"';
+        if (format.keyCount == 2) {
+            out += secondKey;
+            if (kind == MappingKind::Eec)
+                appendEscaped(out, record.text);
+            else
+                out += std::to_string(record.eventId);
             out += '"';
-            break;
-        case MappingKind::Event:
-            out += "source_id=\"";
-            appendEscaped(out, record.text);
-            out += "\" event_id=\"" + std::to_string(record.eventId) + '"';
-            break;
-        case MappingKind::Eec:
-            out += "event_id=\"" + std::to_string(record.eventId) + "\" eec=\"";
-            appendEscaped(out, record.text);
-            out += '"';
-            break;
         }
-        out += " state=\"" + std::to_string(record.state) + "\"/>\n";
+        out += state + std::to_string(record.state) + "\"/>\n";
     }
     out += "</";
-    out += rootName(kind);
+    out += root;
     out += ">\n";
     return out;
 }

@@ -3,6 +3,8 @@
 // Mapping files as a catalogue export would write them, for the benchmark: seeded, so every run
 // measures the same bytes.
 
+#include "mapping/MappingFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,8 +12,7 @@
 
 namespace Bench {
 
-/// The three mapping files.
-enum class MappingKind { Product, Event, Eec };
+using Norvik::MappingKind;
 
 /// One `answer` element as written: the text attribute (product class, source id or extended
 /// error code), the event id (unused for products) and the state.
@@ -30,8 +31,8 @@ std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count, 
 /// `answer` element per line; text attributes escaped.
 std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>& records);
 
-/// The file name suffix of `kind`: "_products.xml", "_events.xml" or "_eecs.xml".
-const char* mappingSuffix(MappingKind kind);
+/// The file name suffix of `kind` in UTF-8: "_products.xml", "_events.xml" or "_eecs.xml".
+std::string mappingSuffix(MappingKind kind);
 
 /// "product", "event" or "eec".
 const char* mappingName(MappingKind kind);

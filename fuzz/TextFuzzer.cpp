@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "collectors/EecEvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "mapping/EventDataCode.h"
 
 #include <cerrno>
 #include <climits>
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + 1 < size; i += 2)
         text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
 
-    Fuzz::check(EecEvidenceCollector::extractEec(text) == referenceExtractEec(text), "extractEec");
+    Fuzz::check(Norvik::extractEec(text) == referenceExtractEec(text), "extractEec");
     Fuzz::check(Norvik::toInteger(text) == referenceToInteger(text), "toInteger");
 
     const std::string utf8 = Norvik::toUtf8(text);

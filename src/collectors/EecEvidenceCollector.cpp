@@ -2,24 +2,17 @@
 
 #include "collectors/MappingLoad.h"
 #include "common/StringFunctions.h"
+#include "mapping/EventDataCode.h"
+#include "mapping/ModelFiles.h"
 
 namespace {
 
-constexpr char16_t kId[] = u"WHAT_EEC";
 constexpr char16_t kName[] = u"EecEvidenceCollector";
 constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
 constexpr std::u16string_view kEventId = u"EventId";
 constexpr std::u16string_view kEventData = u"EventData";
-constexpr char16_t kFileSuffix[] = u"_eecs.xml";
 constexpr char16_t kAnswerZeroWarning[] = u"Answer 0 is associated with an eventid/eec pair, but 0 "
                                           u"is reserved for no extended error code!";
-
-// Built on first use; a function-local static is safe when two collector trees are used from two
-// threads at once.
-const std::u16string& eecMarker() {
-    static const std::u16string marker = u"EC=";
-    return marker;
-}
 
 } // namespace
 
@@ -27,7 +20,7 @@ EecEvidenceCollector::EecEvidenceCollector() = default;
 EecEvidenceCollector::~EecEvidenceCollector() = default;
 
 Norvik::StringRef EecEvidenceCollector::getId() {
-    return Norvik::literalRef(kId);
+    return Norvik::toStringRef(Norvik::mappingFormat(Norvik::MappingKind::Eec).questionId);
 }
 
 Norvik::StringRef EecEvidenceCollector::getName() {
@@ -76,26 +69,15 @@ bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
         return true;
     }
     if (key == kEventData) {
-        extendedErrorCode = extractEec(Norvik::toText(value));
+        extendedErrorCode = Norvik::extractEec(Norvik::toText(value));
         return true;
     }
     return false;
 }
 
-std::u16string EecEvidenceCollector::extractEec(std::u16string_view eventData) {
-    const std::u16string& marker = eecMarker();
-    const std::size_t at = eventData.find(marker);
-    if (at == std::u16string_view::npos)
-        return {};
-    const std::size_t start = at + marker.size();
-    const std::size_t comma = eventData.find(u',', start);
-    if (comma == std::u16string_view::npos)
-        return {};
-    return std::u16string(eventData.substr(start, comma - start));
-}
-
 void EecEvidenceCollector::loadMapping() {
     loaded = true;
-    const std::u16string fileName = modelBaseName + kFileSuffix;
+    const std::u16string fileName =
+        Norvik::mappingFileName(modelBaseName, Norvik::MappingKind::Eec);
     Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readEecMap(fileName); });
 }

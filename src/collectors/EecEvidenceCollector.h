@@ -4,7 +4,6 @@
 #include "mapping/EecMap.h"
 
 #include <string>
-#include <string_view>
 
 /// Answers WHAT_EEC: the state of the (`EventId`, extended error code) pair in the mapping file
 /// "<ModelBaseName>_eecs.xml", read once on first need. The code is the text after "EC=" in
@@ -22,10 +21,6 @@ public:
     std::int32_t getChildCount() override;
     Norvik::EvidenceCollector* getChild(std::int32_t index) override;
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
-
-    /// The characters between the first "EC=" in `eventData` and the next comma, as they stand;
-    /// empty when there is no marker or no comma after it.
-    static std::u16string extractEec(std::u16string_view eventData);
 
 private:
     void loadMapping();

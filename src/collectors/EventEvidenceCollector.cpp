@@ -2,15 +2,14 @@
 
 #include "collectors/MappingLoad.h"
 #include "common/StringFunctions.h"
+#include "mapping/ModelFiles.h"
 
 namespace {
 
-constexpr char16_t kId[] = u"WHAT_EVENT";
 constexpr char16_t kName[] = u"EventEvidenceCollector";
 constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
 constexpr std::u16string_view kSourceId = u"SourceId";
 constexpr std::u16string_view kEventId = u"EventId";
-constexpr char16_t kFileSuffix[] = u"_events.xml";
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no event!";
 
@@ -20,7 +19,7 @@ EventEvidenceCollector::EventEvidenceCollector() = default;
 EventEvidenceCollector::~EventEvidenceCollector() = default;
 
 Norvik::StringRef EventEvidenceCollector::getId() {
-    return Norvik::literalRef(kId);
+    return Norvik::toStringRef(Norvik::mappingFormat(Norvik::MappingKind::Event).questionId);
 }
 
 Norvik::StringRef EventEvidenceCollector::getName() {
@@ -77,6 +76,7 @@ bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
 
 void EventEvidenceCollector::loadMapping() {
     loaded = true;
-    const std::u16string fileName = modelBaseName + kFileSuffix;
+    const std::u16string fileName =
+        Norvik::mappingFileName(modelBaseName, Norvik::MappingKind::Event);
     Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readEventMap(fileName); });
 }

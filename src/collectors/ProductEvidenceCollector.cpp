@@ -2,14 +2,13 @@
 
 #include "collectors/MappingLoad.h"
 #include "common/StringFunctions.h"
+#include "mapping/ModelFiles.h"
 
 namespace {
 
-constexpr char16_t kId[] = u"WHAT_PRODUCT";
 constexpr char16_t kName[] = u"ProductEvidenceCollector";
 constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
 constexpr std::u16string_view kProductClass = u"ProductClass";
-constexpr char16_t kFileSuffix[] = u"_products.xml";
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a productclass, but 0 is reserved for no productclass!";
 
@@ -19,7 +18,7 @@ ProductEvidenceCollector::ProductEvidenceCollector() = default;
 ProductEvidenceCollector::~ProductEvidenceCollector() = default;
 
 Norvik::StringRef ProductEvidenceCollector::getId() {
-    return Norvik::literalRef(kId);
+    return Norvik::toStringRef(Norvik::mappingFormat(Norvik::MappingKind::Product).questionId);
 }
 
 Norvik::StringRef ProductEvidenceCollector::getName() {
@@ -76,6 +75,7 @@ bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
 
 void ProductEvidenceCollector::loadMapping() {
     loaded = true;
-    const std::u16string fileName = modelBaseName + kFileSuffix;
+    const std::u16string fileName =
+        Norvik::mappingFileName(modelBaseName, Norvik::MappingKind::Product);
     Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readProductMap(fileName); });
 }

@@ -1,14 +1,15 @@
 #include "mapping/EecMap.h"
 
-#include "mapping/MappingNames.h"
+#include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
 Norvik::EecMap Norvik::readEecMap(const std::u16string& fileName) {
+    const MappingFormat& format = mappingFormat(MappingKind::Eec);
     return readMappingTable<EecKey>(
-        fileName, MappingNames::answer,
-        [](const XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
-            entry.key.first = numberAttribute(element, MappingNames::eventId);
-            entry.key.second = texts.add(getAttributeText(element, MappingNames::eec));
-            entry.value = numberAttribute(element, MappingNames::state);
+        fileName, format.entryName,
+        [&format](const XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
+            entry.key.first = numberAttribute(element, format.keyAttributes[0]);
+            entry.key.second = texts.add(getAttributeText(element, format.keyAttributes[1]));
+            entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

@@ -1,14 +1,15 @@
 #include "mapping/EventMap.h"
 
-#include "mapping/MappingNames.h"
+#include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
 Norvik::EventMap Norvik::readEventMap(const std::u16string& fileName) {
+    const MappingFormat& format = mappingFormat(MappingKind::Event);
     return readMappingTable<EventKey>(
-        fileName, MappingNames::answer,
-        [](const XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
-            entry.key.first = texts.add(getAttributeText(element, MappingNames::sourceId));
-            entry.key.second = numberAttribute(element, MappingNames::eventId);
-            entry.value = numberAttribute(element, MappingNames::state);
+        fileName, format.entryName,
+        [&format](const XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
+            entry.key.first = texts.add(getAttributeText(element, format.keyAttributes[0]));
+            entry.key.second = numberAttribute(element, format.keyAttributes[1]);
+            entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

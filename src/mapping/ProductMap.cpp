@@ -1,13 +1,14 @@
 #include "mapping/ProductMap.h"
 
-#include "mapping/MappingNames.h"
+#include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
 Norvik::ProductMap Norvik::readProductMap(const std::u16string& fileName) {
+    const MappingFormat& format = mappingFormat(MappingKind::Product);
     return readMappingTable<std::u16string>(
-        fileName, MappingNames::answer,
-        [](const XmlNode& element, ProductMap::Entry& entry, TextStore& texts) {
-            entry.key = texts.add(getAttributeText(element, MappingNames::productClass));
-            entry.value = numberAttribute(element, MappingNames::state);
+        fileName, format.entryName,
+        [&format](const XmlNode& element, ProductMap::Entry& entry, TextStore& texts) {
+            entry.key = texts.add(getAttributeText(element, format.keyAttributes[0]));
+            entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

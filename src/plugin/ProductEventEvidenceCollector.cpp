@@ -4,6 +4,7 @@
 #include "collectors/EventEvidenceCollector.h"
 #include "collectors/ProductEvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "mapping/ModelFiles.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ Norvik::EvidenceCollector* ProductEventEvidenceCollector::getChild(std::int32_t 
 bool ProductEventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                                  const Norvik::StringRef& value) {
     if (Norvik::toText(name) == kModelNetFile) {
-        const std::u16string baseName = modelBaseNameOf(Norvik::toText(value));
+        const std::u16string baseName = Norvik::modelBaseNameOf(Norvik::toText(value));
         const Norvik::StringRef baseNameName = Norvik::toStringRef(modelBaseNameParameter());
         const Norvik::StringRef baseNameValue = Norvik::toStringRef(baseName);
         for (auto& child : children)
@@ -73,13 +74,4 @@ bool ProductEventEvidenceCollector::setParameter(const Norvik::StringRef& name,
     for (auto& child : children)
         taken = child.setParameter(name, value) || taken;
     return taken;
-}
-
-std::u16string ProductEventEvidenceCollector::modelBaseNameOf(std::u16string_view modelNetFile) {
-    const std::size_t separator = modelNetFile.find_last_of(u"/\\");
-    const std::size_t componentStart = separator == std::u16string_view::npos ? 0 : separator + 1;
-    const std::size_t dot = modelNetFile.rfind(u'.');
-    if (dot == std::u16string_view::npos || dot < componentStart)
-        return std::u16string(modelNetFile);
-    return std::u16string(modelNetFile.substr(0, dot));
 }

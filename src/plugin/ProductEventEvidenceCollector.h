@@ -4,9 +4,6 @@
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
-#include <string>
-#include <string_view>
-
 /// The collector the host receives: it owns the three leaves (product, event, extended error
 /// code), hands every parameter to all of them and turns `ModelNetFile` into `ModelBaseName`.
 class ProductEventEvidenceCollector final : public Norvik::EvidenceCollector {
@@ -24,10 +21,6 @@ public:
     /// The leaf at `index` (0 product, 1 event, 2 extended error code); null outside 0 to 2.
     Norvik::EvidenceCollector* getChild(std::int32_t index) override;
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
-
-    /// The model file's path without its extension: `modelNetFile` cut before the last full stop
-    /// of its last path component ('/' and '\\' both separate), or whole when it has none there.
-    static std::u16string modelBaseNameOf(std::u16string_view modelNetFile);
 
 private:
     boost::ptr_vector<Norvik::EvidenceCollector> children;

@@ -14,33 +14,6 @@ using TestSupport::u16;
 const LogEntry kAnswerZero{2, "Answer 0 is associated with an eventid/eec pair, but 0 is reserved "
                               "for no extended error code!"};
 
-TEST(ExtractEecTest, CutsTheCodeBetweenMarkerAndComma) {
-    struct Row {
-        const char* eventData;
-        const char* code;
-    };
-    const Row rows[] = {
-        {"x=1,EC=1A2B,y=2", "1A2B"},
-        {"EC=1A2B", ""},
-        {"EC=1A2B;y=2", ""},
-        {"no marker here,", ""},
-        {"ec=1A2B,", ""},
-        {"EC=,x", ""},
-        {"EC= 1A2B ,x", " 1A2B "},
-        {"EC=1,EC=2,", "1"},
-        {"CODEC=7,x", "7"},
-        {"", ""},
-        {"EC=", ""},
-        {"EC", ""},
-        {"a,b,EC=\xc3\xa9z,", "\xc3\xa9z"},
-        {"E EC=EC=3,", "EC=3"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.eventData);
-        EXPECT_EQ(EecEvidenceCollector::extractEec(u16(row.eventData)), u16(row.code));
-    }
-}
-
 class EecEvidenceCollectorTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -14,31 +14,6 @@ using TestSupport::setParameter;
 using TestSupport::text;
 using TestSupport::u16;
 
-TEST(CompositeTest, ModelBaseNameIsTheModelPathWithoutItsExtension) {
-    struct Row {
-        const char* modelNetFile;
-        const char* baseName;
-    };
-    const Row rows[] = {
-        {"C:\\Models\\printer.net", "C:\\Models\\printer"},
-        {"a.b.c", "a.b"},
-        {"model", "model"},
-        {".net", ""},
-        {"", ""},
-        {"C:\\dir.old\\model", "C:\\dir.old\\model"},
-        {"/srv/models.v2/printer.net", "/srv/models.v2/printer"},
-        {"/srv/models.v2/printer", "/srv/models.v2/printer"},
-        {"mixed\\dir.x/sub.y\\m.net", "mixed\\dir.x/sub.y\\m"},
-        {"dir/.net", "dir/"},
-        {"trailing.", "trailing"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.modelNetFile);
-        EXPECT_EQ(ProductEventEvidenceCollector::modelBaseNameOf(u16(row.modelNetFile)),
-                  u16(row.baseName));
-    }
-}
-
 TEST(CompositeTest, ConstantAnswersAndChildren) {
     ProductEventEvidenceCollector composite;
     EXPECT_EQ(text(composite.getId()), "ProductEventEvidenceCollector");

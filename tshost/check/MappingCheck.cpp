@@ -5,8 +5,8 @@
 #include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
+#include "mapping/ModelFiles.h"
 #include "mapping/ProductMap.h"
-#include "plugin/ProductEventEvidenceCollector.h"
 #include "xml/XmlFile.h"
 
 #include <algorithm>
@@ -350,8 +350,7 @@ const char* severityName(Severity severity) {
 }
 
 std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind) {
-    return ProductEventEvidenceCollector::modelBaseNameOf(modelFile) +
-           std::u16string(rulesOf(kind).suffix);
+    return Norvik::mappingFileName(Norvik::modelBaseNameOf(modelFile), kind);
 }
 
 FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
@@ -398,7 +397,7 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
 CheckReport checkModel(const std::u16string& modelFile) {
     CheckReport report;
     report.model = utf8(modelFile);
-    for (const MappingKind kind : kAllKinds)
+    for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
             checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));
     return report;

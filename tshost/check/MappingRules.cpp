@@ -1,6 +1,9 @@
 #include "MappingRules.h"
 
-#include "mapping/MappingNames.h"
+#include "common/StringFunctions.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace Tshost::Check {
 
@@ -12,41 +15,36 @@ const AttributeRule* MappingRules::find(std::u16string_view name) const {
     return nullptr;
 }
 
-// Element and attribute names come from the readers' own constants, so the checker looks for
-// exactly what the plug-in reads.
+namespace {
+
+// The names come from the mapping layer's own facts, so the checker looks for exactly what the
+// plug-in reads; what they mean to a user is the checker's own.
+MappingRules makeRules(MappingKind kind, std::string_view none, std::string_view fileName,
+                       std::initializer_list<std::pair<AttributeRole, std::string_view>> keys) {
+    const Norvik::MappingFormat& format = Norvik::mappingFormat(kind);
+    MappingRules rules{
+        kind, format.suffix, format.rootName, Norvik::toUtf8(format.questionId), none, fileName, {},
+        0};
+    for (const auto& [role, parameter] : keys) {
+        const std::size_t at = rules.attributeCount++;
+        rules.attributes[at] = {format.keyAttributes[at], role, parameter};
+    }
+    rules.attributes[rules.attributeCount++] = {format.stateAttribute, AttributeRole::State, ""};
+    return rules;
+}
+
+} // namespace
+
 const MappingRules& rulesOf(MappingKind kind) {
-    using Norvik::MappingNames;
-    static const MappingRules product{
-        MappingKind::Product,
-        u"_products.xml",
-        MappingNames::productRoot,
-        "WHAT_PRODUCT",
-        "no product class",
-        "product mapping file",
-        {{MappingNames::productClass, AttributeRole::TextKey, "ProductClass"},
-         {MappingNames::state, AttributeRole::State, ""},
-         {}},
-        2};
-    static const MappingRules event{MappingKind::Event,
-                                    u"_events.xml",
-                                    MappingNames::eventRoot,
-                                    "WHAT_EVENT",
-                                    "no event",
-                                    "event mapping file",
-                                    {{MappingNames::sourceId, AttributeRole::TextKey, "SourceId"},
-                                     {MappingNames::eventId, AttributeRole::NumberKey, "EventId"},
-                                     {MappingNames::state, AttributeRole::State, ""}},
-                                    3};
-    static const MappingRules eec{MappingKind::Eec,
-                                  u"_eecs.xml",
-                                  MappingNames::eecRoot,
-                                  "WHAT_EEC",
-                                  "no extended error code",
-                                  "extended-error-code mapping file",
-                                  {{MappingNames::eventId, AttributeRole::NumberKey, "EventId"},
-                                   {MappingNames::eec, AttributeRole::TextKey, "EventData"},
-                                   {MappingNames::state, AttributeRole::State, ""}},
-                                  3};
+    static const MappingRules product =
+        makeRules(MappingKind::Product, "no product class", "product mapping file",
+                  {{AttributeRole::TextKey, "ProductClass"}});
+    static const MappingRules event =
+        makeRules(MappingKind::Event, "no event", "event mapping file",
+                  {{AttributeRole::TextKey, "SourceId"}, {AttributeRole::NumberKey, "EventId"}});
+    static const MappingRules eec =
+        makeRules(MappingKind::Eec, "no extended error code", "extended-error-code mapping file",
+                  {{AttributeRole::NumberKey, "EventId"}, {AttributeRole::TextKey, "EventData"}});
     switch (kind) {
     case MappingKind::Product:
         return product;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "mapping/MappingFormat.h"
+
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace Tshost::Check {
 
-/// The three mapping files of a model, in the order the plug-in creates its leaves.
-enum class MappingKind { Product, Event, Eec };
+using Norvik::kAllMappingKinds;
+using Norvik::MappingKind;
 
 /// The role an attribute of `answer` plays in its file.
 enum class AttributeRole {
@@ -29,7 +32,7 @@ struct MappingRules {
     MappingKind kind;
     std::u16string_view suffix;   ///< "_products.xml"
     std::u16string_view rootName; ///< "product_evidence"
-    std::string_view question;    ///< "WHAT_PRODUCT"
+    std::string question;         ///< "WHAT_PRODUCT"
     std::string_view none;        ///< "no product class": what state 0 stands for
     std::string_view fileName;    ///< "product mapping file"
     AttributeRule attributes[3];
@@ -42,7 +45,5 @@ struct MappingRules {
 /// The rules of `kind`.
 const MappingRules& rulesOf(MappingKind kind);
 
-/// All three kinds, in the plug-in's order.
-constexpr MappingKind kAllKinds[] = {MappingKind::Product, MappingKind::Event, MappingKind::Eec};
 
 } // namespace Tshost::Check

@@ -1,9 +1,9 @@
 #include "MappingScan.h"
 
 #include "CheckText.h"
-#include "collectors/EecEvidenceCollector.h"
 #include "common/StringFunctions.h"
-#include "mapping/MappingNames.h"
+#include "mapping/EventDataCode.h"
+#include "mapping/MappingFormat.h"
 #include "xml/ExternalEntityRefuser.h"
 #include "xml/XmlLoader.h"
 
@@ -125,7 +125,7 @@ std::string unmatchedBy(const MappingRules& rules, std::u16string_view trimmed) 
 
 // Where each kind of mapping file keeps its attribute names, for "belongs in" hints.
 const MappingRules* otherFileWith(const MappingRules& rules, std::u16string_view name) {
-    for (const MappingKind kind : kAllKinds) {
+    for (const MappingKind kind : kAllMappingKinds) {
         const MappingRules& other = rulesOf(kind);
         if (other.kind != rules.kind && other.find(name) != nullptr)
             return &other;
@@ -137,7 +137,7 @@ class ScanHandler final : public XERCES_CPP_NAMESPACE::DefaultHandler {
 public:
     ScanHandler(const MappingRules& rules, SourceCursor& cursor, ScanResult& result)
         : rules_(rules), cursor_(cursor), result_(result),
-          answerName_(Norvik::MappingNames::answer) {}
+          answerName_(Norvik::mappingFormat(rules.kind).entryName) {}
 
     void setDocumentLocator(const XERCES_CPP_NAMESPACE::Locator* const locator) override {
         locator_ = locator;
@@ -323,7 +323,7 @@ private:
         result_.rootName = std::u16string(name);
         if (name == rules_.rootName)
             return;
-        for (const MappingKind kind : kAllKinds) {
+        for (const MappingKind kind : kAllMappingKinds) {
             const MappingRules& other = rulesOf(kind);
             if (other.rootName == name) {
                 add(at, "root-name",
@@ -454,7 +454,7 @@ private:
         }
         // Whether the collector can cut this code out of any event data at all.
         if (rules_.kind == MappingKind::Eec &&
-            EecEvidenceCollector::extractEec(u"EC=" + std::u16string(value) + u",") != value)
+            Norvik::extractEec(u"EC=" + std::u16string(value) + u",") != value)
             add(at, "eec-comma",
                 name + " " + inQuotes(value) +
                     " contains a comma: the code cut out of EventData ends at the first comma, "

@@ -1,0 +1,70 @@
+#include "mapping/ModelFiles.h"
+#include "mapping/EventDataCode.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TestSupport::u16;
+
+TEST(ModelFilesTest, ModelBaseNameIsTheModelPathWithoutItsExtension) {
+    struct Row {
+        const char* modelNetFile;
+        const char* baseName;
+    };
+    const Row rows[] = {
+        {"C:\\Models\\printer.net", "C:\\Models\\printer"},
+        {"a.b.c", "a.b"},
+        {"model", "model"},
+        {".net", ""},
+        {"", ""},
+        {"C:\\dir.old\\model", "C:\\dir.old\\model"},
+        {"/srv/models.v2/printer.net", "/srv/models.v2/printer"},
+        {"/srv/models.v2/printer", "/srv/models.v2/printer"},
+        {"mixed\\dir.x/sub.y\\m.net", "mixed\\dir.x/sub.y\\m"},
+        {"dir/.net", "dir/"},
+        {"trailing.", "trailing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.modelNetFile);
+        EXPECT_EQ(Norvik::modelBaseNameOf(u16(row.modelNetFile)), u16(row.baseName));
+    }
+}
+
+TEST(ModelFilesTest, MappingFilesLieBesideTheModelUnderItsBaseName) {
+    EXPECT_EQ(Norvik::mappingFileName(u"C:\\Models\\m1", Norvik::MappingKind::Product),
+              u"C:\\Models\\m1_products.xml");
+    EXPECT_EQ(Norvik::mappingFileName(u"/srv/m", Norvik::MappingKind::Event), u"/srv/m_events.xml");
+    EXPECT_EQ(Norvik::mappingFileName(u"", Norvik::MappingKind::Eec), u"_eecs.xml");
+}
+
+TEST(EventDataCodeTest, CutsTheCodeBetweenMarkerAndComma) {
+    struct Row {
+        const char* eventData;
+        const char* code;
+    };
+    const Row rows[] = {
+        {"x=1,EC=1A2B,y=2", "1A2B"},
+        {"EC=1A2B", ""},
+        {"EC=1A2B;y=2", ""},
+        {"no marker here,", ""},
+        {"ec=1A2B,", ""},
+        {"EC=,x", ""},
+        {"EC= 1A2B ,x", " 1A2B "},
+        {"EC=1,EC=2,", "1"},
+        {"CODEC=7,x", "7"},
+        {"", ""},
+        {"EC=", ""},
+        {"EC", ""},
+        {"a,b,EC=\xc3\xa9z,", "\xc3\xa9z"},
+        {"E EC=EC=3,", "EC=3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.eventData);
+        EXPECT_EQ(Norvik::extractEec(u16(row.eventData)), u16(row.code));
+    }
+}
+
+} // namespace
