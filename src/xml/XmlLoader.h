@@ -10,11 +10,6 @@ namespace Norvik {
 
 class XmlFile;
 
-/// Entity expansions allowed in one document before the parser stops with a fatal error (each
-/// reference counts once, nested ones included). Mapping files hardly use entities; nested ones
-/// ("billion laughs") stop here after a fraction of a second and a few megabytes.
-constexpr std::size_t kXmlEntityExpansionLimit = 50000;
-
 /// Loads and parses the file at `fileName`. Answers the empty document when the file cannot be
 /// opened or read, is 0x7FFFFFFF bytes or longer, or gives no root element; never throws.
 XmlDocument loadXmlFile(const std::u16string& fileName);

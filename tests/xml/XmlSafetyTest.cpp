@@ -2,6 +2,7 @@
 // FIFO, send requests, or expand entities without bound.
 
 #include "xml/XmlLoader.h"
+#include "xml/XmlParserSettings.h"
 
 #include "XmlTestSupport.h"
 

@@ -8,6 +8,7 @@
 #include "mapping/ModelFiles.h"
 #include "mapping/ProductMap.h"
 #include "xml/XmlFile.h"
+#include "xml/XmlFileBytes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -94,7 +95,7 @@ std::vector<SourcePosition> reportedPositions(const std::string& text) {
 
 struct Reading {
     bool ok = false;
-    std::vector<char> bytes; ///< the content and one zero byte, as the plug-in parses it
+    Norvik::XmlFileBytes bytes; ///< the content and one zero byte, as the plug-in parses it
 };
 
 // Opens and reads the file as the plug-in's XML layer does, explaining why it cannot.
@@ -108,7 +109,7 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
         summary.status = "unreadable";
         findings.push_back({display, 0, 0, Severity::Error, "file-unreadable",
                             why + ": the plug-in reads no entries, " + noEntries});
-        return reading;
+        return Reading{};
     };
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -130,13 +131,9 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
         return fail("cannot open the file (" + why + ")");
     }
     try {
-        const std::uint64_t length = file.length();
-        if (length >= 0x7FFFFFFF)
+        reading.bytes = Norvik::XmlFileBytes::read(file);
+        if (reading.bytes.empty())
             return fail("the file is 2 GiB or longer");
-        reading.bytes.resize(static_cast<std::size_t>(length) + 1);
-        const std::size_t got = file.read(reading.bytes.data(), static_cast<std::size_t>(length));
-        reading.bytes.resize(got + 1);
-        reading.bytes[got] = '\0';
     } catch (const std::system_error& exception) {
         return fail(std::string("cannot read the file (") + exception.code().message() + ")");
     }
@@ -322,7 +319,7 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
 
 template <class Table, class ReadTable>
 void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTable readTable,
-               std::vector<char>& bytes, const std::string& display, FileSummary& summary,
+               Norvik::XmlFileBytes& bytes, const std::string& display, FileSummary& summary,
                std::vector<Finding>& findings) {
     Table table;
     std::string printed;

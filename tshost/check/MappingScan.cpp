@@ -4,8 +4,9 @@
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/MappingFormat.h"
-#include "xml/ExternalEntityRefuser.h"
+#include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
+#include "xml/XmlParserSettings.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -14,7 +15,6 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
@@ -532,7 +532,7 @@ private:
 
 } // namespace
 
-ScanResult scanMappingFile(MappingKind kind, std::vector<char>& bytes) {
+ScanResult scanMappingFile(MappingKind kind, Norvik::XmlFileBytes& bytes) {
     using namespace XERCES_CPP_NAMESPACE;
     ScanResult result;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
@@ -544,29 +544,15 @@ ScanResult scanMappingFile(MappingKind kind, std::vector<char>& bytes) {
     // plug-in's parser does.
     SourceCursor cursor(bytes.data(), bytes.size() - 1);
 
-    MemoryManager* const memory = XMLPlatformUtils::fgMemoryManager;
-    SecurityManager security;
-    security.setEntityExpansionLimit(Norvik::kXmlEntityExpansionLimit);
+    MemoryManager* const memory = Norvik::XmlParserSettings::memoryManager();
     auto reader = std::make_unique<SAX2XMLReaderImpl>(memory, nullptr);
-    // The plug-in's DOM parser: no validation, no namespaces or schemas, no external DTD, no
-    // entity resolution beyond the document, the same expansion limit.
-    reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
-    reader->setFeature(XMLUni::fgXercesDynamic, false);
-    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
-    reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
-    reader->setFeature(XMLUni::fgXercesSchema, false);
-    reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-    reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
-
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()),
                              static_cast<XMLSize_t>(length), "fake-id", false, memory);
     ScanHandler handler(rulesOf(kind), cursor, result);
-    // The plug-in's parser meets external entities the same way.
-    Norvik::ExternalEntityRefuser refuser(handler);
-    reader->setXMLEntityResolver(&refuser);
+    // The plug-in's parser settings, so that the scan meets what the plug-in's parser meets.
+    Norvik::XmlParserSettings settings(handler, bytes.size());
+    settings.applyTo(*reader);
     reader->setContentHandler(&handler);
-    reader->setErrorHandler(&handler);
     reader->setLexicalHandler(&handler);
     try {
         reader->parse(source);

@@ -7,6 +7,7 @@
 #include "MappingCheck.h"
 #include "MappingRules.h"
 #include "SourceCursor.h"
+#include "xml/XmlFileBytes.h"
 
 #include <cstdint>
 #include <string>
@@ -60,6 +61,6 @@ struct ScanResult {
 
 /// Prepares `bytes` (the file's content followed by one zero byte) as the plug-in does and scans
 /// them as a file of `kind`.
-ScanResult scanMappingFile(MappingKind kind, std::vector<char>& bytes);
+ScanResult scanMappingFile(MappingKind kind, Norvik::XmlFileBytes& bytes);
 
 } // namespace Tshost::Check

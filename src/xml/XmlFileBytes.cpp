@@ -1,0 +1,69 @@
+#include "xml/XmlFileBytes.h"
+
+#include "xml/XmlFile.h"
+
+#include <new>
+#include <utility>
+
+#include <sys/mman.h>
+
+namespace Norvik {
+namespace {
+
+constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+
+} // namespace
+
+XmlFileBytes::XmlFileBytes(std::size_t capacity) : capacity_(capacity) {
+    if (capacity_ < kMappedFrom) {
+        bytes_ = new char[capacity_];
+        return;
+    }
+    void* const mapped = ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    bytes_ = static_cast<char*>(mapped);
+}
+
+XmlFileBytes::~XmlFileBytes() {
+    release();
+}
+
+XmlFileBytes::XmlFileBytes(XmlFileBytes&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)), capacity_(std::exchange(other.capacity_, 0)),
+      length_(std::exchange(other.length_, 0)) {}
+
+XmlFileBytes& XmlFileBytes::operator=(XmlFileBytes&& other) noexcept {
+    if (this != &other) {
+        release();
+        bytes_ = std::exchange(other.bytes_, nullptr);
+        capacity_ = std::exchange(other.capacity_, 0);
+        length_ = std::exchange(other.length_, 0);
+    }
+    return *this;
+}
+
+void XmlFileBytes::release() noexcept {
+    if (bytes_ == nullptr)
+        return;
+    if (capacity_ < kMappedFrom)
+        delete[] bytes_;
+    else
+        ::munmap(bytes_, capacity_);
+    bytes_ = nullptr;
+}
+
+XmlFileBytes XmlFileBytes::read(XmlFile& file) {
+    const std::uint64_t length = file.length();
+    if (length >= kXmlFileSizeLimit)
+        return {};
+    const auto size = static_cast<std::size_t>(length);
+    XmlFileBytes bytes(size + 1);
+    const std::size_t got = file.read(bytes.bytes_, size);
+    bytes.bytes_[got] = '\0';
+    bytes.length_ = got + 1;
+    return bytes;
+}
+
+} // namespace Norvik

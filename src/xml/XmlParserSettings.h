@@ -1,0 +1,55 @@
+#pragma once
+
+#include "xml/ExternalEntityRefuser.h"
+
+#include <cstddef>
+#include <memory>
+
+#include <xercesc/util/SecurityManager.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class ErrorHandler;
+class MemoryManager;
+class SAX2XMLReaderImpl;
+class XercesDOMParser;
+XERCES_CPP_NAMESPACE_END
+
+namespace Norvik {
+
+class XmlParseBudget;
+
+/// Entity expansions allowed in one document before the parser stops with a fatal error (each
+/// reference counts once, nested ones included). Mapping files hardly use entities; nested ones
+/// ("billion laughs") stop here after a fraction of a second and a few megabytes.
+constexpr std::size_t kXmlEntityExpansionLimit = 50000;
+
+/// How every mapping file is parsed, by the plug-in's DOM parser and by the checker's SAX pass
+/// alike: no validation, namespaces, schemas or external DTD; external entities refused and
+/// reported to the error handler; entity expansion limited; and, while the settings live, the
+/// parse's memory held within a budget in proportion to the input. Create the parser (or reader)
+/// and its input source with `memoryManager()`, then the settings, apply them, and parse while
+/// they live.
+class XmlParserSettings {
+public:
+    /// Settings for parsing `inputLength` bytes; problems go to `handler`.
+    XmlParserSettings(XERCES_CPP_NAMESPACE::ErrorHandler& handler, std::size_t inputLength);
+    ~XmlParserSettings();
+    XmlParserSettings(const XmlParserSettings&) = delete;
+    XmlParserSettings& operator=(const XmlParserSettings&) = delete;
+
+    void applyTo(XERCES_CPP_NAMESPACE::XercesDOMParser& parser);
+    void applyTo(XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl& reader);
+
+    /// The process-wide memory manager with the budget of the parse running on this thread
+    /// applied. A request beyond the budget fails the way the parser library reports exhausted
+    /// memory, which ends the parse.
+    static XERCES_CPP_NAMESPACE::MemoryManager* memoryManager();
+
+private:
+    XERCES_CPP_NAMESPACE::ErrorHandler& handler_;
+    ExternalEntityRefuser refuser_;
+    XERCES_CPP_NAMESPACE::SecurityManager security_;
+    std::unique_ptr<XmlParseBudget> budget_;
+};
+
+} // namespace Norvik
