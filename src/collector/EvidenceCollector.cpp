@@ -5,8 +5,8 @@ namespace Norvik {
 EvidenceCollector::~EvidenceCollector() = default;
 
 StringRef EvidenceCollector::getDescription(std::int32_t /*value*/) {
-    static constexpr char16_t empty[] = u"";
-    return {empty, 0};
+    static constexpr char16_t kEmpty[] = u"";
+    return {kEmpty, 0};
 }
 
 bool EvidenceCollector::setParameter(const StringRef& /*name*/, const StringRef& /*value*/) {

@@ -45,11 +45,11 @@ std::int32_t toInteger(std::u16string_view text) {
     }
     // Accumulate towards the sign so INT32_MIN needs no special case.
     std::int64_t value = 0;
-    constexpr std::int64_t limit = std::int64_t{INT32_MAX} + 1;
+    constexpr std::int64_t kLimit = std::int64_t{INT32_MAX} + 1;
     for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
         value = value * 10 + (text[i] - u'0');
-        if (value > limit)
-            value = limit; // keep saturating while the remaining digits are skipped
+        if (value > kLimit)
+            value = kLimit; // keep saturating while the remaining digits are skipped
     }
     if (negative)
         return static_cast<std::int32_t>(-value);

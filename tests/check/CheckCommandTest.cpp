@@ -110,7 +110,8 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
         fromJson.push_back(f.get<std::string>("file") + ":" + f.get<std::string>("line") + ":" +
                            f.get<std::string>("column") + ": " + f.get<std::string>("severity") +
                            ": " + f.get<std::string>("message"));
-    for (const auto& [unused, s] : document.get_child("files")) {
+    for (const auto& file : document.get_child("files")) {
+        const auto& s = file.second;
         const auto count = [](std::size_t n, const char* one, const char* many) {
             return std::to_string(n) + " " + (n == 1 ? one : many);
         };

@@ -165,27 +165,27 @@ TEST(RunCommand, WarnsInTextModeAboutAParameterNoCollectorTakes) {
 class BrokenMapping : public ::testing::Test {
 protected:
     void SetUp() override {
-        model_ = folder_.write("m.net", "");
-        folder_.write("m_products.xml", "<product_evidence>\n"
-                                        "  <answer product_class=\"A\" state=\"1\"/>\n"
-                                        "  <answer product_class=\"B\" state=\"2\"/>\n"
-                                        "  <answer product_class=\"C\" state=3/>\n");
-        folder_.write("m_events.xml", "<event_evidence>\n"
-                                      "  <answer source_id=\"S\" event_id=\"7\" state=\"1\"/>\n"
-                                      "  <b\xC3\xA9>\n"
-                                      "</event_evidence>\n");
+        model = folder.write("m.net", "");
+        folder.write("m_products.xml", "<product_evidence>\n"
+                                       "  <answer product_class=\"A\" state=\"1\"/>\n"
+                                       "  <answer product_class=\"B\" state=\"2\"/>\n"
+                                       "  <answer product_class=\"C\" state=3/>\n");
+        folder.write("m_events.xml", "<event_evidence>\n"
+                                     "  <answer source_id=\"S\" event_id=\"7\" state=\"1\"/>\n"
+                                     "  <b\xC3\xA9>\n"
+                                     "</event_evidence>\n");
     }
 
     std::vector<std::string> caseArguments(bool json) const {
-        std::vector<std::string> arguments{"run", model_, "ProductClass=b", "SourceId=S",
+        std::vector<std::string> arguments{"run", model, "ProductClass=b", "SourceId=S",
                                            "EventId=7"};
         if (json)
             arguments.push_back("--json");
         return arguments;
     }
 
-    TestSupport::TempDir folder_;
-    std::string model_;
+    TestSupport::TempDir folder;
+    std::string model;
 };
 
 TEST_F(BrokenMapping, TextShowsTheParseLinesAndThenTheWholeTable) {
