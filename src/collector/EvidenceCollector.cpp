@@ -5,7 +5,7 @@ namespace Norvik {
 EvidenceCollector::~EvidenceCollector() = default;
 
 StringRef EvidenceCollector::getDescription(std::int32_t /*value*/) {
-    static constexpr char16_t kEmpty[] = u"";
+    static constexpr WideChar kEmpty[] = NORVIK_WIDE("");
     return {kEmpty, 0};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collector/WideText.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -12,7 +14,7 @@ namespace Norvik {
 /// characters (no terminating zero needed, `chars` may be null when `length` is 0) and copied at
 /// once; no pointer to them is kept.
 struct StringRef {
-    const char16_t* chars;
+    const WideChar* chars;
     std::int32_t length;
 };
 

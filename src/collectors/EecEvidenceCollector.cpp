@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char16_t kName[] = u"EecEvidenceCollector";
+constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EecEvidenceCollector");
 constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
 constexpr std::u16string_view kEventId = u"EventId";
 constexpr std::u16string_view kEventData = u"EventData";

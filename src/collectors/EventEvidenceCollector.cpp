@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char16_t kName[] = u"EventEvidenceCollector";
+constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EventEvidenceCollector");
 constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
 constexpr std::u16string_view kSourceId = u"SourceId";
 constexpr std::u16string_view kEventId = u"EventId";

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char16_t kName[] = u"ProductEvidenceCollector";
+constexpr Norvik::WideChar kName[] = NORVIK_WIDE("ProductEvidenceCollector");
 constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
 constexpr std::u16string_view kProductClass = u"ProductClass";
 constexpr char16_t kAnswerZeroWarning[] =

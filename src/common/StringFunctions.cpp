@@ -8,11 +8,20 @@ namespace Norvik {
 std::u16string toText(const StringRef& ref) {
     if (ref.chars == nullptr || ref.length <= 0)
         return {};
-    return std::u16string(ref.chars, static_cast<std::size_t>(ref.length));
+    return fromWide(WideStringView(ref.chars, static_cast<std::size_t>(ref.length)));
 }
 
-StringRef toStringRef(const std::u16string& text) {
+StringRef toStringRef(const WideString& text) {
     return {text.c_str(), static_cast<std::int32_t>(text.size())};
+}
+
+// Both types hold UTF-16 code units of 16 bits, so each unit is copied as it is.
+WideString toWide(std::u16string_view text) {
+    return WideString(text.begin(), text.end());
+}
+
+std::u16string fromWide(WideStringView text) {
+    return std::u16string(text.begin(), text.end());
 }
 
 namespace {

@@ -13,12 +13,17 @@ namespace Norvik {
 std::u16string toText(const StringRef& ref);
 
 /// A `StringRef` over a zero-terminated character array, such as a library constant.
-template <std::size_t N> constexpr StringRef literalRef(const char16_t (&text)[N]) {
+template <std::size_t N> constexpr StringRef literalRef(const WideChar (&text)[N]) {
     return {text, static_cast<std::int32_t>(N - 1)};
 }
 
 /// A `StringRef` over `text`; valid while `text` lives unchanged.
-StringRef toStringRef(const std::u16string& text);
+StringRef toStringRef(const WideString& text);
+
+/// `text` in the boundary's character type, and back: copies of the same UTF-16 code units (the
+/// same type where the boundary's character is char16_t).
+WideString toWide(std::u16string_view text);
+std::u16string fromWide(WideStringView text);
 
 /// The number `text` starts with, read the way `atoi` reads its UTF-8 form: ASCII white space
 /// skipped, an optional sign, ASCII digits up to the first other character; 0 when no digit

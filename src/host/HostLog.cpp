@@ -1,7 +1,8 @@
 #include "host/HostLog.h"
 
+#include "common/StringFunctions.h"
 #include "host/Singleton.h"
 
 void Norvik::writeHostLog(Troubleshooter::LogLevel level, const std::u16string& message) {
-    Troubleshooter::Singleton<Troubleshooter::Log>::getSingleton()._log(level, message);
+    Troubleshooter::Singleton<Troubleshooter::Log>::getSingleton()._log(level, toWide(message));
 }

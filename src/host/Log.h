@@ -3,9 +3,13 @@
 // The host's log, as the host's main library exports it. The plug-in only declares it: the
 // definitions come from libtshostmain.so at load time (tshostmain.dll on Windows).
 
+#include "collector/WideText.h"
+
 #include <string>
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(TROUBLESHOOTER_BUILDING_HOSTMAIN)
+#define TROUBLESHOOTER_API __declspec(dllexport)
+#elif defined(_WIN32)
 #define TROUBLESHOOTER_API __declspec(dllimport)
 #else
 #define TROUBLESHOOTER_API __attribute__((visibility("default")))
@@ -23,7 +27,7 @@ enum LogLevel : int {
 class TROUBLESHOOTER_API Log {
 public:
     /// Records one message, kept in order with its level.
-    void _log(LogLevel level, const std::u16string& message);
+    void _log(LogLevel level, const Norvik::WideString& message);
 };
 
 } // namespace Troubleshooter

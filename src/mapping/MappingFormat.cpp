@@ -10,7 +10,7 @@ const MappingFormat kProductFormat{MappingKind::Product,
                                    {u"product_class", {}},
                                    1,
                                    u"state",
-                                   u"WHAT_PRODUCT"};
+                                   NORVIK_WIDE("WHAT_PRODUCT")};
 const MappingFormat kEventFormat{MappingKind::Event,
                                  u"_events.xml",
                                  u"event_evidence",
@@ -18,10 +18,10 @@ const MappingFormat kEventFormat{MappingKind::Event,
                                  {u"source_id", u"event_id"},
                                  2,
                                  u"state",
-                                 u"WHAT_EVENT"};
-const MappingFormat kEecFormat{
-    MappingKind::Eec, u"_eecs.xml", u"eec_evidence", u"answer", {u"event_id", u"eec"}, 2,
-    u"state",         u"WHAT_EEC"};
+                                 NORVIK_WIDE("WHAT_EVENT")};
+const MappingFormat kEecFormat{MappingKind::Eec, u"_eecs.xml",           u"eec_evidence",
+                               u"answer",        {u"event_id", u"eec"},  2,
+                               u"state",         NORVIK_WIDE("WHAT_EEC")};
 
 } // namespace
 

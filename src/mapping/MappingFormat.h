@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collector/WideText.h"
+
 #include <cstddef>
 #include <string>
 
@@ -27,8 +29,8 @@ struct MappingFormat {
     std::size_t keyCount;
     /// The answer number's attribute: "state".
     std::u16string stateAttribute;
-    /// The id of the question the table answers: "WHAT_PRODUCT".
-    std::u16string questionId;
+    /// The id of the question the table answers, as the leaf answers it: "WHAT_PRODUCT".
+    WideString questionId;
 };
 
 /// The facts of `kind`; library constants, valid until the library is unloaded.

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr char16_t kName[] = u"ProductEventEvidenceCollector";
+constexpr Norvik::WideChar kName[] = NORVIK_WIDE("ProductEventEvidenceCollector");
 constexpr std::u16string_view kModelNetFile = u"ModelNetFile";
 
 // Built on first use; a function-local static is safe when two composites are used from two
 // threads at once.
-const std::u16string& modelBaseNameParameter() {
-    static const std::u16string name = u"ModelBaseName";
+const Norvik::WideString& modelBaseNameParameter() {
+    static const Norvik::WideString name = NORVIK_WIDE("ModelBaseName");
     return name;
 }
 
@@ -63,7 +63,8 @@ Norvik::EvidenceCollector* ProductEventEvidenceCollector::getChild(std::int32_t 
 bool ProductEventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                                  const Norvik::StringRef& value) {
     if (Norvik::toText(name) == kModelNetFile) {
-        const std::u16string baseName = Norvik::modelBaseNameOf(Norvik::toText(value));
+        const Norvik::WideString baseName =
+            Norvik::toWide(Norvik::modelBaseNameOf(Norvik::toText(value)));
         const Norvik::StringRef baseNameName = Norvik::toStringRef(modelBaseNameParameter());
         const Norvik::StringRef baseNameValue = Norvik::toStringRef(baseName);
         for (auto& child : children)

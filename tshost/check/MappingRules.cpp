@@ -22,9 +22,14 @@ namespace {
 MappingRules makeRules(MappingKind kind, std::string_view none, std::string_view fileName,
                        std::initializer_list<std::pair<AttributeRole, std::string_view>> keys) {
     const Norvik::MappingFormat& format = Norvik::mappingFormat(kind);
-    MappingRules rules{
-        kind, format.suffix, format.rootName, Norvik::toUtf8(format.questionId), none, fileName, {},
-        0};
+    MappingRules rules{kind,
+                       format.suffix,
+                       format.rootName,
+                       Norvik::toUtf8(Norvik::fromWide(format.questionId)),
+                       none,
+                       fileName,
+                       {},
+                       0};
     for (const auto& [role, parameter] : keys) {
         const std::size_t at = rules.attributeCount++;
         rules.attributes[at] = {format.keyAttributes[at], role, parameter};

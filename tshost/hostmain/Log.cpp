@@ -54,7 +54,8 @@ LogSink setLogSink(LogSink sink) {
     return std::exchange(currentSink(), std::move(sink));
 }
 
-void Log::_log(LogLevel level, const std::u16string& message) {
+void Log::_log(LogLevel level, const Norvik::WideString& wideMessage) {
+    const std::u16string message = Norvik::fromWide(wideMessage);
     std::lock_guard<std::mutex> lock(logMutex());
     if (currentSink()) {
         currentSink()(level, message);
