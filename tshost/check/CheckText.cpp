@@ -54,6 +54,10 @@ std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t num
     return "(" + std::to_string(number) + ", " + shown(text) + ")";
 }
 
+std::string plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::u16string foldAsciiCase(std::u16string_view text) {
     std::u16string out(text);
     for (char16_t& c : out) {

@@ -22,6 +22,9 @@ std::string shown(std::u16string_view text);
 /// (event id, code).
 std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number);
 
+/// "1 entry", "2 entries": `count` and the word for it.
+std::string plural(std::size_t count, const char* one, const char* many);
+
 /// `text` with the ASCII capitals made small, as the plug-in folds case.
 std::u16string foldAsciiCase(std::u16string_view text);
 
