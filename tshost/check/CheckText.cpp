@@ -8,6 +8,10 @@
 
 namespace Tshost::Check {
 
+std::u16string_view viewOf(const char16_t* text) {
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
+
 std::string utf8(std::u16string_view text) {
     return Norvik::toUtf8(text);
 }
