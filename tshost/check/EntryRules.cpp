@@ -241,14 +241,19 @@ void EntryRules::unknownAttribute(std::u16string_view name, const SourcePosition
         index);
 }
 
+void EntryRules::keyMissing(const AttributeRule& rule, bool given, const SourcePosition& at,
+                            std::int64_t index) {
+    add(at, "key-missing",
+        std::string(given ? "empty " : "missing ") + utf8(rule.name) + ": " +
+            emptyKeyConsequence(rules_, rule),
+        index);
+}
+
 void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view value, bool given,
                               const SourcePosition& at, std::int64_t index) {
     const std::string name = utf8(rule.name);
     if (value.empty()) {
-        add(at, "key-missing",
-            std::string(given ? "empty " : "missing ") + name + ": " +
-                emptyKeyConsequence(rules_, rule),
-            index);
+        keyMissing(rule, given, at, index);
         return;
     }
     const std::u16string_view trimmed = Norvik::trimWhiteSpace(value);
@@ -278,10 +283,7 @@ void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view v
                                 ScannedEntry& entry, const SourcePosition& at, std::int64_t index) {
     const std::string name = utf8(rule.name);
     if (value.empty()) {
-        add(at, "key-missing",
-            std::string(given ? "empty " : "missing ") + name + ": " +
-                emptyKeyConsequence(rules_, rule),
-            index);
+        keyMissing(rule, given, at, index);
         return;
     }
     if (value != decimal(entry.number))

@@ -44,6 +44,8 @@ public:
 private:
     void answerWithoutAttributes(const SourcePosition& at, const std::string& what);
     void unknownAttribute(std::u16string_view name, const SourcePosition& at, std::int64_t index);
+    void keyMissing(const AttributeRule& rule, bool given, const SourcePosition& at,
+                    std::int64_t index);
     void checkTextKey(const AttributeRule& rule, std::u16string_view value, bool given,
                       const SourcePosition& at, std::int64_t index);
     void checkNumberKey(const AttributeRule& rule, std::u16string_view value, bool given,
