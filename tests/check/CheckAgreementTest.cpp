@@ -4,6 +4,8 @@
 #include "MappingCheck.h"
 #include "TestSupport.h"
 #include "mapping/ProductMap.h"
+#include "support/ParseLines.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +18,12 @@ namespace {
 using Tshost::Check::Finding;
 using Tshost::Check::MappingKind;
 
-/// "LINE:COLUMN MESSAGE" for each line " XML Parse error: line=L,column=C, error = MESSAGE".
+/// "LINE:COLUMN MESSAGE" for each parse line the plug-in printed.
 std::vector<std::string> pluginParseLines(const std::string& printed) {
     std::vector<std::string> lines;
-    const std::string marker = " XML Parse error: line=";
-    const std::string separator = ", error = ";
-    std::size_t at = 0;
-    while ((at = printed.find(marker, at)) != std::string::npos) {
-        const std::size_t end = printed.find('\n', at);
-        const std::string line = printed.substr(at + marker.size(), end - at - marker.size());
-        const std::size_t comma = line.find(",column=");
-        const std::size_t message = line.find(separator);
-        lines.push_back(line.substr(0, comma) + ":" + line.substr(comma + 8, message - comma - 8) +
-                        " " + line.substr(message + separator.size()));
-        at = end;
-    }
+    for (const Tshost::Support::ParseLine& line : Tshost::Support::readParseLines(printed))
+        lines.push_back(std::to_string(line.line) + ":" + std::to_string(line.column) + " " +
+                        line.message);
     return lines;
 }
 
@@ -135,12 +128,12 @@ TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
         TestSupport::TempDir dir;
         const std::u16string file = TestSupport::u16(dir.write("m_products.xml", row.content));
 
-        TestSupport::StdoutCapture capture;
+        Tshost::Support::StdoutRedirect capture;
         const Norvik::ProductMap table = Norvik::readProductMap(file);
         const std::vector<std::string> expected = pluginParseLines(capture.stop());
         EXPECT_EQ(expected.size(), row.parseMessages);
 
-        TestSupport::StdoutCapture quiet;
+        Tshost::Support::StdoutRedirect quiet;
         std::vector<Finding> findings;
         const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product, file, findings);
         EXPECT_EQ(quiet.stop(), "") << "the checker let the plug-in's lines through";

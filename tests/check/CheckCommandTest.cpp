@@ -2,6 +2,7 @@
 
 #include "CheckCommand.h"
 #include "TestSupport.h"
+#include "support/ParseLines.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -25,14 +26,6 @@ CommandResult run(const std::vector<std::string>& args) {
     std::ostringstream err;
     const int status = Tshost::runCheckCommand(args, out, err);
     return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 TEST(CheckCommand, UsageErrorsExitWithTwo) {
@@ -125,7 +118,7 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
             count(field("statesUsed"), "state", "states") + " used, " +
             count(field("errors") + field("warnings"), "problem", "problems") + " found");
     }
-    EXPECT_EQ(fromJson, linesOf(text.out));
+    EXPECT_EQ(fromJson, Tshost::Support::splitLines(text.out));
     EXPECT_EQ(document.get<std::string>("model"), model);
     EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)

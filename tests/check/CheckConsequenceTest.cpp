@@ -5,6 +5,7 @@
 #include "MappingCheck.h"
 #include "TestSupport.h"
 #include "plugin/ProductEventEvidenceCollector.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
 
@@ -537,7 +538,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
         ProductEventEvidenceCollector plugin;
         TestSupport::setParameter(plugin, "ModelNetFile", model);
         Norvik::EvidenceCollector* leaf = plugin.getChild(childIndex(c.file));
-        TestSupport::StdoutCapture parseMessages; // the reader's parse lines, if any
+        Tshost::Support::StdoutRedirect parseMessages; // the reader's parse lines, if any
         EXPECT_EQ(leaf->getStateCount(), c.stateCount);
         parseMessages.stop();
         EXPECT_EQ(static_cast<std::int32_t>(summary.distinctKeys) + 1, c.stateCount);

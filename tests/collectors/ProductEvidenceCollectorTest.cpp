@@ -2,6 +2,7 @@
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(ProductEvidenceCollectorTest, ParametersReplaceEarlierValues) {
 TEST_F(ProductEvidenceCollectorTest, MissingFileGivesOneStateAndNoMessage) {
     setParameter(collector, "ModelBaseName", dir.file("absent"));
     setParameter(collector, "ProductClass", "A");
-    TestSupport::StdoutCapture out;
+    Tshost::Support::StdoutRedirect out;
     EXPECT_TRUE(collector.providesEvidence());
     EXPECT_EQ(collector.getStateCount(), 1);
     EXPECT_EQ(collector.getState(), 0);

@@ -3,6 +3,8 @@
 #include "mapping/ProductMap.h"
 
 #include "TestSupport.h"
+#include "support/ParseLines.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
 
@@ -193,18 +195,17 @@ TEST_F(MappingReaderTest, BrokenFilesGiveEmptyOrPartialTables) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestSupport::StdoutCapture out;
+        Tshost::Support::StdoutRedirect out;
         const auto table = readProducts(row.content);
         const std::string written = out.stop();
         EXPECT_EQ(productEntries(table), row.expected);
-        EXPECT_EQ(written.find(" XML Parse error: ") != std::string::npos, row.parseMessage)
-            << written;
+        EXPECT_EQ(!Tshost::Support::readParseLines(written).empty(), row.parseMessage) << written;
     }
 }
 
 TEST_F(MappingReaderTest, MissingFileGivesEmptyTableAndWritesNothing) {
     TestSupport::LogCapture log;
-    TestSupport::StdoutCapture out;
+    Tshost::Support::StdoutRedirect out;
     const auto table = Norvik::readProductMap(u16(dir.file("absent_products.xml")));
     EXPECT_EQ(out.stop(), "");
     EXPECT_TRUE(table.empty());

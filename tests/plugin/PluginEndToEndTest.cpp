@@ -1,15 +1,15 @@
-// The built plug-in, loaded like a host loads it: dlopen, the two exports, and the collector
-// interface, with real mapping files in a temp folder.
+// The built plug-in, loaded like a host loads it: the library, the two exports, and the collector
+// interface, with real mapping files in a temp folder. Like a host it knows the plug-in only
+// through the binary contract's headers, and loads it with tshost_support, which knows no more.
 
 #include "collector/EvidenceCollector.h"
 
 #include "TestSupport.h"
+#include "support/ParseLines.h"
+#include "support/PluginLibrary.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
-#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -21,22 +21,8 @@ using TestSupport::u16;
 
 class PluginEndToEnd : public ::testing::Test {
 protected:
-    using Load = Norvik::EvidenceCollector* (*)();
-    using Unload = void (*)(Norvik::EvidenceCollector*);
-
-    void SetUp() override {
-        library = dlopen(PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        load = reinterpret_cast<Load>(dlsym(library, "norvikLoadPlugin"));
-        unload = reinterpret_cast<Unload>(dlsym(library, "norvikUnloadPlugin"));
-        ASSERT_NE(load, nullptr);
-        ASSERT_NE(unload, nullptr);
-    }
-
-    void TearDown() override {
-        if (library != nullptr)
-            dlclose(library);
-    }
+    Norvik::EvidenceCollector* load() const { return library.load(); }
+    void unload(Norvik::EvidenceCollector* collector) const { library.unload(collector); }
 
     static bool set(Norvik::EvidenceCollector& collector, const std::string& name,
                     const std::string& value) {
@@ -74,9 +60,7 @@ protected:
 )");
     }
 
-    void* library = nullptr;
-    Load load = nullptr;
-    Unload unload = nullptr;
+    const Tshost::Support::PluginLibrary library{PLUGIN_PATH};
     TestSupport::TempDir dir;
 };
 
@@ -108,7 +92,7 @@ TEST_F(PluginEndToEnd, TypicalRun) {
         {"WHAT_EVENT", "EventEvidenceCollector", 3, 4},
         {"WHAT_EEC", "EecEvidenceCollector", 4, 2},
     };
-    TestSupport::StdoutCapture out;
+    Tshost::Support::StdoutRedirect out;
     for (std::int32_t i = 0; i < 3; ++i) {
         Norvik::EvidenceCollector* leaf = composite->getChild(i);
         SCOPED_TRACE(expected[i].id);
@@ -118,9 +102,11 @@ TEST_F(PluginEndToEnd, TypicalRun) {
         EXPECT_TRUE(leaf->providesEvidence());
         EXPECT_EQ(leaf->getStateCount(), expected[i].states);
     }
-    const std::string parseLines = out.stop();
-    EXPECT_EQ(parseLines.rfind(" XML Parse error: line=", 0), 0u) << parseLines;
-    EXPECT_EQ(std::count(parseLines.begin(), parseLines.end(), '\n'), 1) << parseLines;
+    const std::string printed = out.stop();
+    const std::vector<std::string> lines = Tshost::Support::splitLines(printed);
+    ASSERT_EQ(lines.size(), 1u) << printed;
+    EXPECT_TRUE(Tshost::Support::readParseLine(lines[0])) << printed;
+    EXPECT_EQ(printed.back(), '\n');
 
     for (std::int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(composite->getChild(i)->getState(), expected[i].state) << expected[i].id;

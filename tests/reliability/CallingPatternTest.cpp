@@ -2,8 +2,9 @@
 // the library opened and closed again and again, two composites on two threads at once, and
 // texts kept after the collector that answered them is gone.
 
-#include "PluginLibrary.h"
 #include "ReliabilitySupport.h"
+#include "collector/EvidenceCollector.h"
+#include "support/PluginLibrary.h"
 
 #include "TestSupport.h"
 
@@ -72,7 +73,7 @@ void writeModel(const TestSupport::TempDir& dir, const Model& model) {
 
 // One host session on `plugin`: a composite, its parameters, every leaf asked, the composite
 // handed back. Answers whether every answer was the model's.
-bool runSession(const Reliability::PluginLibrary& plugin, const std::string& folder,
+bool runSession(const Tshost::Support::PluginLibrary& plugin, const std::string& folder,
                 const Model& model) {
     Norvik::EvidenceCollector* composite = plugin.load();
     if (composite == nullptr)
@@ -114,8 +115,7 @@ TEST(CallingPatterns, TenThousandCompositesLeaveNoMemoryBehind) {
     const Model model = firstModel(false);
     writeModel(dir, model);
     TestSupport::LogCapture log;
-    Reliability::PluginLibrary plugin;
-    ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    Tshost::Support::PluginLibrary plugin(PLUGIN_PATH);
 
     const int total = Reliability::cycles(10000);
     const int warmUp = total / 10;
@@ -137,7 +137,7 @@ TEST(CallingPatterns, HundredOpenCloseCyclesUnloadTheLibraryAndLeaveNoMemoryBehi
     const Model model = firstModel(false);
     writeModel(dir, model);
     TestSupport::LogCapture log;
-    ASSERT_FALSE(Reliability::PluginLibrary::isMapped());
+    ASSERT_FALSE(Tshost::Support::PluginLibrary::isLoaded(PLUGIN_PATH));
 
     const int total = Reliability::cycles(100);
     const int warmUp = total / 10;
@@ -145,12 +145,11 @@ TEST(CallingPatterns, HundredOpenCloseCyclesUnloadTheLibraryAndLeaveNoMemoryBehi
     for (int cycle = 0; cycle < total; ++cycle) {
         if (cycle == warmUp)
             warm = MemoryMark();
-        Reliability::PluginLibrary plugin;
-        ASSERT_TRUE(plugin.loaded()) << plugin.error();
+        Tshost::Support::PluginLibrary plugin(PLUGIN_PATH);
         EXPECT_TRUE(runSession(plugin, dir.path(), model)) << "cycle " << cycle;
         ASSERT_TRUE(plugin.close());
         // Else the cycles would test nothing: a library that cannot be unloaded stays mapped.
-        ASSERT_FALSE(Reliability::PluginLibrary::isMapped()) << "cycle " << cycle;
+        ASSERT_FALSE(Tshost::Support::PluginLibrary::isLoaded(PLUGIN_PATH)) << "cycle " << cycle;
     }
     const MemoryMark end;
     EXPECT_TRUE(log.entries().empty());
@@ -158,8 +157,7 @@ TEST(CallingPatterns, HundredOpenCloseCyclesUnloadTheLibraryAndLeaveNoMemoryBehi
 }
 
 TEST(CallingPatterns, TextsOutliveTheCollectorsThatAnsweredThem) {
-    Reliability::PluginLibrary plugin;
-    ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    Tshost::Support::PluginLibrary plugin(PLUGIN_PATH);
     Norvik::EvidenceCollector* composite = plugin.load();
     ASSERT_NE(composite, nullptr);
     struct Kept {
@@ -202,8 +200,7 @@ TEST(ReliabilityThreads, TwoCompositesOnTwoThreadsEachWithItsOwnModel) {
     writeModel(first, firstOne);
     writeModel(second, secondOne);
     TestSupport::LogCapture log;
-    Reliability::PluginLibrary plugin;
-    ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    Tshost::Support::PluginLibrary plugin(PLUGIN_PATH);
 
     const int sessions = Reliability::cycles(200);
     std::atomic<bool> go{false};

@@ -9,6 +9,7 @@
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(FuzzRegressions, EveryKeptInputReadsSanelyAndQuickly) {
     for (const std::filesystem::path& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         const std::string content = readBytes(input);
-        TestSupport::StdoutCapture quiet;
+        Tshost::Support::StdoutRedirect quiet;
         const long residentBefore = Reliability::residentKb();
         const bool peakKnown = Reliability::resetPeak();
         const auto start = std::chrono::steady_clock::now();

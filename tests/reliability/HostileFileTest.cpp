@@ -2,10 +2,13 @@
 // back within its time and memory bounds with a sane table, nothing in the host log, and on
 // standard output nothing but well-formed parse-error lines.
 
-#include "PluginLibrary.h"
 #include "ReliabilitySupport.h"
+#include "collector/EvidenceCollector.h"
+#include "support/ParseLines.h"
+#include "support/PluginLibrary.h"
 
 #include "TestSupport.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,6 @@
 #include <memory>
 #include <random>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -166,7 +168,7 @@ std::unique_ptr<Stage> writeFile(const std::string& dir, const std::string& cont
     return std::make_unique<Stage>();
 }
 
-Reading readOnce(const Reliability::PluginLibrary& plugin, const std::string& dir,
+Reading readOnce(const Tshost::Support::PluginLibrary& plugin, const std::string& dir,
                  const std::vector<Lookup>& lookups) {
     Reading reading;
     Norvik::EvidenceCollector* composite = plugin.load();
@@ -184,15 +186,8 @@ Reading readOnce(const Reliability::PluginLibrary& plugin, const std::string& di
 }
 
 bool allParseLines(const std::string& out) {
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        unsigned long row = 0;
-        unsigned long column = 0;
-        int consumed = 0;
-        if (std::sscanf(line.c_str(), " XML Parse error: line=%lu,column=%lu, error = %n", &row,
-                        &column, &consumed) != 2 ||
-            consumed == 0 || line.rfind(" XML Parse error: ", 0) != 0)
+    for (const std::string& line : Tshost::Support::splitLines(out)) {
+        if (!Tshost::Support::readParseLine(line))
             return false;
     }
     return out.empty() || out.back() == '\n';
@@ -383,8 +378,7 @@ std::vector<HostileCase> hostileCases() {
 }
 
 TEST(HostileFiles, ComeBackInTimeWithSaneTables) {
-    Reliability::PluginLibrary plugin;
-    ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    Tshost::Support::PluginLibrary plugin(PLUGIN_PATH);
     const bool sanitized = Reliability::sanitized();
     for (const HostileCase& row : hostileCases()) {
         SCOPED_TRACE(row.name);
@@ -398,7 +392,7 @@ TEST(HostileFiles, ComeBackInTimeWithSaneTables) {
         std::string out;
         const auto start = std::chrono::steady_clock::now();
         {
-            TestSupport::StdoutCapture capture;
+            Tshost::Support::StdoutRedirect capture;
             auto reading = std::async(std::launch::async, [&] {
                 std::vector<Reading> all;
                 for (int i = 0; i < row.reads; ++i)

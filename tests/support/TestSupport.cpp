@@ -3,14 +3,10 @@
 #include "common/StringFunctions.h"
 #include "hostmain/LogSink.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <memory>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -37,41 +33,6 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
     if (!out)
         throw std::runtime_error("cannot write " + path);
     return path;
-}
-
-StdoutCapture::StdoutCapture() {
-    std::fflush(stdout);
-    std::cout.flush();
-    std::wcout.flush();
-    char name[] = "/tmp/peec-stdout-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0)
-        throw std::runtime_error("mkstemp failed");
-    file_ = name;
-    saved_ = ::dup(STDOUT_FILENO);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-}
-
-StdoutCapture::~StdoutCapture() {
-    stop();
-}
-
-std::string StdoutCapture::stop() {
-    if (saved_ < 0)
-        return text_;
-    std::cout.flush();
-    std::wcout.flush();
-    std::fflush(stdout);
-    ::dup2(saved_, STDOUT_FILENO);
-    ::close(saved_);
-    saved_ = -1;
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    text_ = content.str();
-    std::remove(file_.c_str());
-    return text_;
 }
 
 LogCapture::LogCapture() : entries_(new std::vector<LogEntry>()) {

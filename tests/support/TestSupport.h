@@ -1,7 +1,7 @@
 #pragma once
 
-// Fixtures shared by the test programs: a temp folder, captured standard output, a capturing host
-// log sink, and UTF-8/UTF-16 shorthands.
+// Fixtures shared by the test programs: a temp folder, a capturing host log sink, and UTF-8/UTF-16
+// shorthands. Standard output is captured with tshost_support's StdoutRedirect, as a host does.
 
 #include "host/Log.h"
 
@@ -27,24 +27,6 @@ public:
 
 private:
     std::string path_;
-};
-
-/// Captures what is written to file descriptor 1 (stdio, iostreams, wide streams alike) from
-/// construction until `stop()`.
-class StdoutCapture {
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
-
-    /// Flushes the streams, restores standard output and answers what was written.
-    std::string stop();
-
-private:
-    int saved_ = -1;
-    std::string file_;
-    std::string text_;
 };
 
 /// One message the host log received.

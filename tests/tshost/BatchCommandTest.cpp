@@ -4,6 +4,7 @@
 #include "JsonValue.h"
 #include "TestSupport.h"
 #include "ToolProcess.h"
+#include "support/ParseLines.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +195,10 @@ TEST(BatchCommand, ParseLinesOfABrokenMappingGoToStandardError) {
                                       {"B", "0", "0", "0"},
                                       {"A", "1", "0", "0"}}));
     // One plug-in instance serves every row, so the broken file is read, and reported, once.
-    EXPECT_EQ(result.err.rfind(" XML Parse error: line=", 0), 0u) << result.err;
-    EXPECT_EQ(result.err.find(" XML Parse error:", 1), std::string::npos) << result.err;
+    const std::vector<std::string> lines = Tshost::Support::splitLines(result.err);
+    ASSERT_FALSE(lines.empty()) << result.err;
+    EXPECT_TRUE(Tshost::Support::readParseLine(lines.front())) << result.err;
+    EXPECT_EQ(Tshost::Support::readParseLines(result.err).size(), 1u) << result.err;
 }
 
 TEST(BatchCommand, KeepsAColumnNoCollectorTakesAndWarnsAboutItOnce) {

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
+#include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-using TestSupport::StdoutCapture;
+using Tshost::Support::StdoutRedirect;
 using XERCES_CPP_NAMESPACE::ErrorHandler;
 using XERCES_CPP_NAMESPACE::SAXParseException;
 using XmlTest::ParseReport;
@@ -32,7 +33,7 @@ enum class Callback { Warning, Error, FatalError };
 std::string captureReport(Callback callback, const SAXParseException& exception) {
     Norvik::CNorvikXercesErrorHandler handler;
     ErrorHandler& base = handler; // called through the interface, as the parser calls it
-    StdoutCapture output;
+    StdoutRedirect output;
     switch (callback) {
     case Callback::Warning:
         base.warning(exception);
@@ -95,7 +96,7 @@ TEST(ReportLine, SameFormForEverySeverity) {
 
 TEST(ReportLine, ResetErrorsWritesNothing) {
     Norvik::CNorvikXercesErrorHandler handler;
-    StdoutCapture output;
+    StdoutRedirect output;
     handler.resetErrors();
     EXPECT_EQ(output.stop(), "");
 }
@@ -108,7 +109,7 @@ TEST(ReportLine, FatalErrorAtAKnownPosition) {
     EXPECT_EQ(reports[0].column, 17u);
     ASSERT_FALSE(reports[0].message.empty());
 
-    StdoutCapture output;
+    StdoutRedirect output;
     const Norvik::XmlDocument document = parseText(text);
     EXPECT_EQ(output.stop(), " XML Parse error: line=3,column=17, error = " +
                                  Norvik::toUtf8(reports[0].message) + "\n");
@@ -127,7 +128,7 @@ TEST(ReportLine, OneLinePerRecoverableError) {
     const std::vector<ParseReport> reports = recordParseReports(text);
     ASSERT_EQ(reports.size(), 3u);
 
-    StdoutCapture output;
+    StdoutRedirect output;
     const Norvik::XmlDocument document = parseText(text);
     const std::string written = output.stop();
     EXPECT_EQ(written, reportLine(reports[0]) + reportLine(reports[1]) + reportLine(reports[2]));
@@ -153,7 +154,7 @@ TEST(ReportLine, NonAsciiMessageFollowsTheLocale) {
         ASSERT_TRUE(scope.active());
         EXPECT_EQ(captureReport(Callback::Error, exception), row.expected);
         // The stream is fine afterwards: later output still arrives.
-        StdoutCapture later;
+        StdoutRedirect later;
         std::printf("printf after\n");
         std::cout << "cout after" << std::endl;
         EXPECT_EQ(later.stop(), "printf after\ncout after\n");

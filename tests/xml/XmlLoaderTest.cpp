@@ -3,6 +3,8 @@
 #include "XmlTestSupport.h"
 
 #include "TestSupport.h"
+#include "support/ParseLines.h"
+#include "support/StdoutRedirect.h"
 #include "xml/XmlFile.h"
 #include "xml/XmlTree.h"
 
@@ -18,16 +20,15 @@
 
 using namespace std::string_literals;
 using Norvik::XmlDocument;
-using TestSupport::StdoutCapture;
 using TestSupport::TempDir;
+using Tshost::Support::readParseLine;
+using Tshost::Support::splitLines;
+using Tshost::Support::StdoutRedirect;
 using XmlTest::answersOf;
 using XmlTest::attributeValues;
-using XmlTest::linesOf;
 using XmlTest::parseText;
 
 namespace {
-
-const std::string kParseLinePrefix = " XML Parse error: ";
 
 std::u16string nodeValue(const Norvik::XmlNode& node) {
     const char16_t* value = node.node() == nullptr ? nullptr : node.node()->getNodeValue();
@@ -85,7 +86,7 @@ TEST(PrepareXmlBytes, IgnoresNullAndNonPositiveLengths) {
 }
 
 TEST(ParseXml, NbspReadsBackAsNoBreakSpaceExceptInCdata) {
-    StdoutCapture output;
+    StdoutRedirect output;
     const XmlDocument document =
         parseText("<r><answer v=\"1&nbsp;2\"/>x&nbsp;y<![CDATA[1&nbsp;2]]><!-- &nbsp; --></r>");
     EXPECT_EQ(output.stop(), "");
@@ -105,7 +106,7 @@ TEST(ParseXml, NbspReadsBackAsNoBreakSpaceExceptInCdata) {
 
 TEST(ParseXml, OnlyTheFirstParameterEntityReferenceIsBlanked) {
     // Blanked, the reference never reaches the parser, so its entity is not even looked for.
-    StdoutCapture once;
+    StdoutRedirect once;
     const XmlDocument blanked =
         parseText("<!DOCTYPE r [<!ENTITY % lp_ents SYSTEM \"lp.ent\">%lp_ents;]>"
                   "<r>%lp_ents;|%lp_ents;<answer v=\"1\"/></r>");
@@ -117,13 +118,13 @@ TEST(ParseXml, OnlyTheFirstParameterEntityReferenceIsBlanked) {
     EXPECT_EQ(nodeValue(texts[0]), u"%lp_ents;|%lp_ents;");
 
     // The second reference reaches the parser, which reports its external entity.
-    StdoutCapture twice;
+    StdoutRedirect twice;
     const XmlDocument second =
         parseText("<!DOCTYPE r [<!ENTITY % lp_ents SYSTEM \"lp.ent\">%lp_ents;%lp_ents;]>"
                   "<r><answer v=\"1\"/></r>");
-    const std::vector<std::string> lines = linesOf(twice.stop());
+    const std::vector<std::string> lines = splitLines(twice.stop());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind(kParseLinePrefix, 0), 0u) << lines[0];
+    EXPECT_TRUE(readParseLine(lines[0])) << lines[0];
     EXPECT_NE(lines[0].find("lp.ent"), std::string::npos) << lines[0];
     EXPECT_EQ(attributeValues(answersOf(second), u"v"), std::vector<std::string>{"1"});
 }
@@ -140,10 +141,10 @@ TEST(ParseXml, FirstParameterEntityReferenceInContentBecomesSpaces) {
 TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
     std::string bytes = "<r><answer v=\"1\"/>x&nbsp;y<answer v=\"2\"/></r>";
     const std::string original = bytes;
-    StdoutCapture output;
+    StdoutRedirect output;
     const XmlDocument document =
         Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    const std::vector<std::string> lines = linesOf(output.stop());
+    const std::vector<std::string> lines = splitLines(output.stop());
     EXPECT_EQ(bytes, original);
     // The undeclared entity is a fatal error: what came before it stays, the rest is gone.
     ASSERT_EQ(lines.size(), 1u);
@@ -159,7 +160,7 @@ TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
 
 TEST(ParseXml, NoBufferGivesTheEmptyDocumentSilently) {
     char bytes[] = "<r/>";
-    StdoutCapture output;
+    StdoutRedirect output;
     EXPECT_TRUE(Norvik::parseXml(nullptr, 5).empty());
     EXPECT_TRUE(Norvik::parseXml(bytes, 0).empty());
     EXPECT_TRUE(Norvik::parseXml(bytes, -1).empty());
@@ -234,9 +235,9 @@ TEST(LoadXmlFile, FileContentTable) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = dir.write("case.xml", row.content);
-        StdoutCapture output;
+        StdoutRedirect output;
         const XmlDocument document = Norvik::loadXmlFile(TestSupport::u16(path));
-        const std::vector<std::string> lines = linesOf(output.stop());
+        const std::vector<std::string> lines = splitLines(output.stop());
         if (row.answers) {
             ASSERT_FALSE(document.empty());
             EXPECT_EQ(attributeValues(answersOf(document), u"v"), *row.answers);
@@ -245,7 +246,7 @@ TEST(LoadXmlFile, FileContentTable) {
         }
         ASSERT_EQ(lines.size(), row.reportLines);
         for (const auto& line : lines)
-            EXPECT_EQ(line.rfind(kParseLinePrefix, 0), 0u) << line;
+            EXPECT_TRUE(readParseLine(line)) << line;
     }
 }
 
@@ -279,7 +280,7 @@ TEST(LoadXmlFile, PathsThatAreNoFileGiveTheEmptyDocumentSilently) {
     };
     for (const auto& path : rows) {
         SCOPED_TRACE("path '" + path + "'");
-        StdoutCapture output;
+        StdoutRedirect output;
         EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
         EXPECT_EQ(output.stop(), "");
     }
@@ -291,7 +292,7 @@ TEST(LoadXmlFile, FileOfTwoGigabytesIsNotRead) {
     TempDir dir;
     const std::string path = dir.write("huge.xml", "<r><answer v=\"1\"/></r>");
     std::filesystem::resize_file(path, 0x7FFFFFFF);
-    StdoutCapture output;
+    StdoutRedirect output;
     EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
     EXPECT_EQ(output.stop(), "");
 }

@@ -7,6 +7,8 @@
 #include "XmlTestSupport.h"
 
 #include "TestSupport.h"
+#include "support/ParseLines.h"
+#include "support/StdoutRedirect.h"
 #include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +33,18 @@
 #include <vector>
 
 using Norvik::XmlDocument;
-using TestSupport::StdoutCapture;
 using TestSupport::TempDir;
+using Tshost::Support::readParseLine;
+using Tshost::Support::splitLines;
+using Tshost::Support::StdoutRedirect;
 using XmlTest::answersOf;
 using XmlTest::attributeValues;
-using XmlTest::linesOf;
 using XmlTest::parseText;
 using Strings = std::vector<std::string>;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kParseLinePrefix = " XML Parse error: ";
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -114,9 +115,9 @@ private:
 
 // Text a parse wrote: the report lines, each checked for its prefix.
 Strings reportLines(const std::string& output) {
-    const Strings lines = linesOf(output);
+    const Strings lines = splitLines(output);
     for (const auto& line : lines)
-        EXPECT_EQ(line.rfind(kParseLinePrefix, 0), 0u) << line;
+        EXPECT_TRUE(readParseLine(line)) << line;
     return lines;
 }
 
@@ -154,7 +155,7 @@ TEST(ExternalEntities, FifoIsNeverOpened) {
         for (const auto& row : kExternalEntityRows) {
             SCOPED_TRACE(std::string(row.name) + ", " + target);
             const std::string text = replaceAll(row.text, "TARGET", target);
-            StdoutCapture output;
+            StdoutRedirect output;
             const TimedParse parsed = parseWithin(
                 5s, [&] { return parseText(text); }, [&] { releaseFifoReader(fifo); });
             const Strings lines = reportLines(output.stop());
@@ -171,7 +172,7 @@ TEST(ExternalEntities, MappingFileThatIsAFifoGivesTheEmptyDocumentAtOnce) {
     TempDir dir;
     const std::string fifo = dir.file("m_products.xml");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    StdoutCapture output;
+    StdoutRedirect output;
     const TimedParse parsed = parseWithin(
         5s, [&] { return Norvik::loadXmlFile(TestSupport::u16(fifo)); },
         [&] { releaseFifoReader(fifo); });
@@ -188,7 +189,7 @@ TEST(ExternalEntities, NothingIsSentToAUrl) {
         const std::string url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/e.xml";
         const std::string text = replaceAll(row.text, "TARGET", url);
         bool connected = false;
-        StdoutCapture output;
+        StdoutRedirect output;
         const TimedParse parsed = parseWithin(
             5s, [&] { return parseText(text); },
             [&] {
@@ -299,7 +300,7 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
             const std::string laughs = billionLaughs(row.leafLength, row.inAttribute);
             const long residentBefore = residentBytes();
             const long peakBefore = peakResidentBytes();
-            StdoutCapture output;
+            StdoutRedirect output;
             const auto start = std::chrono::steady_clock::now();
             const XmlDocument document = parseText(laughs);
             const auto seconds = std::chrono::steady_clock::now() - start;
@@ -361,7 +362,7 @@ TEST(EntityExpansion, LimitCountsEachReferenceOnce) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        StdoutCapture output;
+        StdoutRedirect output;
         const XmlDocument document = parseText(flatReferences(row.references));
         const Strings lines = reportLines(output.stop());
         EXPECT_EQ(attributeValues(answersOf(document), u"v"), row.answers);
@@ -379,7 +380,7 @@ TEST(EntityExpansion, RealisticEntityUseParsesFully) {
         text += "<answer product_class=\"&line;" + std::to_string(i) + "\"/>\n";
     }
     text += "</r>\n";
-    StdoutCapture output;
+    StdoutRedirect output;
     const XmlDocument document = parseText(text);
     EXPECT_EQ(output.stop(), "");
     const Strings classes = attributeValues(answersOf(document), u"product_class");

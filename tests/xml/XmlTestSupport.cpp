@@ -108,14 +108,6 @@ std::string reportLine(const ParseReport& report) {
     return reportLine(report, Norvik::toUtf8(report.message));
 }
 
-std::vector<std::string> linesOf(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string describe(const Norvik::XmlNode& node) {
     const DOMNode* dom = node.node();
     if (dom == nullptr)

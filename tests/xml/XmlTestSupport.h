@@ -33,9 +33,6 @@ std::string reportLine(const ParseReport& report, const std::string& message);
 /// The report line for `report` with its message in UTF-8.
 std::string reportLine(const ParseReport& report);
 
-/// The lines of `output`, each without its line feed.
-std::vector<std::string> linesOf(const std::string& output);
-
 /// A short description of a node: an element's name, followed by "#" and its `id` attribute when
 /// it has one; "#text" for a text node holding only white space, "#text:" and the trimmed text
 /// otherwise; the node name for anything else.

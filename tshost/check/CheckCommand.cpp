@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include "MappingCheck.h"
+#include "ReportWriters.h"
 #include "common/StringFunctions.h"
 #include "hostmain/XercesSession.h"
 

@@ -8,6 +8,10 @@
 
 namespace Tshost::Check {
 
+std::u16string_view viewOf(const char16_t* text) {
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
+
 std::string utf8(std::u16string_view text) {
     return Norvik::toUtf8(text);
 }
@@ -52,6 +56,10 @@ std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t num
         break;
     }
     return "(" + std::to_string(number) + ", " + shown(text) + ")";
+}
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::u16string foldAsciiCase(std::u16string_view text) {

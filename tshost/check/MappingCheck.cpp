@@ -7,91 +7,21 @@
 #include "mapping/EventMap.h"
 #include "mapping/ModelFiles.h"
 #include "mapping/ProductMap.h"
+#include "support/ParseLines.h"
+#include "support/StdoutRedirect.h"
 #include "xml/XmlFile.h"
 #include "xml/XmlFileBytes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
-#include <ostream>
 #include <system_error>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace Tshost::Check {
 namespace {
-
-// The plug-in's parser writes its messages to standard output; while its reader runs, they go
-// to a temporary file instead, where the checker compares them with its own pass.
-class CapturedStdout {
-public:
-    CapturedStdout() {
-        std::cout.flush();
-        std::wcout.flush();
-        std::fflush(stdout);
-        file_ = std::tmpfile();
-        if (file_ == nullptr)
-            return;
-        saved_ = ::dup(STDOUT_FILENO);
-        if (saved_ < 0 || ::dup2(::fileno(file_), STDOUT_FILENO) < 0) {
-            restore();
-            std::fclose(file_);
-            file_ = nullptr;
-        }
-    }
-    ~CapturedStdout() {
-        restore();
-        if (file_ != nullptr)
-            std::fclose(file_);
-    }
-    CapturedStdout(const CapturedStdout&) = delete;
-    CapturedStdout& operator=(const CapturedStdout&) = delete;
-
-    /// Restores standard output and answers what was written meanwhile.
-    std::string finish() {
-        restore();
-        std::string text;
-        if (file_ == nullptr)
-            return text;
-        std::rewind(file_);
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-            text.append(buffer, got);
-        return text;
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0)
-            return;
-        std::wcout.flush();
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-
-    std::FILE* file_ = nullptr;
-    int saved_ = -1;
-};
-
-// The positions in the plug-in's lines " XML Parse error: line=L,column=C, error = ...".
-std::vector<SourcePosition> reportedPositions(const std::string& text) {
-    std::vector<SourcePosition> positions;
-    const std::string marker = " XML Parse error: line=";
-    for (std::size_t at = text.find(marker); at != std::string::npos;
-         at = text.find(marker, at + 1)) {
-        unsigned long long line = 0;
-        unsigned long long column = 0;
-        if (std::sscanf(text.c_str() + at + marker.size(), "%llu,column=%llu", &line, &column) == 2)
-            positions.push_back({line, column});
-    }
-    return positions;
-}
 
 struct Reading {
     bool ok = false;
@@ -164,10 +94,6 @@ Norvik::EventKey keyOf(const ScannedEntry& entry, const Norvik::EventKey*) {
 
 Norvik::EecKey keyOf(const ScannedEntry& entry, const Norvik::EecKey*) {
     return {entry.number, entry.text};
-}
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // A product class that equals an earlier one in table order ignoring case is never answered:
@@ -321,15 +247,15 @@ template <class Table, class ReadTable>
 void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTable readTable,
                Norvik::XmlFileBytes& bytes, const std::string& display, FileSummary& summary,
                std::vector<Finding>& findings) {
-    Table table;
-    std::string printed;
-    {
-        CapturedStdout capture;
-        table = readTable(fileName);
-        printed = capture.finish();
-    }
+    // The plug-in's parser prints its messages; the checker compares their positions with its
+    // own pass's.
+    Support::StdoutRedirect capture;
+    const Table table = readTable(fileName);
+    std::vector<SourcePosition> printed;
+    for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
+        printed.push_back({line.line, line.column});
     const ScanResult scan = scanMappingFile(rules.kind, bytes);
-    analyse(rules, table, scan, reportedPositions(printed), display, summary, findings);
+    analyse(rules, table, scan, printed, display, summary, findings);
 }
 
 } // namespace
@@ -406,70 +332,6 @@ int exitStatusOf(const CheckReport& report, bool warningsAreErrors) {
             return 1;
     }
     return 0;
-}
-
-void writeText(const CheckReport& report, std::ostream& out) {
-    for (const Finding& finding : report.findings)
-        out << finding.file << ':' << finding.line << ':' << finding.column << ": "
-            << severityName(finding.severity) << ": " << finding.message << '\n';
-    for (const FileSummary& file : report.files)
-        out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
-            << plural(file.distinctKeys, "distinct key", "distinct keys") << ", "
-            << plural(static_cast<std::size_t>(file.statesUsed), "state", "states") << " used, "
-            << plural(file.errors + file.warnings, "problem", "problems") << " found\n";
-}
-
-namespace {
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-} // namespace
-
-void writeJson(const CheckReport& report, std::ostream& out) {
-    std::size_t errors = 0;
-    std::size_t warnings = 0;
-    std::size_t notes = 0;
-    out << "{\n  \"model\": " << jsonString(report.model) << ",\n  \"files\": [";
-    for (std::size_t i = 0; i < report.files.size(); ++i) {
-        const FileSummary& file = report.files[i];
-        errors += file.errors;
-        warnings += file.warnings;
-        notes += file.notes;
-        out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << jsonString(file.file)
-            << ", \"question\": " << jsonString(file.question)
-            << ", \"status\": " << jsonString(file.status)
-            << ", \"entriesRead\": " << file.entriesRead
-            << ", \"distinctKeys\": " << file.distinctKeys
-            << ", \"statesUsed\": " << file.statesUsed << ", \"errors\": " << file.errors
-            << ", \"warnings\": " << file.warnings << ", \"notes\": " << file.notes << "}";
-    }
-    out << "\n  ],\n  \"findings\": [";
-    for (std::size_t i = 0; i < report.findings.size(); ++i) {
-        const Finding& finding = report.findings[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << jsonString(finding.file)
-            << ", \"line\": " << finding.line << ", \"column\": " << finding.column
-            << ", \"severity\": " << jsonString(severityName(finding.severity))
-            << ", \"kind\": " << jsonString(finding.kind)
-            << ", \"message\": " << jsonString(finding.message) << "}";
-    }
-    out << (report.findings.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << errors
-        << ",\n  \"warnings\": " << warnings << ",\n  \"notes\": " << notes << "\n}\n";
 }
 
 } // namespace Tshost::Check

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -62,11 +61,5 @@ CheckReport checkModel(const std::u16string& modelFile);
 
 /// 1 when the report has an error (or, with `warningsAreErrors`, a warning), 0 otherwise.
 int exitStatusOf(const CheckReport& report, bool warningsAreErrors);
-
-/// The findings as "FILE:LINE:COLUMN: severity: message" lines, then a summary per file.
-void writeText(const CheckReport& report, std::ostream& out);
-
-/// The same report as one JSON document.
-void writeJson(const CheckReport& report, std::ostream& out);
 
 } // namespace Tshost::Check

@@ -6,21 +6,20 @@
 #include "CommandSupport.h"
 #include "CsvReader.h"
 #include "CsvWriter.h"
-#include "PluginLoader.h"
 #include "PluginLocator.h"
 #include "ProgressLine.h"
 #include "ScopedLogSink.h"
-#include "StdoutRedirect.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
 #include "hostmain/LogSink.h"
 #include "hostmain/XercesSession.h"
+#include "support/PluginLibrary.h"
+#include "support/StdoutRedirect.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 const char* const Tshost::kBatchSummary = "replay recorded cases from a CSV file";
 
@@ -89,9 +88,11 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
         }
     });
     const Troubleshooter::XercesSession xerces;
-    Tshost::StdoutRedirect redirect(STDERR_FILENO);
-    const Tshost::PluginLoader plugin(pluginPath);
-    Tshost::CollectorTree tree(plugin.root());
+    Tshost::Support::StdoutRedirect redirect(
+        Tshost::Support::StdoutRedirect::Target::StandardError);
+    const Tshost::Support::PluginLibrary plugin(pluginPath);
+    const Tshost::Support::Collector root = plugin.create();
+    Tshost::CollectorTree tree(*root);
     tree.setParameter(Tshost::kModelNetFile, model);
     const std::vector<Tshost::Question>& questions = tree.load();
     std::fflush(stdout);

@@ -3,21 +3,21 @@
 #include "CollectorTree.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
-#include "JsonWriter.h"
-#include "PluginLoader.h"
 #include "PluginLocator.h"
 #include "ScopedLogSink.h"
-#include "StdoutRedirect.h"
 #include "TextTable.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
 #include "hostmain/LogSink.h"
 #include "hostmain/XercesSession.h"
+#include "support/JsonWriter.h"
+#include "support/ParseLines.h"
+#include "support/PluginLibrary.h"
+#include "support/StdoutRedirect.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 const char* const Tshost::kRunSummary = "show the evidence a plug-in gives for one case";
 
@@ -57,10 +57,6 @@ struct Outcome {
     std::string pluginOutput; ///< what the plug-in wrote to standard output
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::vector<Parameter> parseParameters(const std::vector<Tshost::Positional>& positionals) {
     std::vector<Parameter> parameters;
     for (std::size_t i = 1; i < positionals.size(); ++i) {
@@ -83,16 +79,6 @@ std::vector<Parameter> parseParameters(const std::vector<Tshost::Positional>& po
     return parameters;
 }
 
-std::string readWhole(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    std::size_t length = 0;
-    while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, length);
-    return text;
-}
-
 // Everything the plug-in writes to standard output while it is loaded, used and unloaded goes to
 // a temporary file, so that the tool's own output stays whole whatever the mode.
 Outcome evaluate(const std::string& pluginPath, const std::u16string& model,
@@ -108,22 +94,19 @@ Outcome evaluate(const std::string& pluginPath, const std::u16string& model,
         } catch (...) {
         }
     });
-    const std::unique_ptr<std::FILE, FileCloser> capture(std::tmpfile());
-    if (!capture)
-        throw Tshost::failure(std::string("cannot create a temporary file: ") +
-                              std::strerror(errno));
+    Tshost::Support::StdoutRedirect capture;
     {
         const Troubleshooter::XercesSession xerces;
-        Tshost::StdoutRedirect redirect(::fileno(capture.get()));
-        const Tshost::PluginLoader plugin(pluginPath);
-        Tshost::CollectorTree tree(plugin.root());
+        const Tshost::Support::PluginLibrary plugin(pluginPath);
+        const Tshost::Support::Collector root = plugin.create();
+        Tshost::CollectorTree tree(*root);
         tree.setParameter(Tshost::kModelNetFile, model);
         for (Parameter& parameter : parameters)
             parameter.taken = tree.setParameter(parameter.name16, parameter.value16);
         outcome.questions = tree.load();
         tree.states(outcome.states);
     }
-    outcome.pluginOutput = readWhole(capture.get());
+    outcome.pluginOutput = capture.stop();
     return outcome;
 }
 
@@ -145,7 +128,7 @@ void printTable(const Outcome& outcome) {
 
 void printJson(const Outcome& outcome, const std::string& modelFile, const std::string& pluginPath,
                const std::vector<Parameter>& parameters) {
-    Tshost::JsonWriter json;
+    Tshost::Support::JsonWriter json;
     json.beginObject();
     json.key("model");
     json.string(modelFile);
@@ -192,14 +175,8 @@ void printJson(const Outcome& outcome, const std::string& modelFile, const std::
     json.endArray();
     json.key("pluginOutput");
     json.beginArray();
-    std::size_t start = 0;
-    while (start < outcome.pluginOutput.size()) {
-        std::size_t end = outcome.pluginOutput.find('\n', start);
-        if (end == std::string::npos)
-            end = outcome.pluginOutput.size();
-        json.string(std::string_view(outcome.pluginOutput).substr(start, end - start));
-        start = end + 1;
-    }
+    for (const std::string& line : Tshost::Support::splitLines(outcome.pluginOutput))
+        json.string(line);
     json.endArray();
     json.endObject();
     std::fwrite(json.text().data(), 1, json.text().size(), stdout);

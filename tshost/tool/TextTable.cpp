@@ -1,6 +1,6 @@
 #include "TextTable.h"
 
-#include "Utf8Text.h"
+#include "support/Utf8Text.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,13 +21,13 @@ std::string Tshost::TextTable::render() const {
     std::vector<std::size_t> widths(columns_.size(), 0);
     for (const auto& row : rows_) {
         for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], codePointCount(row[i]));
+            widths[i] = std::max(widths[i], Support::codePointCount(row[i]));
     }
     std::string out;
     for (const auto& row : rows_) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::size_t padding = widths[i] - codePointCount(row[i]);
+            const std::size_t padding = widths[i] - Support::codePointCount(row[i]);
             if (i > 0)
                 line += "  ";
             if (columns_[i].align == Align::Right)

@@ -4,79 +4,94 @@
 
 #include <cstdio>
 
-void Tshost::JsonWriter::beginObject() {
-    open('{');
+namespace Tshost::Support {
+
+void JsonWriter::beginObject(Layout layout) {
+    open('{', layout);
 }
 
-void Tshost::JsonWriter::endObject() {
+void JsonWriter::endObject() {
     close('}');
 }
 
-void Tshost::JsonWriter::beginArray() {
-    open('[');
+void JsonWriter::beginArray(Layout layout) {
+    open('[', layout);
 }
 
-void Tshost::JsonWriter::endArray() {
+void JsonWriter::endArray() {
     close(']');
 }
 
-void Tshost::JsonWriter::key(std::string_view name) {
+void JsonWriter::key(std::string_view name) {
     beforeValue();
     quoted(name);
     out_ += ": ";
     afterKey_ = true;
 }
 
-void Tshost::JsonWriter::string(std::string_view text) {
+void JsonWriter::string(std::string_view text) {
     beforeValue();
     quoted(text);
 }
 
-void Tshost::JsonWriter::number(std::int64_t value) {
+void JsonWriter::signedNumber(std::int64_t value) {
     beforeValue();
     out_ += std::to_string(value);
 }
 
-void Tshost::JsonWriter::boolean(bool value) {
+void JsonWriter::unsignedNumber(std::uint64_t value) {
+    beforeValue();
+    out_ += std::to_string(value);
+}
+
+void JsonWriter::boolean(bool value) {
     beforeValue();
     out_ += value ? "true" : "false";
 }
 
-void Tshost::JsonWriter::beforeValue() {
+void JsonWriter::beforeValue() {
     if (afterKey_) {
         afterKey_ = false;
         return;
     }
-    if (levelEmpty_.empty())
+    if (levels_.empty())
         return;
-    if (!levelEmpty_.back())
+    Level& level = levels_.back();
+    const bool first = level.empty;
+    level.empty = false;
+    if (level.oneLine) {
+        if (!first)
+            out_ += ", ";
+        return;
+    }
+    if (!first)
         out_ += ',';
-    levelEmpty_.back() = false;
     newLine();
 }
 
-void Tshost::JsonWriter::open(char bracket) {
+void JsonWriter::open(char bracket, Layout layout) {
     beforeValue();
     out_ += bracket;
-    levelEmpty_.push_back(true);
+    const bool inOneLine = !levels_.empty() && levels_.back().oneLine;
+    levels_.push_back({true, inOneLine || layout == Layout::OneLine});
 }
 
-void Tshost::JsonWriter::close(char bracket) {
-    const bool empty = levelEmpty_.back();
-    levelEmpty_.pop_back();
-    if (!empty)
+void JsonWriter::close(char bracket) {
+    const Level level = levels_.back();
+    levels_.pop_back();
+    if (!level.empty && !level.oneLine)
         newLine();
     out_ += bracket;
-    if (levelEmpty_.empty())
+    if (levels_.empty())
         out_ += '\n';
 }
 
-void Tshost::JsonWriter::newLine() {
+void JsonWriter::newLine() {
     out_ += '\n';
-    out_.append(levelEmpty_.size() * 2, ' ');
+    out_.append(levels_.size() * 2, ' ');
 }
 
-void Tshost::JsonWriter::quoted(std::string_view text) {
+void JsonWriter::quoted(std::string_view text) {
     out_ += '"';
     for (const char c : repairUtf8(text)) {
         switch (c) {
@@ -107,3 +122,5 @@ void Tshost::JsonWriter::quoted(std::string_view text) {
     }
     out_ += '"';
 }
+
+} // namespace Tshost::Support

@@ -2,7 +2,7 @@
 
 #include "common/StringFunctions.h"
 
-std::string Tshost::repairUtf8(std::string_view text) {
+std::string Tshost::Support::repairUtf8(std::string_view text) {
     std::string out;
     std::u16string ignored;
     while (!text.empty()) {
@@ -18,7 +18,7 @@ std::string Tshost::repairUtf8(std::string_view text) {
     return out;
 }
 
-std::size_t Tshost::codePointCount(std::string_view text) {
+std::size_t Tshost::Support::codePointCount(std::string_view text) {
     std::size_t count = 0;
     for (const char c : text) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tshost {
+namespace Tshost::Support {
 
 /// `text` with every byte that does not begin a valid UTF-8 sequence replaced by U+FFFD, so that
 /// it can go into JSON; valid text comes back unchanged.
@@ -14,4 +14,4 @@ std::string repairUtf8(std::string_view text);
 /// width of the text in a table of narrow characters.
 std::size_t codePointCount(std::string_view text);
 
-} // namespace Tshost
+} // namespace Tshost::Support

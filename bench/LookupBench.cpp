@@ -1,0 +1,192 @@
+#include "LookupBench.h"
+
+#include "HostCalls.h"
+#include "Random.h"
+#include "Timing.h"
+#include "collector/EvidenceCollector.h"
+#include "common/StringFunctions.h"
+#include "mapping/EecMap.h"
+#include "mapping/EventMap.h"
+#include "support/PluginLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+namespace Bench {
+namespace {
+
+// One query as the host gives it (parameter texts) and as the bare map is asked (its key), with
+// the state the answer must be.
+template <class Key> struct Query {
+    std::u16string first;
+    std::u16string second;
+    Key key;
+    std::int32_t expected;
+};
+
+// getState's cost is (set the parameters + getState) - (set the parameters alone), each loop's
+// fastest repetition; the loops alternate. Every answer is checked against the expected state.
+template <class Key, class Map>
+LookupFigures timeLookups(const std::string& table, const std::string& kind,
+                          Norvik::EvidenceCollector& leaf, const std::u16string& firstName,
+                          const std::u16string& secondName, const Map& bare,
+                          const std::vector<Query<Key>>& queries, int reps) {
+    double withState = 1e300;
+    double parametersOnly = 1e300;
+    double bareLookup = 1e300;
+    for (int rep = 0; rep < reps; ++rep) {
+        std::size_t wrong = 0;
+        Clock::time_point start = Clock::now();
+        for (const Query<Key>& q : queries) {
+            setParameter(leaf, firstName, q.first);
+            if (!secondName.empty())
+                setParameter(leaf, secondName, q.second);
+            wrong += leaf.getState() != q.expected;
+        }
+        withState = std::min(withState, secondsSince(start));
+
+        start = Clock::now();
+        for (const Query<Key>& q : queries) {
+            setParameter(leaf, firstName, q.first);
+            if (!secondName.empty())
+                setParameter(leaf, secondName, q.second);
+        }
+        parametersOnly = std::min(parametersOnly, secondsSince(start));
+
+        start = Clock::now();
+        for (const Query<Key>& q : queries) {
+            const auto it = bare.find(q.key);
+            wrong += (it == bare.end() ? 0 : it->second) != q.expected;
+        }
+        bareLookup = std::min(bareLookup, secondsSince(start));
+        if (wrong != 0)
+            throw std::runtime_error(table + " " + kind + ": " + std::to_string(wrong) +
+                                     " wrong answers");
+    }
+    const double n = static_cast<double>(queries.size());
+    return {table, kind, queries.size(), std::max(withState - parametersOnly, 0.0) / n,
+            bareLookup / n};
+}
+
+std::string foldAscii(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrary& plugin,
+                                             const DataSet& data, std::size_t count, int reps) {
+    std::vector<LookupFigures> out;
+    const Tshost::Support::Collector composite = plugin.create();
+    setParameter(*composite, u"ModelNetFile", utf16(data.modelNetFile));
+    Random random(kSeed);
+
+    { // events: (source id, event id)
+        const auto& records = data.records[leafIndex(MappingKind::Event)];
+        std::map<Norvik::EventKey, std::int32_t> bare;
+        for (const MappingRecord& r : records)
+            bare.emplace(Norvik::EventKey{utf16(r.text), r.eventId}, r.state);
+        std::vector<Query<Norvik::EventKey>> hits, misses;
+        while (hits.size() < count || misses.size() < count) {
+            const MappingRecord& r = records[random.below(records.size())];
+            const std::int32_t id = random.below(2) == 0 ? r.eventId + 1 : r.eventId;
+            Norvik::EventKey key{utf16(r.text), id};
+            const auto found = bare.find(key);
+            auto& into = found != bare.end() ? hits : misses;
+            if (into.size() < count)
+                into.push_back({key.first, utf16(std::to_string(id)), key,
+                                found != bare.end() ? found->second : 0});
+        }
+        Norvik::EvidenceCollector& leaf = *composite->getChild(1);
+        leaf.providesEvidence();
+        for (const auto* queries : {&hits, &misses})
+            out.push_back(timeLookups("event", queries == &hits ? "hits" : "misses", leaf,
+                                      u"SourceId", u"EventId", bare, *queries, reps));
+    }
+    { // extended error codes: (event id, code), the code handed over inside EventData
+        const auto& records = data.records[leafIndex(MappingKind::Eec)];
+        std::map<Norvik::EecKey, std::int32_t> bare;
+        for (const MappingRecord& r : records)
+            bare.emplace(Norvik::EecKey{r.eventId, utf16(r.text)}, r.state);
+        std::vector<Query<Norvik::EecKey>> hits, misses;
+        while (hits.size() < count || misses.size() < count) {
+            const MappingRecord& r = records[random.below(records.size())];
+            const std::string code = random.below(2) == 0 ? r.text + "Z" : r.text;
+            Norvik::EecKey key{r.eventId, utf16(code)};
+            const auto found = bare.find(key);
+            auto& into = found != bare.end() ? hits : misses;
+            if (into.size() < count)
+                into.push_back({utf16(std::to_string(r.eventId)),
+                                utf16("Severity=2,EC=" + code + ",Origin=engine"), key,
+                                found != bare.end() ? found->second : 0});
+        }
+        Norvik::EvidenceCollector& leaf = *composite->getChild(2);
+        leaf.providesEvidence();
+        for (const auto* queries : {&hits, &misses})
+            out.push_back(timeLookups("eec", queries == &hits ? "hits" : "misses", leaf, u"EventId",
+                                      u"EventData", bare, *queries, reps));
+    }
+    { // products: the leaf matches ignoring case, the first match in table order winning; the
+      // bare map is keyed by the folded class, so that it answers the same question
+        const auto& records = data.records[leafIndex(MappingKind::Product)];
+        std::map<std::u16string, std::int32_t> exact;
+        for (const MappingRecord& r : records)
+            exact.emplace(utf16(r.text), r.state);
+        std::map<std::string, std::int32_t> bare;
+        for (const auto& [key, state] : exact)
+            bare.emplace(foldAscii(Norvik::toUtf8(key)), state);
+        Norvik::EvidenceCollector& leaf = *composite->getChild(0);
+        leaf.providesEvidence();
+
+        // A leaf that walks its whole table for every question gets a few questions only.
+        const Clock::time_point start = Clock::now();
+        setParameter(leaf, u"ProductClass", u"no such product class");
+        leaf.getState();
+        const bool slow = secondsSince(start) > 20e-6;
+        const std::size_t wanted = slow ? std::min<std::size_t>(count, 100) : count;
+        std::vector<Query<std::string>> hits, misses;
+        while (hits.size() < wanted || misses.size() < wanted) {
+            const MappingRecord& r = records[random.below(records.size())];
+            std::string text = random.below(2) == 0 ? r.text + " Z" : r.text;
+            if (random.below(4) == 0)
+                text = foldAscii(text);
+            const auto found = bare.find(foldAscii(text));
+            auto& into = found != bare.end() ? hits : misses;
+            if (into.size() < wanted)
+                into.push_back(
+                    {utf16(text), {}, foldAscii(text), found != bare.end() ? found->second : 0});
+        }
+        for (const auto* queries : {&hits, &misses})
+            out.push_back(timeLookups("product", queries == &hits ? "hits" : "misses", leaf,
+                                      u"ProductClass", u"", bare, *queries, slow ? 1 : reps));
+    }
+    return out;
+}
+
+void printLookups(const std::vector<LookupFigures>& lookups, std::size_t size, int reps) {
+    std::printf("\ngetState on the N = %zu tables (per query; fastest of %d)\n", size, reps);
+    for (const LookupFigures& l : lookups) {
+        std::printf(
+            "  %-7s %-6s %7zu queries  getState %10.1f ns  std::map %8.1f ns  ratio %7.2f\n",
+            l.table.c_str(), l.kind.c_str(), l.queries, l.getState * 1e9, l.bareMap * 1e9,
+            l.getState / l.bareMap);
+    }
+}
+
+std::vector<Ratio> lookupRatios(const std::vector<LookupFigures>& lookups) {
+    std::vector<Ratio> ratios;
+    for (const LookupFigures& l : lookups) {
+        if (l.table == "product")
+            continue;
+        ratios.push_back({Figure::Lookup, formatText("%-5s %-6s", l.table.c_str(), l.kind.c_str()),
+                          l.getState / l.bareMap});
+    }
+    return ratios;
+}
+
+} // namespace Bench

@@ -1,0 +1,37 @@
+#pragma once
+
+// getState against a bare std::map look-up of the same keys.
+
+#include "DataSet.h"
+#include "Ratio.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Tshost::Support {
+class PluginLibrary;
+}
+
+namespace Bench {
+
+struct LookupFigures {
+    std::string table;
+    std::string kind; // "hits" or "misses"
+    std::size_t queries;
+    double getState; // seconds per query
+    double bareMap;  // seconds per query
+};
+
+/// Hits and misses of each of `data`'s tables, `count` of each, through one composite of
+/// `plugin`; every answer is checked.
+std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrary& plugin,
+                                             const DataSet& data, std::size_t count, int reps);
+
+/// The table of the look-ups on the tables of `size` entries.
+void printLookups(const std::vector<LookupFigures>& lookups, std::size_t size, int reps);
+
+/// getState against the map for the exact look-ups (events and codes).
+std::vector<Ratio> lookupRatios(const std::vector<LookupFigures>& lookups);
+
+} // namespace Bench

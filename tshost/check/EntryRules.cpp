@@ -1,0 +1,341 @@
+#include "EntryRules.h"
+
+#include "CheckText.h"
+#include "common/StringFunctions.h"
+#include "mapping/EventDataCode.h"
+#include "mapping/MappingFormat.h"
+
+namespace Tshost::Check {
+namespace {
+
+// The canonical spelling of `number`, to tell whether a number attribute reads as itself.
+std::u16string decimal(std::int32_t number) {
+    std::u16string out;
+    for (const char c : std::to_string(number))
+        out += static_cast<char16_t>(c);
+    return out;
+}
+
+bool isAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+enum class NumberForm { Plain, NotPlain, OutOfRange };
+
+// Plain: an optional minus and ASCII digits that fit 32 bits, which the plug-in reads as
+// written. Anything else it reads by its own rules, and the author may not have meant that.
+NumberForm numberForm(std::u16string_view text) {
+    std::size_t i = text.empty() || text[0] != u'-' ? 0 : 1;
+    if (i == text.size())
+        return NumberForm::NotPlain;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (!isAsciiDigit(text[k]))
+            return NumberForm::NotPlain;
+    }
+    while (i + 1 < text.size() && text[i] == u'0')
+        ++i;
+    const std::u16string_view digits = text.substr(i);
+    const std::u16string_view limit = text[0] == u'-' ? u"2147483648" : u"2147483647";
+    if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit))
+        return NumberForm::OutOfRange;
+    return NumberForm::Plain;
+}
+
+const char* numberFormProblem(NumberForm form) {
+    return form == NumberForm::OutOfRange ? " is out of the 32-bit range"
+                                          : " is not a plain decimal integer";
+}
+
+std::string attributeList(const MappingRules& rules) {
+    std::string list;
+    for (std::size_t i = 0; i < rules.attributeCount; ++i) {
+        if (i > 0)
+            list += i + 1 == rules.attributeCount ? " and " : ", ";
+        list += utf8(rules.attributes[i].name);
+    }
+    return list;
+}
+
+// What an answer of 0 costs in the field: the product walk warns for every answer-0 entry it
+// passes, the exact lookups only for the entry they find.
+std::string zeroConsequence(const MappingRules& rules) {
+    if (rules.kind == MappingKind::Product)
+        return "logs a warning on every lookup that passes it";
+    return "logs a warning each time it is found";
+}
+
+// What the state number that the plug-in reads for `key` means, when it is no usable answer.
+std::string stateMeaning(const MappingRules& rules, std::int32_t state, const std::string& key) {
+    if (state == 0)
+        return " for " + key + ", which is reserved for " + std::string(rules.none) + ", and " +
+               zeroConsequence(rules);
+    if (state < 0)
+        return " for " + key + ", which is no state of " + std::string(rules.question);
+    return {};
+}
+
+std::string emptyKeyConsequence(const MappingRules& rules, const AttributeRule& rule) {
+    if (rule.role == AttributeRole::NumberKey)
+        return "the plug-in reads event id 0, which only an EventId that is 0, empty or not a "
+               "number matches";
+    if (rules.kind == MappingKind::Product)
+        return "the entry is stored under the empty product class, which only an empty or absent "
+               "ProductClass matches";
+    if (rules.kind == MappingKind::Event)
+        return "the entry is stored under the empty source id, which only an empty or absent "
+               "SourceId matches";
+    return "the entry is stored under the empty code, which only event data without a code "
+           "between EC= and a comma matches";
+}
+
+std::string unmatchedBy(const MappingRules& rules, std::u16string_view trimmed) {
+    if (rules.kind == MappingKind::Eec)
+        return "event data with EC=" + utf8(trimmed) + ", never finds it";
+    if (rules.kind == MappingKind::Product)
+        return "ProductClass " + shown(trimmed) + " never matches it";
+    return "SourceId " + shown(trimmed) + " never matches it";
+}
+
+// Where each kind of mapping file keeps its attribute names, for "belongs in" hints.
+const MappingRules* otherFileWith(const MappingRules& rules, std::u16string_view name) {
+    for (const MappingKind kind : kAllMappingKinds) {
+        const MappingRules& other = rulesOf(kind);
+        if (other.kind != rules.kind && other.find(name) != nullptr)
+            return &other;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+EntryRules::EntryRules(const MappingRules& rules, ScanResult& result)
+    : rules_(rules), result_(result), answerName_(Norvik::mappingFormat(rules.kind).entryName) {}
+
+void EntryRules::root(std::u16string_view name, const SourcePosition& at) {
+    if (name == rules_.rootName)
+        return;
+    for (const MappingKind kind : kAllMappingKinds) {
+        const MappingRules& other = rulesOf(kind);
+        if (other.rootName == name) {
+            add(at, "root-name",
+                "root element <" + utf8(name) + "> belongs to the " + std::string(other.fileName) +
+                    ": the plug-in reads its answer " + "children as entries of the " +
+                    std::string(rules_.fileName) + " all the same");
+            return;
+        }
+    }
+    add(at, "root-name",
+        "root element <" + utf8(name) + "> is not <" + utf8(rules_.rootName) +
+            ">: the plug-in does not check the name and reads its answer children all the "
+            "same");
+}
+
+void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at) {
+    const std::u16string folded = foldAsciiCase(name);
+    const std::size_t colon = name.rfind(u':');
+    const char* how = nullptr;
+    if (folded == answerName_)
+        how = "differs in case";
+    else if (colon != std::u16string_view::npos &&
+             editDistance(foldAsciiCase(name.substr(colon + 1)), answerName_, 2) <= 2)
+        how = "has a prefix";
+    else if (editDistance(folded, answerName_, 2) <= 2)
+        how = "is misspelt";
+    if (how == nullptr) {
+        ScanFinding& note = result_.findings.emplace_back();
+        note.position = at;
+        note.severity = Severity::Note;
+        note.kind = "ignored-element";
+        note.message = "element <" + utf8(name) + "> is not an entry: the plug-in ignores it";
+        return;
+    }
+    add(at, "answer-look-alike",
+        "element <" + utf8(name) + "> is not an entry: the plug-in reads only elements " +
+            "named answer exactly, and this name " + how);
+}
+
+void EntryRules::answerFromEntity(const SourcePosition& at, std::u16string_view entity) {
+    add(at, "nested-answer",
+        "answer element comes from entity &" + utf8(entity) +
+            ";: the plug-in's tree holds it under an entity reference, not directly under the "
+            "root, and ignores it");
+}
+
+void EntryRules::answerInside(const SourcePosition& at, std::u16string_view parent) {
+    add(at, "nested-answer",
+        "answer element inside <" + utf8(parent) +
+            "> is not a direct child of the root: the plug-in ignores it");
+}
+
+void EntryRules::answerProcessingInstruction(const SourcePosition& at) {
+    answerWithoutAttributes(at, "processing instruction <?answer?>");
+}
+
+void EntryRules::answerEntityReference(const SourcePosition& at) {
+    answerWithoutAttributes(at, "entity reference &answer;");
+}
+
+void EntryRules::answer(const SourcePosition& at, const std::vector<ScannedAttribute>& attributes) {
+    const auto index = static_cast<std::int64_t>(result_.entries.size());
+    ScannedEntry& entry = result_.entries.emplace_back();
+    entry.position = at;
+
+    std::u16string_view values[3];
+    bool given[3] = {false, false, false};
+    SourcePosition positions[3] = {at, at, at};
+    for (const ScannedAttribute& attribute : attributes) {
+        const AttributeRule* rule = rules_.find(attribute.name);
+        if (rule == nullptr) {
+            unknownAttribute(attribute.name, attribute.position, index);
+            continue;
+        }
+        const auto slot = static_cast<std::size_t>(rule - rules_.attributes);
+        given[slot] = true;
+        values[slot] = attribute.value;
+        positions[slot] = attribute.position;
+    }
+    for (std::size_t slot = 0; slot < rules_.attributeCount; ++slot) {
+        const AttributeRule& rule = rules_.attributes[slot];
+        const SourcePosition& where = positions[slot];
+        switch (rule.role) {
+        case AttributeRole::TextKey:
+            entry.text = std::u16string(values[slot]);
+            checkTextKey(rule, values[slot], given[slot], where, index);
+            break;
+        case AttributeRole::NumberKey:
+            entry.number = Norvik::toInteger(values[slot]);
+            checkNumberKey(rule, values[slot], given[slot], entry, where, index);
+            break;
+        case AttributeRole::State:
+            entry.state = Norvik::toInteger(values[slot]);
+            checkState(values[slot], given[slot], entry, where, index);
+            break;
+        }
+    }
+}
+
+void EntryRules::answerWithoutAttributes(const SourcePosition& at, const std::string& what) {
+    const auto index = static_cast<std::int64_t>(result_.entries.size());
+    result_.entries.emplace_back().position = at;
+    add(at, "answer-node",
+        what + " is read as an entry without attributes: the plug-in stores it with " +
+            "empty keys and state 0, which is reserved for " + std::string(rules_.none),
+        index);
+}
+
+void EntryRules::unknownAttribute(std::u16string_view name, const SourcePosition& at,
+                                  std::int64_t index) {
+    std::string hint;
+    const std::u16string folded = foldAsciiCase(name);
+    for (std::size_t i = 0; i < rules_.attributeCount && hint.empty(); ++i) {
+        if (editDistance(folded, rules_.attributes[i].name, 2) <= 2)
+            hint = " (did you mean " + utf8(rules_.attributes[i].name) + "?)";
+    }
+    if (hint.empty()) {
+        if (const MappingRules* other = otherFileWith(rules_, name))
+            hint = " (" + utf8(name) + " belongs in the " + std::string(other->fileName) + ")";
+    }
+    add(at, "unknown-attribute",
+        "unknown attribute " + utf8(name) + ": ignored, the plug-in reads only " +
+            attributeList(rules_) + hint,
+        index);
+}
+
+void EntryRules::keyMissing(const AttributeRule& rule, bool given, const SourcePosition& at,
+                            std::int64_t index) {
+    add(at, "key-missing",
+        std::string(given ? "empty " : "missing ") + utf8(rule.name) + ": " +
+            emptyKeyConsequence(rules_, rule),
+        index);
+}
+
+void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view value, bool given,
+                              const SourcePosition& at, std::int64_t index) {
+    const std::string name = utf8(rule.name);
+    if (value.empty()) {
+        keyMissing(rule, given, at, index);
+        return;
+    }
+    const std::u16string_view trimmed = Norvik::trimWhiteSpace(value);
+    if (trimmed.size() != value.size()) {
+        const bool leading = trimmed.empty() || trimmed.data() != value.data();
+        const bool trailing =
+            trimmed.empty() || trimmed.data() + trimmed.size() != value.data() + value.size();
+        const char* where = leading && trailing ? "leading and trailing"
+                            : leading           ? "leading"
+                                                : "trailing";
+        add(at, "key-white-space",
+            name + " " + inQuotes(value) + " has " + where +
+                " white space: the plug-in keeps it, so " + unmatchedBy(rules_, trimmed),
+            index);
+    }
+    // Whether the collector can cut this code out of any event data at all.
+    if (rules_.kind == MappingKind::Eec &&
+        Norvik::extractEec(u"EC=" + std::u16string(value) + u",") != value)
+        add(at, "eec-comma",
+            name + " " + inQuotes(value) +
+                " contains a comma: the code cut out of EventData ends at the first comma, "
+                "so the plug-in never finds this entry",
+            index);
+}
+
+void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view value, bool given,
+                                ScannedEntry& entry, const SourcePosition& at, std::int64_t index) {
+    const std::string name = utf8(rule.name);
+    if (value.empty()) {
+        keyMissing(rule, given, at, index);
+        return;
+    }
+    if (value != decimal(entry.number))
+        entry.numberText = std::u16string(value);
+    const NumberForm form = numberForm(value);
+    if (form != NumberForm::Plain)
+        add(at, "number-format",
+            name + " " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
+                std::to_string(entry.number),
+            index);
+}
+
+void EntryRules::checkState(std::u16string_view value, bool given, const ScannedEntry& entry,
+                            const SourcePosition& at, std::int64_t index) {
+    const std::int32_t state = entry.state;
+    const std::string key = keyText(rules_.kind, entry.text, entry.number);
+    if (value.empty()) {
+        add(at, "state-missing",
+            std::string(given ? "empty" : "missing") + " state: the plug-in reads 0" +
+                stateMeaning(rules_, 0, key),
+            index, true);
+        return;
+    }
+    const NumberForm form = numberForm(value);
+    if (form != NumberForm::Plain) {
+        add(at, "number-format",
+            "state " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
+                std::to_string(state) + stateMeaning(rules_, state, key),
+            index, true);
+        return;
+    }
+    if (state == 0)
+        add(at, "state-zero",
+            "state 0 is reserved for " + std::string(rules_.none) + ": the plug-in answers 0 for " +
+                key + " and " + zeroConsequence(rules_),
+            index, true);
+    else if (state < 0)
+        add(at, "state-negative",
+            "negative state " + std::to_string(state) + ": the plug-in answers " +
+                std::to_string(state) + " for " + key + ", which is no state of " +
+                std::string(rules_.question),
+            index, true);
+}
+
+void EntryRules::add(const SourcePosition& at, const char* kind, std::string message,
+                     std::int64_t entry, bool aboutState) {
+    ScanFinding& finding = result_.findings.emplace_back();
+    finding.position = at;
+    finding.kind = kind;
+    finding.message = std::move(message);
+    finding.entry = entry;
+    finding.aboutState = aboutState;
+}
+
+} // namespace Tshost::Check

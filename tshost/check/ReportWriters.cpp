@@ -1,0 +1,87 @@
+#include "ReportWriters.h"
+
+#include "CheckText.h"
+#include "support/JsonWriter.h"
+
+#include <ostream>
+
+namespace Tshost::Check {
+
+void writeText(const CheckReport& report, std::ostream& out) {
+    for (const Finding& finding : report.findings)
+        out << finding.file << ':' << finding.line << ':' << finding.column << ": "
+            << severityName(finding.severity) << ": " << finding.message << '\n';
+    for (const FileSummary& file : report.files)
+        out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
+            << plural(file.distinctKeys, "distinct key", "distinct keys") << ", "
+            << plural(static_cast<std::size_t>(file.statesUsed), "state", "states") << " used, "
+            << plural(file.errors + file.warnings, "problem", "problems") << " found\n";
+}
+
+void writeJson(const CheckReport& report, std::ostream& out) {
+    using Support::JsonWriter;
+    JsonWriter json;
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+    json.beginObject();
+    json.key("model");
+    json.string(report.model);
+    json.key("files");
+    json.beginArray();
+    for (const FileSummary& file : report.files) {
+        errors += file.errors;
+        warnings += file.warnings;
+        notes += file.notes;
+        json.beginObject(JsonWriter::Layout::OneLine);
+        json.key("file");
+        json.string(file.file);
+        json.key("question");
+        json.string(file.question);
+        json.key("status");
+        json.string(file.status);
+        json.key("entriesRead");
+        json.number(file.entriesRead);
+        json.key("distinctKeys");
+        json.number(file.distinctKeys);
+        json.key("statesUsed");
+        json.number(file.statesUsed);
+        json.key("errors");
+        json.number(file.errors);
+        json.key("warnings");
+        json.number(file.warnings);
+        json.key("notes");
+        json.number(file.notes);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("findings");
+    json.beginArray();
+    for (const Finding& finding : report.findings) {
+        json.beginObject(JsonWriter::Layout::OneLine);
+        json.key("file");
+        json.string(finding.file);
+        json.key("line");
+        json.number(finding.line);
+        json.key("column");
+        json.number(finding.column);
+        json.key("severity");
+        json.string(severityName(finding.severity));
+        json.key("kind");
+        json.string(finding.kind);
+        json.key("message");
+        json.string(finding.message);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("errors");
+    json.number(errors);
+    json.key("warnings");
+    json.number(warnings);
+    json.key("notes");
+    json.number(notes);
+    json.endObject();
+    out << json.text();
+}
+
+} // namespace Tshost::Check
