@@ -2,6 +2,7 @@
 // same file in the same run: `check_bench [ENTRIES] [ROUNDS]` prints both and their ratio.
 
 #include "MappingCheck.h"
+#include "MappingGenerator.h"
 #include "common/StringFunctions.h"
 #include "hostmain/XercesSession.h"
 #include "mapping/EecMap.h"
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -23,42 +23,6 @@
 namespace {
 
 using Tshost::Check::MappingKind;
-
-// A catalogue export: one entry per line, about one key in a hundred repeated with another
-// state and one product class in a hundred repeated in another case.
-std::string generate(MappingKind kind, std::size_t entries) {
-    std::mt19937 random(20261222);
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    const char* root = kind == MappingKind::Product ? "product_evidence"
-                       : kind == MappingKind::Event ? "event_evidence"
-                                                    : "eec_evidence";
-    text += std::string("<") + root + ">\n";
-    for (std::size_t i = 0; i < entries; ++i) {
-        std::size_t id = i;
-        const unsigned roll = random() % 100;
-        if (roll == 0 && i > 0)
-            id = random() % i; // a repeated key
-        std::string name =
-            "CLASS-" + std::to_string(id % 100000) + "-" + std::to_string(id / 100000);
-        if (roll == 1)
-            std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-        const std::string state = std::to_string(1 + random() % 40);
-        switch (kind) {
-        case MappingKind::Product:
-            text += "  <answer product_class=\"" + name + "\" state=\"" + state + "\"/>\n";
-            break;
-        case MappingKind::Event:
-            text += "  <answer source_id=\"SRC" + std::to_string(id % 50) + "\" event_id=\"" +
-                    std::to_string(id) + "\" state=\"" + state + "\"/>\n";
-            break;
-        case MappingKind::Eec:
-            text += "  <answer event_id=\"" + std::to_string(id % 1000) + "\" eec=\"E" +
-                    std::to_string(id) + "\" state=\"" + state + "\"/>\n";
-            break;
-        }
-    }
-    return text + "</" + root + ">\n";
-}
 
 double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -96,7 +60,8 @@ int main(int argc, char** argv) {
     std::printf("%zu entries, median of %d rounds\n", entries, rounds);
     for (const auto& file : files) {
         const std::filesystem::path path = folder / (std::string("m_") + file.name + ".xml");
-        std::ofstream(path, std::ios::binary) << generate(file.kind, entries);
+        std::ofstream(path, std::ios::binary)
+            << Bench::renderMappingFile(file.kind, Bench::generateRecords(file.kind, entries, 7));
         std::u16string name;
         std::size_t bad = 0;
         Norvik::fromUtf8(path.string(), name, bad);

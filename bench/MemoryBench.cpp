@@ -55,7 +55,8 @@ std::vector<Ratio> reportPeaks(const DataSet& data) {
         const long load = childPeakKib({"--peak", "plugin", data.modelNetFile, std::to_string(k)});
         const double ratio = static_cast<double>(load) / static_cast<double>(bare);
         std::printf("  %-7s bare parse %8.1f MiB  plug-in load %8.1f MiB  ratio %6.3f\n",
-                    mappingName(kind), bare / 1024.0, load / 1024.0, ratio);
+                    mappingName(kind), static_cast<double>(bare) / 1024.0,
+                    static_cast<double>(load) / 1024.0, ratio);
         ratios.push_back({Figure::PeakMemory, formatText("%-7s", mappingName(kind)), ratio});
     }
     return ratios;
