@@ -100,7 +100,7 @@ build_xerces() {
     bash "$here/install-windows-deps.sh"
     ensure_deb_src
 
-    rm -rf "$deps/src" "$deps/build/xerces-c" "$deps/xerces-c"
+    rm -rf "${deps:?}/src" "$deps/build/xerces-c" "$deps/xerces-c"
     mkdir -p "$deps/src" "$deps/build"
     (cd "$deps/src" && apt-get source -q xerces-c)
     local source
@@ -109,8 +109,6 @@ build_xerces() {
         echo "Debian's xerces-c source is not version $xerces_version:" "$deps"/src/* >&2
         exit 1
     fi
-    # The tarball lacks the generated documentation that the install copies.
-    mkdir -p "$source/doc/html"
 
     local start=$SECONDS
     cmake -S "$source" -B "$deps/build/xerces-c" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -124,7 +122,8 @@ build_xerces() {
         { tail -50 "$deps/build/xerces-c.build.log"; exit 1; }
     local built=$SECONDS
     # The library's folder holds all of its install rules: DLL, import library, headers, CMake
-    # package. The top-level install would want the samples too.
+    # package. The top-level install would also want the samples and a doc/html folder, which the
+    # Debian tarball lacks.
     cmake -DCMAKE_INSTALL_CONFIG_NAME=Release -P "$deps/build/xerces-c/src/cmake_install.cmake" >/dev/null
     echo "xerces-c: configure $((configured - start)) s, build $((built - configured)) s ($jobs jobs)"
 
@@ -152,7 +151,7 @@ ln -sfn /usr/include/boost "$deps/boost/include/boost"
 
 # One folder for every DLL beyond the system's, for wine's search path and for copying beside
 # the programs.
-rm -rf "$deps/bin"
+rm -rf "${deps:?}/bin"
 mkdir -p "$deps/bin"
 cp "$deps"/xerces-c/bin/*.dll "$deps/bin/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
