@@ -18,7 +18,8 @@ triplet=x86_64-w64-mingw32
 cxx=$triplet-g++-posix
 xerces_version=3.2.4
 
-# XMLCh as wchar_t: the Windows API's UTF-16 character, the same type as the project's wide text.
+# XMLCh as char16_t, as on Linux: the project's own text is char16_t on both platforms, and only
+# the binary boundary uses wchar_t on Windows.
 # The plug-in never fetches anything, so no network accessor.
 xerces_options=(
     -DCMAKE_BUILD_TYPE=Release
@@ -26,7 +27,7 @@ xerces_options=(
     -Dtranscoder=windows
     -Dmessage-loader=inmemory
     -Dnetwork=OFF
-    -Dxmlch-type=wchar_t
+    -Dxmlch-type=char16_t
     -Dthreads=ON
 )
 
@@ -128,8 +129,8 @@ build_xerces() {
     echo "xerces-c: configure $((configured - start)) s, build $((built - configured)) s ($jobs jobs)"
 
     local config=$deps/xerces-c/include/xercesc/util/Xerces_autoconf_config.hpp
-    if ! grep -qE '^#define XERCES_XMLCH_T[[:space:]]+wchar_t$' "$config"; then
-        echo "XMLCh is not wchar_t in $config" >&2
+    if ! grep -qE '^#define XERCES_XMLCH_T[[:space:]]+char16_t$' "$config"; then
+        echo "XMLCh is not char16_t in $config" >&2
         exit 1
     fi
     printf '%s\n' "$(stamp)" "source: $(basename "$source")" >"$stamp_file"
