@@ -2,7 +2,6 @@
 
 #include "mapping/MappingKeyOrder.h"
 #include "mapping/RadixSort.h"
-#include "mapping/TextGroupSort.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,7 +9,6 @@
 #include <cstdint>
 #include <numeric>
 #include <stdexcept>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -312,12 +310,6 @@ private:
     std::vector<Item> scratch_;
 };
 
-/// Distinct texts in their order, as indexes into `texts`.
-inline std::vector<std::uint32_t> sortDistinctTexts(const std::vector<std::u16string_view>& texts) {
-    auto textAt = [&texts](std::uint32_t at) -> const std::u16string_view& { return texts[at]; };
-    return FirstWinsSort<std::u16string_view, decltype(textAt)>(textAt).run(texts.size());
-}
-
 } // namespace mapping_sort
 
 /// How `sortFirstWins` finds its answer: by its plain definition, or by the multikey radix sort
@@ -349,13 +341,6 @@ std::vector<std::uint32_t> sortFirstWins(std::size_t count, const KeyAt& keyAt) 
                         positions.end());
         return positions;
     } else {
-        // Event keys, whose source texts repeat, are ordered by numbering their distinct texts,
-        // unless these turn out to be mostly distinct.
-        if constexpr (KeyOrder<Key>::kHasTail) {
-            if (auto grouped = mapping_sort::TextGroupSort<Key, KeyAt>(keyAt).run(
-                    count, mapping_sort::sortDistinctTexts))
-                return std::move(*grouped);
-        }
         return mapping_sort::FirstWinsSort<Key, KeyAt>(keyAt).run(count);
     }
 }
