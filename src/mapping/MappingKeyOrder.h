@@ -45,6 +45,20 @@ constexpr std::uint32_t orderedBits(std::int32_t value) {
     return static_cast<std::uint32_t>(value) ^ 0x80000000u;
 }
 
+/// The four code units of `length` at `text` from `at` on, packed into one number whose integer
+/// order is their sequence order, the first unit highest; zeros stand for units past the end.
+inline std::uint64_t packUnits(const char16_t* text, std::size_t length, std::size_t at) {
+    if (at + 4 <= length) {
+        const char16_t* p = text + at;
+        return std::uint64_t{p[0]} << 48 | std::uint64_t{p[1]} << 32 | std::uint64_t{p[2]} << 16 |
+               std::uint64_t{p[3]};
+    }
+    std::uint64_t packed = 0;
+    for (std::size_t k = at; k < at + 4; ++k)
+        packed = packed << 16 | (k < length ? text[k] : 0u);
+    return packed;
+}
+
 /// A key seen as one sequence of code units whose order is the key order: `headLength` (0 or 2)
 /// units of a leading number, high half first, then the text. Keys with equal sequences are
 /// ordered by `tail`, a trailing number.
@@ -55,26 +69,15 @@ struct KeyUnits {
     std::uint32_t headLength;
     std::uint32_t tail;
 
-    std::size_t length() const { return headLength + textLength; }
-
-    /// The four units from `at` packed so that integer order is sequence order; zeros stand for
-    /// units past the end.
+    /// The four units from `at`, packed as `packUnits` packs them.
     std::uint64_t chunk(std::size_t at) const {
-        if (headLength == 0 && at + 4 <= textLength) {
-            const char16_t* p = text + at;
-            return std::uint64_t{p[0]} << 48 | std::uint64_t{p[1]} << 32 |
-                   std::uint64_t{p[2]} << 16 | std::uint64_t{p[3]};
-        }
-        std::uint64_t packed = 0;
-        for (std::size_t k = at; k < at + 4; ++k)
-            packed = packed << 16 | (k < length() ? unit(k) : 0u);
-        return packed;
-    }
-
-    char16_t unit(std::size_t at) const {
-        if (at < headLength)
-            return static_cast<char16_t>(at == 0 ? head >> 16 : head & 0xFFFFu);
-        return text[at - headLength];
+        if (at >= headLength)
+            return packUnits(text, textLength, at - headLength);
+        // The head's last units, then the text's first.
+        const std::size_t headUnits = headLength - at;
+        const std::uint64_t headPart =
+            std::uint64_t{head} & ((std::uint64_t{1} << 16 * headUnits) - 1);
+        return headPart << 16 * (4 - headUnits) | packUnits(text, textLength, 0) >> 16 * headUnits;
     }
 };
 

@@ -2,13 +2,13 @@
 
 #include "mapping/MappingKeyOrder.h"
 #include "mapping/RadixSort.h"
-#include "mapping/TextGroupSort.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <stdexcept>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -40,19 +40,6 @@ struct ItemWithTail : Item {
 
 constexpr std::uint32_t kDuplicate = 0x80000000u;
 
-/// The units of `length` at `text` from `at` on, packed as `KeyUnits::chunk` packs them.
-inline std::uint64_t packUnits(const char16_t* text, std::size_t length, std::size_t at) {
-    if (at + 4 <= length) {
-        const char16_t* p = text + at;
-        return std::uint64_t{p[0]} << 48 | std::uint64_t{p[1]} << 32 | std::uint64_t{p[2]} << 16 |
-               std::uint64_t{p[3]};
-    }
-    std::uint64_t packed = 0;
-    for (std::size_t k = at; k < at + 4; ++k)
-        packed = packed << 16 | (k < length ? text[k] : 0u);
-    return packed;
-}
-
 inline void prefetch(const void* address) {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
@@ -61,17 +48,24 @@ inline void prefetch(const void* address) {
 #endif
 }
 
+/// The multikey radix sort behind `sortFirstWins` (see there for what it answers).
+///
+/// A comparison sort of a million keys spends its time waiting for memory: every comparison
+/// reads two texts from wherever they lie. Here each position carries a few code units of its
+/// key, a range is ordered on its next four by counting, and each run of keys that agree on them
+/// goes on with the four after. Each text is thus read a few times in all, in passes the
+/// processor can overlap. Small ranges are finished by comparing whole keys; `splitsPerRange`,
+/// when not negative, sends every range there after that many levels.
 template <class Key, class KeyAt> class FirstWinsSort {
     using Order = KeyOrder<Key>;
     using Item = std::conditional_t<Order::kHasTail, ItemWithTail, mapping_sort::Item>;
 
 public:
-    FirstWinsSort(const KeyAt& keyAt, int splitsPerRange)
+    explicit FirstWinsSort(const KeyAt& keyAt, int splitsPerRange = -1)
         : keyAt_(keyAt), splitsPerRange_(splitsPerRange) {}
 
     std::vector<std::uint32_t> run(std::size_t count) {
-        if (count >= kDuplicate)
-            throw std::length_error("too many mapping entries to sort");
+        assert(count < kDuplicate);
         std::vector<Item> items(count);
         for (std::size_t i = 0; i < count; ++i) {
             const KeyUnits units = Order::units(keyAt_(static_cast<std::uint32_t>(i)));
@@ -85,11 +79,14 @@ public:
                 item.tail = units.tail;
         }
         scratch_.resize(count);
+        first_ = items.data();
+        last_ = items.data() + count;
         if (count > 0)
             pending_.push_back({items.data(), count, 0, splitsPerRange_});
         while (!pending_.empty()) {
             const Range range = pending_.back();
             pending_.pop_back();
+            assert(holds(range));
             if (range.size <= kSmall || range.splitsLeft == 0)
                 sortByWholeKeys(range);
             else
@@ -102,6 +99,10 @@ public:
             if ((item.position & kDuplicate) == 0)
                 positions.push_back(item.position);
         }
+        assert(std::adjacent_find(positions.begin(), positions.end(),
+                                  [this](std::uint32_t a, std::uint32_t b) {
+                                      return Order::compare(keyAt_(a), keyAt_(b)) >= 0;
+                                  }) == positions.end());
         return positions;
     }
 
@@ -128,6 +129,38 @@ private:
         return depth - depth % kCachedUnits + kCachedUnits;
     }
     static std::size_t chunkAt(std::size_t depth) { return depth % kCachedUnits / 4; }
+
+    /// What a range waiting to be sorted must be (checked in debug builds only): inside the
+    /// items, at a depth where a chunk starts, below the end of each key unless at the start, its
+    /// keys agreeing before the depth, none marked equal yet, and each caching its own units.
+    bool holds(const Range& range) const {
+        if (range.size == 0 || range.begin < first_ || range.begin + range.size > last_)
+            return false;
+        if (range.depth % 4 != 0 || range.splitsLeft < -1 ||
+            (splitsPerRange_ >= 0 && range.splitsLeft > splitsPerRange_))
+            return false;
+        const std::size_t cacheFrom = range.depth - range.depth % kCachedUnits;
+        const KeyUnits firstUnits = Order::units(keyAt_(range.begin->position));
+        for (const Item* i = range.begin; i < range.begin + range.size; ++i) {
+            if ((i->position & kDuplicate) != 0)
+                return false;
+            if (range.depth > 0 && lengthOf(*i) <= range.depth)
+                return false;
+            const KeyUnits units = Order::units(keyAt_(i->position));
+            for (std::size_t at = 0; at < range.depth; at += 4) {
+                if (units.chunk(at) != firstUnits.chunk(at))
+                    return false;
+            }
+            for (std::size_t c = 0; c < kCachedChunks; ++c) {
+                if (i->chunks[c] != units.chunk(cacheFrom + 4 * c))
+                    return false;
+            }
+            if (i->text != units.text || i->textLength != units.textLength ||
+                tailOf(*i) != units.tail)
+                return false;
+        }
+        return true;
+    }
 
     /// The order of two keys of a range at `depth`: they agree before it, and their cached
     /// chunks hold their units up to `cacheEnd(depth)`.
@@ -190,6 +223,7 @@ private:
         } else {
             std::sort(begin, end, less);
         }
+        assert(std::is_sorted(begin, end, less));
         for (Item* i = begin + 1; i < end; ++i) {
             if (compareItems(i[-1], *i, range.depth) == 0)
                 i->position |= kDuplicate;
@@ -201,12 +235,13 @@ private:
         Item* const begin = range.begin;
         const std::size_t size = range.size;
         const std::size_t k = chunkAt(range.depth);
+        auto byChunk = [k](const Item& a, const Item& b) { return a.chunks[k] < b.chunks[k]; };
         if (size >= kCountingFrom) {
             sortByChunk(begin, size, k);
         } else {
-            std::sort(begin, begin + size,
-                      [k](const Item& a, const Item& b) { return a.chunks[k] < b.chunks[k]; });
+            std::sort(begin, begin + size, byChunk);
         }
+        assert(std::is_sorted(begin, begin + size, byChunk));
         const int splitsLeft = range.splitsLeft < 0 ? -1 : range.splitsLeft - 1;
         for (std::size_t i = 0; i < size;) {
             std::size_t end = i + 1;
@@ -232,6 +267,7 @@ private:
     /// waits overlap.
     void settleRun(Item* run, std::size_t size, std::size_t depth, int splitsLeft,
                    const Item* rangeEnd) {
+        assert(size > 1 && run + size <= rangeEnd);
         const std::size_t k = chunkAt(depth);
         const std::size_t next = depth + 4;
         const bool refill = next % kCachedUnits == 0;
@@ -268,50 +304,45 @@ private:
 
     const KeyAt& keyAt_;
     const int splitsPerRange_;
+    const Item* first_ = nullptr;
+    const Item* last_ = nullptr;
     std::vector<Range> pending_;
     std::vector<Item> scratch_;
 };
 
-/// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in key order, each
-/// run of equal keys reduced to its lowest position. The texts must stay in place meanwhile.
-///
-/// A comparison sort of a million keys spends its time waiting for memory: every comparison
-/// reads two texts from wherever they lie. This is a multikey radix sort instead: each position
-/// carries a few code units of its key, a range is ordered on its next four by counting, and each
-/// run of keys that agree on them goes on with the four after. Each text is thus read a few times
-/// in all, in passes the processor can overlap. Small ranges are finished by comparing whole
-/// keys; `splitsPerRange`, when not negative, sends every range there after that many levels.
-template <class Key, class KeyAt>
-std::vector<std::uint32_t> sortByTexts(std::size_t count, const KeyAt& keyAt,
-                                       int splitsPerRange = -1) {
-    return FirstWinsSort<Key, KeyAt>(keyAt, splitsPerRange).run(count);
-}
-
-/// Distinct texts in their order, as indexes into `texts`.
-inline std::vector<std::uint32_t> sortDistinctTexts(const std::vector<std::u16string_view>& texts) {
-    return sortByTexts<std::u16string_view>(
-        texts.size(),
-        [&texts](std::uint32_t at) -> const std::u16string_view& { return texts[at]; });
-}
-
 } // namespace mapping_sort
 
-/// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in key order, each
-/// run of equal keys reduced to its lowest position. The texts must stay in place meanwhile.
-///
-/// Event keys, whose source texts repeat, are ordered by numbering their distinct texts
-/// (`mapping_sort::TextGroupSort`); other keys, and event keys whose texts are mostly distinct,
-/// by their texts (`mapping_sort::sortByTexts`).
-template <class Key, class KeyAt>
-std::vector<std::uint32_t> sortedFirstPositions(std::size_t count, const KeyAt& keyAt) {
-    if constexpr (KeyOrder<Key>::kHasTail) {
-        if (count >= mapping_sort::kDuplicate)
-            return mapping_sort::sortByTexts<Key>(count, keyAt); // which refuses it
-        if (auto grouped = mapping_sort::TextGroupSort<Key, KeyAt>(keyAt).run(
-                count, mapping_sort::sortDistinctTexts))
-            return std::move(*grouped);
+/// How `sortFirstWins` finds its answer: by its plain definition, or by the multikey radix sort
+/// (`mapping_sort::FirstWinsSort`), which gives the same answer about five times faster on a
+/// million keys.
+enum class SortMethod { Plain, MultikeyRadix };
+
+/// The method tables sort their keys with.
+constexpr SortMethod kTableSort = SortMethod::MultikeyRadix;
+
+/// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in the key order of
+/// `KeyOrder<Key>`, each run of equal keys reduced to its lowest position: of several entries of
+/// a file with equal keys the first one wins. The texts must stay in place meanwhile.
+template <class Key, SortMethod method = kTableSort, class KeyAt>
+std::vector<std::uint32_t> sortFirstWins(std::size_t count, const KeyAt& keyAt) {
+    if (count >= mapping_sort::kDuplicate)
+        throw std::length_error("too many mapping entries to sort");
+    if constexpr (method == SortMethod::Plain) {
+        using Order = KeyOrder<Key>;
+        std::vector<std::uint32_t> positions(count);
+        std::iota(positions.begin(), positions.end(), 0u);
+        std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return Order::compare(keyAt(a), keyAt(b)) < 0;
+        });
+        positions.erase(std::unique(positions.begin(), positions.end(),
+                                    [&](std::uint32_t a, std::uint32_t b) {
+                                        return Order::compare(keyAt(a), keyAt(b)) == 0;
+                                    }),
+                        positions.end());
+        return positions;
+    } else {
+        return mapping_sort::FirstWinsSort<Key, KeyAt>(keyAt).run(count);
     }
-    return mapping_sort::sortByTexts<Key>(count, keyAt);
 }
 
 } // namespace Norvik

@@ -86,9 +86,10 @@ public:
 private:
     template <class FileOrder>
     static MappingTable gather(const FileOrder& entries, TextStore&& texts) {
-        const std::vector<std::uint32_t> order = sortedFirstPositions<Stored>(
-            entries.size(),
-            [&entries](std::uint32_t at) -> const Stored& { return entries[at].key; });
+        const std::vector<std::uint32_t> order =
+            sortFirstWins<Stored>(entries.size(), [&entries](std::uint32_t at) -> const Stored& {
+                return entries[at].key;
+            });
         MappingTable table;
         table.texts_ = std::move(texts);
         table.entries_.reserve(order.size());

@@ -1,14 +1,8 @@
-// The table's own sort against the plain definition of its order: std::stable_sort by the key's
-// operator<, then the first of each run of equal keys.
+// The table as its readers fill it and its collectors ask it.
 
-#include "mapping/EecMap.h"
+#include "RandomKeys.h"
+
 #include "mapping/EventMap.h"
-#include "mapping/MappingSort.h"
-#include "mapping/ProductMap.h"
-
-#include "common/StringFunctions.h"
-
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,208 +10,18 @@
 #include <climits>
 #include <cstdint>
 #include <map>
-#include <random>
-#include <string>
 #include <vector>
 
 namespace {
 
-using Norvik::EecKey;
 using Norvik::EventKey;
-
-// How the keys of one case are drawn. Small alphabets and shared prefixes make the sort compare
-// deep into the keys and meet many equal ones; the zero and high code units catch a sort that
-// treats a unit as signed or as the end of the text.
-struct Shape {
-    const char* name;
-    std::size_t count;
-    std::u16string alphabet;
-    std::size_t maxLength;
-    std::u16string prefix; // put before about half of the texts
-    enum Order { Random, Ascending, Descending, AllEqual } order;
-};
-
-const Shape kShapes[] = {
-    {"empty", 0, u"ab", 3, u"", Shape::Random},
-    {"one", 1, u"ab", 3, u"", Shape::Random},
-    {"a few", 5, u"ab", 2, u"", Shape::Random},
-    {"just past the small-range sort", 17, u"abc", 3, u"", Shape::Random},
-    {"zero and high code units", 3000, std::u16string(u"a\0\uFFFF\u8000\u00e9", 5), 6, u"",
-     Shape::Random},
-    {"long shared prefix", 3000, u"xy", 5, u"Laserline Enterprise MFP M", Shape::Random},
-    {"texts ending inside a chunk", 3000, u"ab", 9, u"abc", Shape::Random},
-    {"many duplicates", 5000, u"a", 3, u"", Shape::Random},
-    {"ascending input", 4000, u"abcdefgh", 8, u"", Shape::Ascending},
-    {"descending input", 4000, u"abcdefgh", 8, u"", Shape::Descending},
-    {"every key equal", 2000, u"q", 1, u"pp", Shape::AllEqual},
-    {"large", 60000, u"abcdefghijklmnop", 12, u"Engine.Fuser.", Shape::Random},
-};
-
-std::u16string drawText(const Shape& shape, std::mt19937& random) {
-    std::u16string text;
-    if (!shape.prefix.empty() && random() % 2 == 0)
-        text = shape.prefix;
-    const std::size_t length = random() % (shape.maxLength + 1);
-    for (std::size_t i = 0; i < length; ++i)
-        text += shape.alphabet[random() % shape.alphabet.size()];
-    return text;
-}
-
-std::int32_t drawNumber(std::mt19937& random) {
-    static const std::int32_t kNumbers[] = {INT32_MIN, INT32_MIN + 1, -65536, -1,       0,
-                                            1,         65535,         65536,  INT32_MAX};
-    if (random() % 4 == 0)
-        return static_cast<std::int32_t>(random() % 5);
-    return kNumbers[random() % (sizeof kNumbers / sizeof kNumbers[0])];
-}
-
-std::u16string keyOf(const Shape& shape, std::mt19937& random, std::u16string*) {
-    return drawText(shape, random);
-}
-EventKey keyOf(const Shape& shape, std::mt19937& random, EventKey*) {
-    std::u16string text = drawText(shape, random);
-    return {std::move(text), drawNumber(random)};
-}
-EecKey keyOf(const Shape& shape, std::mt19937& random, EecKey*) {
-    const std::int32_t number = drawNumber(random);
-    return {number, drawText(shape, random)};
-}
-
-template <class Key> std::vector<Key> drawKeys(const Shape& shape, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<Key> keys;
-    for (std::size_t i = 0; i < shape.count; ++i)
-        keys.push_back(keyOf(shape, random, static_cast<Key*>(nullptr)));
-    if (shape.order == Shape::Ascending)
-        std::sort(keys.begin(), keys.end());
-    if (shape.order == Shape::Descending)
-        std::sort(keys.rbegin(), keys.rend());
-    if (shape.order == Shape::AllEqual && !keys.empty())
-        std::fill(keys.begin(), keys.end(), keys.front());
-    return keys;
-}
-
-template <class Key> std::vector<std::uint32_t> expectedPositions(const std::vector<Key>& keys) {
-    std::vector<std::uint32_t> positions(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        positions[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(positions.begin(), positions.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-    positions.erase(
-        std::unique(positions.begin(), positions.end(),
-                    [&](std::uint32_t a, std::uint32_t b) { return keys[a] == keys[b]; }),
-        positions.end());
-    return positions;
-}
-
-template <class Key> void checkSortAgainstDefinition() {
-    for (const Shape& shape : kShapes) {
-        SCOPED_TRACE(shape.name);
-        const std::vector<Key> keys = drawKeys<Key>(shape, 7);
-        const std::vector<std::uint32_t> expected = expectedPositions(keys);
-        auto keyAt = [&](std::uint32_t at) -> const Key& { return keys[at]; };
-        ASSERT_EQ(Norvik::sortedFirstPositions<Key>(keys.size(), keyAt), expected);
-        // -1 is the sort by texts as tables use it; 0 to 3 send every range to the comparison of
-        // whole keys after that many levels.
-        for (const int splits : {-1, 0, 1, 3}) {
-            SCOPED_TRACE(splits);
-            ASSERT_EQ(Norvik::mapping_sort::sortByTexts<Key>(keys.size(), keyAt, splits), expected);
-        }
-    }
-}
-
-TEST(MappingSortTest, ProductKeysSortAsTheirDefinition) {
-    checkSortAgainstDefinition<std::u16string>();
-}
-
-TEST(MappingSortTest, EventKeysSortAsTheirDefinition) {
-    checkSortAgainstDefinition<EventKey>();
-}
-
-TEST(MappingSortTest, EecKeysSortAsTheirDefinition) {
-    checkSortAgainstDefinition<EecKey>();
-}
-
-// Seven hash values for all texts: distinct texts meet in the same slots and tags all the time.
-struct CollidingHash {
-    std::uint64_t operator()(const char16_t* text, std::size_t length) const {
-        return Norvik::mapping_sort::UnitHash()(text, length) % 7;
-    }
-};
-
-template <class Key, class Hash> void checkTextGroupsAgainstDefinition(std::size_t maxCount) {
-    for (const Shape& shape : kShapes) {
-        if (shape.count > maxCount)
-            continue;
-        SCOPED_TRACE(shape.name);
-        const std::vector<Key> keys = drawKeys<Key>(shape, 11);
-        auto keyAt = [&](std::uint32_t at) -> const Key& { return keys[at]; };
-        const auto got =
-            Norvik::mapping_sort::TextGroupSort<Key, decltype(keyAt), Hash>(keyAt, false)
-                .run(keys.size(), Norvik::mapping_sort::sortDistinctTexts);
-        ASSERT_TRUE(got.has_value());
-        ASSERT_EQ(*got, expectedPositions(keys));
-    }
-}
-
-// Tables use the grouped sort for event keys; the other two kinds are checked as well, since the
-// number is put before the rank for eec keys and product keys have none.
-template <class Key> void checkTextGroupsAgainstDefinition() {
-    checkTextGroupsAgainstDefinition<Key, Norvik::mapping_sort::UnitHash>(SIZE_MAX);
-    checkTextGroupsAgainstDefinition<Key, CollidingHash>(5000);
-}
-
-TEST(MappingSortTest, KeysSortAsTheirDefinitionByTextGroups) {
-    {
-        SCOPED_TRACE("event keys");
-        checkTextGroupsAgainstDefinition<EventKey>();
-    }
-    {
-        SCOPED_TRACE("eec keys");
-        checkTextGroupsAgainstDefinition<EecKey>();
-    }
-    {
-        SCOPED_TRACE("product keys");
-        checkTextGroupsAgainstDefinition<std::u16string>();
-    }
-}
-
-// Mostly distinct texts are left to the sort by texts, also when only the later part of the
-// file has them; a table whose texts repeat is sorted by groups.
-TEST(MappingSortTest, TextGroupsDeclineMostlyDistinctTexts) {
-    struct Case {
-        const char* name;
-        std::size_t distinctFrom; // texts repeat among ten before this position, then all differ
-        bool declines;
-    };
-    const Case cases[] = {
-        {"all distinct", 0, true},
-        {"distinct after the first eighth", 1000, true},
-        {"ten texts throughout", 8000, false},
-        {"distinct only in the last third", 5500, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<EventKey> keys;
-        for (std::size_t i = 0; i < 8000; ++i) {
-            const std::size_t text = i < c.distinctFrom ? i % 10 : i;
-            keys.push_back({TestSupport::u16("Unit." + std::to_string(text)), 1});
-        }
-        auto keyAt = [&](std::uint32_t at) -> const EventKey& { return keys[at]; };
-        const auto got = Norvik::mapping_sort::TextGroupSort<EventKey, decltype(keyAt)>(keyAt).run(
-            keys.size(), Norvik::mapping_sort::sortDistinctTexts);
-        ASSERT_EQ(!got.has_value(), c.declines);
-        if (got) {
-            EXPECT_EQ(*got, expectedPositions(keys));
-        }
-    }
-}
+using RandomKeys::Shape;
 
 // Through the table: every key of the file is found with its first value, and keys next to them
 // in the order are not.
 TEST(MappingTableTest, FindsEveryKeyWithItsFirstValue) {
-    const Shape shape = {"", 20000, u"ab\u00e9", 6, u"Source.", Shape::Random};
-    const std::vector<EventKey> keys = drawKeys<EventKey>(shape, 11);
+    const Shape shape = {"", 20000, u"ab\u00e9", 6, u"Source."};
+    const std::vector<EventKey> keys = RandomKeys::drawKeys<EventKey>(shape, 11);
     std::vector<Norvik::EventMap::OwnedEntry> entries;
     for (std::size_t i = 0; i < keys.size(); ++i)
         entries.push_back({keys[i], static_cast<std::int32_t>(i), static_cast<std::uint32_t>(i)});
