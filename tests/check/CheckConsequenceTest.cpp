@@ -4,6 +4,8 @@
 #include "CollectorTestSupport.h"
 #include "MappingCheck.h"
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
+#include "mapping/MappingFormat.h"
 #include "plugin/ProductEventEvidenceCollector.h"
 #include "support/StdoutRedirect.h"
 
@@ -40,20 +42,13 @@ struct Case {
     std::vector<Probe> probes;
 };
 
-const char* suffixOf(MappingKind kind) {
-    switch (kind) {
-    case MappingKind::Product:
-        return "_products.xml";
-    case MappingKind::Event:
-        return "_events.xml";
-    case MappingKind::Eec:
-        break;
-    }
-    return "_eecs.xml";
+std::string suffixOf(MappingKind kind) {
+    return Norvik::toUtf8(Norvik::mappingFormat(kind).suffix);
 }
 
+// The composite creates its leaves in the order of the mapping kinds.
 std::int32_t childIndex(MappingKind kind) {
-    return kind == MappingKind::Product ? 0 : kind == MappingKind::Event ? 1 : 2;
+    return static_cast<std::int32_t>(kind);
 }
 
 std::string describe(const std::vector<Finding>& findings) {
@@ -519,9 +514,9 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
         SCOPED_TRACE(c.name);
         TestSupport::TempDir dir;
         const std::string model = dir.file("m.net");
-        const std::string file = dir.file(std::string("m") + suffixOf(c.file));
+        const std::string file = dir.file("m" + suffixOf(c.file));
         if (c.content != nullptr)
-            dir.write(std::string("m") + suffixOf(c.file), c.content);
+            dir.write("m" + suffixOf(c.file), c.content);
 
         std::vector<Finding> findings;
         const auto summary =
