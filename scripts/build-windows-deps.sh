@@ -98,7 +98,7 @@ ensure_deb_src() {
 }
 
 build_xerces() {
-    bash "$here/install-windows-deps.sh"
+    bash "$here/install-deps.sh" --windows
     ensure_deb_src
 
     rm -rf "${deps:?}/src" "$deps/build/xerces-c" "$deps/xerces-c"

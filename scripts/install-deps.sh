@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12, the packages the build and the tests need that are not there yet.
+# Installs, on Debian 12, the packages the build and the tests need that are not there yet:
+#   install-deps.sh            the Linux build and its tests
+#   install-deps.sh --windows  the Windows cross build and its tests: mingw-w64, wine, and
+#                              dpkg-dev for fetching the Xerces-C source
 set -euo pipefail
 
 packages=(
@@ -7,8 +10,14 @@ packages=(
     libxerces-c-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     valgrind
-    clang libclang-rt-14-dev clang-format git
+    clang libclang-rt-14-dev clang-format clang-tidy git python3
 )
+apt_options=()
+if [[ ${1:-} == --windows ]]; then
+    packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev googletest)
+    # Without it wine brings about a hundred desktop packages along.
+    apt_options=(--no-install-recommends)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -21,6 +30,8 @@ if ((${#missing[@]} > 0)); then
     echo "installing: ${missing[*]}" >&2
     sudo_cmd=()
     if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-    "${sudo_cmd[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+    # env inside sudo, because sudo drops the caller's environment
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q "${apt_options[@]}" "${missing[@]}"
 fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build (valgrind's memcheck
-# included), an AddressSanitizer + UndefinedBehaviorSanitizer build, a ThreadSanitizer build for
-# the threading test, and, when clang is there, short runs of the fuzz targets
-# (PEEC_FUZZ_SECONDS each, 60 by default).
+# included) and the naming check on it, an AddressSanitizer + UndefinedBehaviorSanitizer build, a
+# ThreadSanitizer build for the threading test, and, when clang is there, short runs of the fuzz
+# targets (PEEC_FUZZ_SECONDS each, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,6 +16,9 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 echo "== normal build"
 bash scripts/build.sh build/release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== naming (clang-tidy)"
+bash scripts/tidy.sh build/release
 
 echo "== sanitizer build (ASan+UBSan)"
 bash scripts/build.sh build/asan -DPEEC_SANITIZE=ON -DPEEC_BENCH=OFF
