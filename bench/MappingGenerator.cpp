@@ -123,14 +123,10 @@ void appendEscaped(std::string& out, const std::string& text) {
     }
 }
 
-std::string utf8(const std::u16string& text) {
-    return Norvik::toUtf8(text);
-}
-
 } // namespace
 
 std::string mappingSuffix(MappingKind kind) {
-    return utf8(Norvik::mappingFormat(kind).suffix);
+    return Norvik::toUtf8(Norvik::mappingFormat(kind).suffix);
 }
 
 const char* mappingName(MappingKind kind) {
@@ -188,11 +184,11 @@ std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count,
 
 std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>& records) {
     const Norvik::MappingFormat& format = Norvik::mappingFormat(kind);
-    const std::string root = utf8(format.rootName);
-    const std::string entry = "  <" + utf8(format.entryName) + ' ';
-    const std::string firstKey = utf8(format.keyAttributes[0]) + "=\"";
-    const std::string secondKey = ' ' + utf8(format.keyAttributes[1]) + "=\"";
-    const std::string state = ' ' + utf8(format.stateAttribute) + "=\"";
+    const std::string root = Norvik::toUtf8(format.rootName);
+    const std::string entry = "  <" + Norvik::toUtf8(format.entryName) + ' ';
+    const std::string firstKey = Norvik::toUtf8(format.keyAttributes[0]) + "=\"";
+    const std::string secondKey = ' ' + Norvik::toUtf8(format.keyAttributes[1]) + "=\"";
+    const std::string state = ' ' + Norvik::toUtf8(format.stateAttribute) + "=\"";
     std::string out;
     out.reserve(records.size() * 72 + 256);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

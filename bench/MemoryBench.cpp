@@ -5,6 +5,7 @@
 #include "HostCalls.h"
 #include "RunProgram.h"
 #include "collector/EvidenceCollector.h"
+#include "common/StringFunctions.h"
 #include "hostmain/XercesSession.h"
 #include "support/PluginLibrary.h"
 
@@ -82,7 +83,7 @@ int runPeakChild(int argc, char** argv) {
     } else if (mode == "plugin" && argc == 5) {
         const Tshost::Support::PluginLibrary plugin(pluginPath());
         const Tshost::Support::Collector composite = plugin.create();
-        setParameter(*composite, u"ModelNetFile", utf16(argv[3]));
+        setParameter(*composite, u"ModelNetFile", Norvik::toUtf16(argv[3]));
         composite->getChild(std::atoi(argv[4]))->providesEvidence();
     } else {
         std::fprintf(stderr, "usage: peec_bench --peak baseline FILE | plugin MODEL LEAF\n");

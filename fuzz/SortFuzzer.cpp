@@ -10,7 +10,7 @@
 
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
-#include "mapping/MappingSort.h"
+#include "mapping/FirstWinsSort.h"
 
 #include <climits>
 #include <cstdint>
@@ -94,8 +94,8 @@ template <class Key> void checkSort(const std::vector<Key>& keys, int splits, co
         Fuzz::fail(std::string(what) + ": the plain sort differs from the keys' operator<");
     if (Norvik::sortFirstWins<Key, SortMethod::MultikeyRadix>(keys.size(), keyAt) != plain)
         Fuzz::fail(std::string(what) + ": the fast sort differs from the plain one");
-    if (Norvik::mapping_sort::FirstWinsSort<Key, decltype(keyAt)>(keyAt, splits).run(keys.size()) !=
-        plain)
+    if (Norvik::SortDetail::MultikeyRadixSort<Key, decltype(keyAt)>(keyAt, splits)
+            .run(keys.size()) != plain)
         Fuzz::fail(std::string(what) + ": the fast sort with a split limit differs");
 }
 

@@ -1,6 +1,6 @@
 #include "collectors/EventEvidenceCollector.h"
 
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/ModelFiles.h"
 

@@ -1,6 +1,6 @@
 #include "collectors/ProductEvidenceCollector.h"
 
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/ModelFiles.h"
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cwctype>
+#include <stdexcept>
 
 namespace Norvik {
 
@@ -148,6 +149,14 @@ bool fromUtf8(std::string_view text, std::u16string& out, std::size_t& errorOffs
         i += extra + 1;
     }
     return true;
+}
+
+std::u16string toUtf16(std::string_view text) {
+    std::u16string out;
+    std::size_t errorOffset = 0;
+    if (!fromUtf8(text, out, errorOffset))
+        throw std::invalid_argument("invalid UTF-8 at byte " + std::to_string(errorOffset));
+    return out;
 }
 
 bool equalsNoCase(std::u16string_view a, std::u16string_view b) {

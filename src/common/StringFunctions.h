@@ -41,6 +41,11 @@ std::string toUtf8(std::u16string_view text);
 /// byte offset of the first bad sequence.
 bool fromUtf8(std::string_view text, std::u16string& out, std::size_t& errorOffset);
 
+/// UTF-16 form of `text`, which must already be valid UTF-8 (a literal, a name the program made):
+/// throws std::invalid_argument, naming the byte offset, where it is not. Input from outside goes
+/// through `fromUtf8`, which reports the offset instead.
+std::u16string toUtf16(std::string_view text);
+
 /// Whether `a` and `b` are equal when ASCII letters are compared without regard to case; the
 /// answer does not depend on the process's locale.
 bool equalsNoCase(std::u16string_view a, std::u16string_view b);

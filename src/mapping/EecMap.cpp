@@ -9,7 +9,7 @@ Norvik::EecMap Norvik::readEecMap(const std::u16string& fileName) {
         fileName, format.entryName,
         [&format](const XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
             entry.key.first = numberAttribute(element, format.keyAttributes[0]);
-            entry.key.second = texts.add(getAttributeText(element, format.keyAttributes[1]));
+            entry.key.second = texts.add(getAttributeView(element, format.keyAttributes[1]));
             entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

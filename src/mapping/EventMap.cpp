@@ -8,7 +8,7 @@ Norvik::EventMap Norvik::readEventMap(const std::u16string& fileName) {
     return readMappingTable<EventKey>(
         fileName, format.entryName,
         [&format](const XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
-            entry.key.first = texts.add(getAttributeText(element, format.keyAttributes[0]));
+            entry.key.first = texts.add(getAttributeView(element, format.keyAttributes[0]));
             entry.key.second = numberAttribute(element, format.keyAttributes[1]);
             entry.value = numberAttribute(element, format.stateAttribute);
         });

@@ -36,7 +36,7 @@ MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u1
 
 /// The number attribute `name` of `element`, read as the collectors read their parameters.
 inline std::int32_t numberAttribute(const XmlNode& element, const std::u16string& name) {
-    return toInteger(getAttributeText(element, name));
+    return toInteger(getAttributeView(element, name));
 }
 
 } // namespace Norvik

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mapping/EntryBlocks.h"
-#include "mapping/MappingKeyOrder.h"
-#include "mapping/MappingSort.h"
+#include "mapping/FirstWinsSort.h"
+#include "mapping/KeyOrder.h"
 #include "mapping/TextStore.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ private:
         for (std::size_t i = 0; i < order.size(); ++i) {
             // The entries are taken in key order from all over the file-order sequence.
             if (i + kAhead < order.size())
-                mapping_sort::prefetch(&entries[order[i + kAhead]]);
+                SortDetail::prefetch(&entries[order[i + kAhead]]);
             table.entries_.push_back(entries[order[i]]);
         }
         return table;

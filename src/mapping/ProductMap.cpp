@@ -8,7 +8,7 @@ Norvik::ProductMap Norvik::readProductMap(const std::u16string& fileName) {
     return readMappingTable<std::u16string>(
         fileName, format.entryName,
         [&format](const XmlNode& element, ProductMap::Entry& entry, TextStore& texts) {
-            entry.key = texts.add(getAttributeText(element, format.keyAttributes[0]));
+            entry.key = texts.add(getAttributeView(element, format.keyAttributes[0]));
             entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

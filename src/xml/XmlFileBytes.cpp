@@ -1,6 +1,6 @@
 #include "xml/XmlFileBytes.h"
 
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 
 #include <new>
 #include <utility>
@@ -54,7 +54,7 @@ void XmlFileBytes::release() noexcept {
     bytes_ = nullptr;
 }
 
-XmlFileBytes XmlFileBytes::read(XmlFile& file) {
+XmlFileBytes XmlFileBytes::read(ReadOnlyFile& file) {
     const std::uint64_t length = file.length();
     if (length >= kXmlFileSizeLimit)
         return {};

@@ -2,7 +2,7 @@
 
 #include "common/StringFunctions.h"
 #include "xml/CNorvikXercesErrorHandler.h"
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlParserSettings.h"
 
@@ -72,7 +72,7 @@ Norvik::XmlDocument Norvik::parseXml(char* bytes, std::int32_t length) {
     return document;
 }
 
-Norvik::XmlDocument Norvik::readXmlFile(XmlFile& file) {
+Norvik::XmlDocument Norvik::readXmlFile(ReadOnlyFile& file) {
     const XmlFileBytes bytes = XmlFileBytes::read(file);
     if (bytes.empty())
         return {};
@@ -81,7 +81,7 @@ Norvik::XmlDocument Norvik::readXmlFile(XmlFile& file) {
 
 Norvik::XmlDocument Norvik::loadXmlFile(const std::u16string& fileName) {
     try {
-        XmlFile file;
+        ReadOnlyFile file;
         if (!file.open(toUtf8(fileName)))
             return {};
         return readXmlFile(file);

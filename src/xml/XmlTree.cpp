@@ -89,10 +89,10 @@ void Norvik::forEachChild(const XmlNode& node, const std::u16string& pattern,
 }
 
 std::u16string Norvik::getAttributeValue(const XmlNode& node, const std::u16string& name) {
-    return std::u16string(getAttributeText(node, name));
+    return std::u16string(getAttributeView(node, name));
 }
 
-std::u16string_view Norvik::getAttributeText(const XmlNode& node, const std::u16string& name) {
+std::u16string_view Norvik::getAttributeView(const XmlNode& node, const std::u16string& name) {
     if (!node.valid() || name.empty() || node.node()->getNodeType() != DOMNode::ELEMENT_NODE)
         return {};
     const auto* element = static_cast<const XERCES_CPP_NAMESPACE::DOMElement*>(node.node());

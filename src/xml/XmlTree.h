@@ -29,6 +29,6 @@ std::u16string getAttributeValue(const XmlNode& node, const std::u16string& name
 
 /// `getAttributeValue` without the copy: the text as the document holds it, valid as long as the
 /// document lives.
-std::u16string_view getAttributeText(const XmlNode& node, const std::u16string& name);
+std::u16string_view getAttributeView(const XmlNode& node, const std::u16string& name);
 
 } // namespace Norvik

@@ -7,6 +7,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,7 @@ TEST(Utf8, RoundTripsEveryEncodingLength) {
         std::size_t offset = 12345;
         EXPECT_TRUE(Norvik::fromUtf8(row.utf8, back, offset));
         EXPECT_EQ(back, row.text);
+        EXPECT_EQ(Norvik::toUtf16(row.utf8), row.text);
     }
 }
 
@@ -221,6 +223,7 @@ TEST(Utf8, InvalidInputGivesTheOffsetOfTheFirstBadSequence) {
         std::size_t offset = 12345;
         EXPECT_FALSE(Norvik::fromUtf8(row.utf8, out, offset));
         EXPECT_EQ(offset, row.offset);
+        EXPECT_THROW(Norvik::toUtf16(row.utf8), std::invalid_argument);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "mapping/ProductMap.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using Norvik::EecKey;
 using Norvik::EventKey;
-using TestSupport::u16;
+using Norvik::toUtf16;
 
 std::vector<std::pair<std::u16string, std::int32_t>> productEntries(const Norvik::ProductMap& t) {
     std::vector<std::pair<std::u16string, std::int32_t>> out;
@@ -46,13 +47,13 @@ std::string productFile(const std::string& answers) {
 class MappingReaderTest : public ::testing::Test {
 protected:
     Norvik::ProductMap readProducts(const std::string& content) {
-        return Norvik::readProductMap(u16(dir.write("m_products.xml", content)));
+        return Norvik::readProductMap(toUtf16(dir.write("m_products.xml", content)));
     }
     Norvik::EventMap readEvents(const std::string& content) {
-        return Norvik::readEventMap(u16(dir.write("m_events.xml", content)));
+        return Norvik::readEventMap(toUtf16(dir.write("m_events.xml", content)));
     }
     Norvik::EecMap readEecs(const std::string& content) {
-        return Norvik::readEecMap(u16(dir.write("m_eecs.xml", content)));
+        return Norvik::readEecMap(toUtf16(dir.write("m_eecs.xml", content)));
     }
 
     TestSupport::TempDir dir;
@@ -144,7 +145,7 @@ TEST_F(MappingReaderTest, FirstEntryWinsAcrossALargeFile) {
         const int event = i % 5 - 2;
         answers += "<answer source_id=\"" + source + "\" event_id=\"" + std::to_string(event) +
                    "\" state=\"" + std::to_string(i + 1) + "\"/>\n";
-        firstStates.emplace(EventKey{u16(source), event}, i + 1);
+        firstStates.emplace(EventKey{toUtf16(source), event}, i + 1);
     }
     const auto table = readEvents("<event_evidence>\n" + answers + "</event_evidence>\n");
     const std::vector<std::pair<EventKey, std::int32_t>> expected(firstStates.begin(),
@@ -206,7 +207,7 @@ TEST_F(MappingReaderTest, BrokenFilesGiveEmptyOrPartialTables) {
 TEST_F(MappingReaderTest, MissingFileGivesEmptyTableAndWritesNothing) {
     TestSupport::LogCapture log;
     Tshost::Support::StdoutRedirect out;
-    const auto table = Norvik::readProductMap(u16(dir.file("absent_products.xml")));
+    const auto table = Norvik::readProductMap(toUtf16(dir.file("absent_products.xml")));
     EXPECT_EQ(out.stop(), "");
     EXPECT_TRUE(table.empty());
     EXPECT_TRUE(log.entries().empty());
@@ -216,8 +217,8 @@ TEST_F(MappingReaderTest, ReadingTwiceGivesEqualTables) {
     const std::string path = dir.write("twice_events.xml", R"(<event_evidence>
         <answer source_id="S" event_id="1" state="1"/><answer source_id="T" event_id="2" state="2"/>
     </event_evidence>)");
-    EXPECT_EQ(eventEntries(Norvik::readEventMap(u16(path))),
-              eventEntries(Norvik::readEventMap(u16(path))));
+    EXPECT_EQ(eventEntries(Norvik::readEventMap(toUtf16(path))),
+              eventEntries(Norvik::readEventMap(toUtf16(path))));
 }
 
 TEST(MappingTableTest, FindsExactKeysOnly) {

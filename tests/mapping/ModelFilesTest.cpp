@@ -2,12 +2,13 @@
 #include "mapping/EventDataCode.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using TestSupport::u16;
+using Norvik::toUtf16;
 
 TEST(ModelFilesTest, ModelBaseNameIsTheModelPathWithoutItsExtension) {
     struct Row {
@@ -29,7 +30,7 @@ TEST(ModelFilesTest, ModelBaseNameIsTheModelPathWithoutItsExtension) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.modelNetFile);
-        EXPECT_EQ(Norvik::modelBaseNameOf(u16(row.modelNetFile)), u16(row.baseName));
+        EXPECT_EQ(Norvik::modelBaseNameOf(toUtf16(row.modelNetFile)), toUtf16(row.baseName));
     }
 }
 
@@ -63,7 +64,7 @@ TEST(EventDataCodeTest, CutsTheCodeBetweenMarkerAndComma) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.eventData);
-        EXPECT_EQ(Norvik::extractEec(u16(row.eventData)), u16(row.code));
+        EXPECT_EQ(Norvik::extractEec(toUtf16(row.eventData)), toUtf16(row.code));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ReliabilitySupport.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
@@ -56,7 +57,7 @@ TEST(FuzzRegressions, EveryKeptInputReadsSanelyAndQuickly) {
 
         const Fuzz::ReferenceTables reference =
             Fuzz::referenceTables(content.data(), content.size());
-        const std::u16string path = TestSupport::u16(input.string());
+        const std::u16string path = Norvik::toUtf16(input.string());
         expectSameEntries(Norvik::readProductMap(path), reference.products);
         expectSameEntries(Norvik::readEventMap(path), reference.events);
         expectSameEntries(Norvik::readEecMap(path), reference.eecs);

@@ -3,9 +3,10 @@
 #include "XmlTestSupport.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 #include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,6 @@ namespace {
 std::u16string nodeValue(const Norvik::XmlNode& node) {
     const char16_t* value = node.node() == nullptr ? nullptr : node.node()->getNodeValue();
     return value == nullptr ? std::u16string() : std::u16string(value);
-}
-
-std::string utf16(const std::u16string& text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
 }
 
 TEST(PrepareXmlBytes, BlanksTheFirstParameterEntityAndEveryNbsp) {
@@ -218,14 +209,19 @@ TEST(LoadXmlFile, FileContentTable) {
          {{"\xC3\xA9"}},
          0},
         {"UTF-16LE with byte-order mark",
-         utf16(u"<r>\n<answer v=\"\u00E9\U0001F600\"/>\n</r>\n", false),
+         TestSupport::utf16FileBytes(u"<r>\n<answer v=\"\u00E9\U0001F600\"/>\n</r>\n"),
          {{"\xC3\xA9\xF0\x9F\x98\x80"}},
          0},
         {"UTF-16BE with byte-order mark and declaration",
-         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><answer v=\"\u20AC\"/></r>", true),
+         TestSupport::utf16FileBytes(
+             u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><answer v=\"\u20AC\"/></r>",
+             TestSupport::ByteOrder::BigEndian),
          {{"\xE2\x82\xAC"}},
          0},
-        {"UTF-16 gets no &nbsp; edit", utf16(u"<r><answer v=\"1\"/>&nbsp;</r>", false), {{"1"}}, 1},
+        {"UTF-16 gets no &nbsp; edit",
+         TestSupport::utf16FileBytes(u"<r><answer v=\"1\"/>&nbsp;</r>"),
+         {{"1"}},
+         1},
         {"encoding declared, no transcoding before the parser",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><answer v=\"\xE9\"/></r>",
          {{"\xC3\xA9"}},
@@ -236,7 +232,7 @@ TEST(LoadXmlFile, FileContentTable) {
         SCOPED_TRACE(row.name);
         const std::string path = dir.write("case.xml", row.content);
         StdoutRedirect output;
-        const XmlDocument document = Norvik::loadXmlFile(TestSupport::u16(path));
+        const XmlDocument document = Norvik::loadXmlFile(Norvik::toUtf16(path));
         const std::vector<std::string> lines = splitLines(output.stop());
         if (row.answers) {
             ASSERT_FALSE(document.empty());
@@ -254,7 +250,7 @@ TEST(LoadXmlFile, TreeHoldsNoCommentNodes) {
     TempDir dir;
     const std::string path = dir.write(
         "comments.xml", "<!-- head --><r><!-- a --><answer/><!-- b --><x>t<!-- c -->u</x></r>");
-    const XmlDocument document = Norvik::loadXmlFile(TestSupport::u16(path));
+    const XmlDocument document = Norvik::loadXmlFile(Norvik::toUtf16(path));
     ASSERT_FALSE(document.empty());
     auto* const dom = document.get();
     ASSERT_NE(dom, nullptr);
@@ -281,7 +277,7 @@ TEST(LoadXmlFile, PathsThatAreNoFileGiveTheEmptyDocumentSilently) {
     for (const auto& path : rows) {
         SCOPED_TRACE("path '" + path + "'");
         StdoutRedirect output;
-        EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
+        EXPECT_TRUE(Norvik::loadXmlFile(Norvik::toUtf16(path)).empty());
         EXPECT_EQ(output.stop(), "");
     }
 }
@@ -293,14 +289,14 @@ TEST(LoadXmlFile, FileOfTwoGigabytesIsNotRead) {
     const std::string path = dir.write("huge.xml", "<r><answer v=\"1\"/></r>");
     std::filesystem::resize_file(path, 0x7FFFFFFF);
     StdoutRedirect output;
-    EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
+    EXPECT_TRUE(Norvik::loadXmlFile(Norvik::toUtf16(path)).empty());
     EXPECT_EQ(output.stop(), "");
 }
 
 TEST(ReadXmlFile, ParsesAnOpenFileAndLeavesItOpen) {
     TempDir dir;
     const std::string path = dir.write("m.xml", "<r><answer v=\"&nbsp;\"/></r>");
-    Norvik::XmlFile file;
+    Norvik::ReadOnlyFile file;
     ASSERT_TRUE(file.open(path));
     const XmlDocument document = Norvik::readXmlFile(file);
     EXPECT_TRUE(file.isOpen());

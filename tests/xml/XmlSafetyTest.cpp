@@ -7,6 +7,7 @@
 #include "XmlTestSupport.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
 #include "xml/XmlTree.h"
@@ -174,7 +175,7 @@ TEST(ExternalEntities, MappingFileThatIsAFifoGivesTheEmptyDocumentAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     StdoutRedirect output;
     const TimedParse parsed = parseWithin(
-        5s, [&] { return Norvik::loadXmlFile(TestSupport::u16(fifo)); },
+        5s, [&] { return Norvik::loadXmlFile(Norvik::toUtf16(fifo)); },
         [&] { releaseFifoReader(fifo); });
     EXPECT_TRUE(parsed.inTime);
     EXPECT_TRUE(parsed.document.empty());

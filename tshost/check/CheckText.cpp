@@ -12,10 +12,6 @@ std::u16string_view viewOf(const char16_t* text) {
     return text == nullptr ? std::u16string_view() : std::u16string_view(text);
 }
 
-std::string utf8(std::u16string_view text) {
-    return Norvik::toUtf8(text);
-}
-
 std::string inQuotes(std::u16string_view text) {
     std::u16string escaped;
     escaped.reserve(text.size() + 2);
@@ -34,7 +30,7 @@ std::string inQuotes(std::u16string_view text) {
         }
     }
     escaped += u'"';
-    return utf8(escaped);
+    return Norvik::toUtf8(escaped);
 }
 
 std::string shown(std::u16string_view text) {
@@ -43,7 +39,7 @@ std::string shown(std::u16string_view text) {
                            return c < 0x20 || c == 0x7F || c == u'"' || c == u',' || c == u'(' ||
                                   c == u')' || c == u' ';
                        });
-    return plain ? utf8(text) : inQuotes(text);
+    return plain ? Norvik::toUtf8(text) : inQuotes(text);
 }
 
 std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number) {

@@ -11,9 +11,6 @@ namespace Tshost::Check {
 /// A text the parser library handed over, null read as empty.
 std::u16string_view viewOf(const char16_t* text);
 
-/// UTF-8 form of `text`.
-std::string utf8(std::u16string_view text);
-
 /// `text` in double quotes, with quotes, backslashes and control characters escaped.
 std::string inQuotes(std::u16string_view text);
 

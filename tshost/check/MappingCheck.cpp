@@ -9,7 +9,7 @@
 #include "mapping/ProductMap.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ struct Reading {
 Reading readFile(const MappingRules& rules, const std::u16string& fileName,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     Reading reading;
-    const std::string path = utf8(fileName);
+    const std::string path = Norvik::toUtf8(fileName);
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
     auto fail = [&](const std::string& why) {
@@ -52,7 +52,7 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
     if (!error && status.type() != std::filesystem::file_type::regular)
         return fail("not a regular file");
 
-    Norvik::XmlFile file;
+    Norvik::ReadOnlyFile file;
     errno = 0;
     if (!file.open(path)) {
         std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
@@ -179,7 +179,7 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
     }
     for (const ParseMessage& message : scan.messages)
         findings.push_back({display, message.position.line, message.position.column,
-                            message.severity, "parse-error", utf8(message.text)});
+                            message.severity, "parse-error", Norvik::toUtf8(message.text)});
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
@@ -211,7 +211,7 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
              "content-stops-early",
              scan.fatalAtEnd
                  ? "content stops early: the file ends before the root element <" +
-                       utf8(scan.rootName) + "> is closed, " + kept
+                       Norvik::toUtf8(scan.rootName) + "> is closed, " + kept
                  : "content stops early: " + kept + " and reads nothing from here on" + lost});
     } else if (!scan.fatal && table.empty()) {
         findings.push_back(
@@ -280,7 +280,7 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
                              std::vector<Finding>& findings) {
     const MappingRules& rules = rulesOf(kind);
     FileSummary summary;
-    summary.file = utf8(fileName);
+    summary.file = Norvik::toUtf8(fileName);
     summary.question = std::string(rules.question);
     const std::size_t first = findings.size();
 
@@ -319,7 +319,7 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
 
 CheckReport checkModel(const std::u16string& modelFile) {
     CheckReport report;
-    report.model = utf8(modelFile);
+    report.model = Norvik::toUtf8(modelFile);
     for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
             checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));

@@ -2,6 +2,7 @@
 
 #include "CheckText.h"
 #include "ScanHandler.h"
+#include "common/StringFunctions.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
 #include "xml/XmlParserSettings.h"
@@ -41,7 +42,7 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::XmlFileBytes& bytes) {
         reader->parse(source);
     } catch (const XMLException& exception) {
         result.threw = true;
-        result.exceptionText = utf8(viewOf(exception.getMessage()));
+        result.exceptionText = Norvik::toUtf8(viewOf(exception.getMessage()));
     } catch (...) {
         result.threw = true;
     }

@@ -7,14 +7,14 @@
 namespace Norvik {
 
 /// A file opened read-only by name; the one owner of its descriptor.
-class XmlFile {
+class ReadOnlyFile {
 public:
-    XmlFile() = default;
-    XmlFile(const XmlFile&) = delete;
-    XmlFile& operator=(const XmlFile&) = delete;
-    XmlFile(XmlFile&& other) noexcept;
-    XmlFile& operator=(XmlFile&& other) noexcept;
-    ~XmlFile();
+    ReadOnlyFile() = default;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ~ReadOnlyFile();
 
     /// Opens `path` for reading; answers false (and stays closed) when it cannot be opened or is
     /// not a regular file.

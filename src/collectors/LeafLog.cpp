@@ -1,4 +1,4 @@
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 
 #include "host/HostLog.h"
 

@@ -6,7 +6,7 @@
 #include "RandomKeys.h"
 #include "ReferenceOrder.h"
 
-#include "mapping/MappingSort.h"
+#include "mapping/FirstWinsSort.h"
 
 #include <gtest/gtest.h>
 
@@ -58,28 +58,28 @@ template <class Key> void checkSortAgainstDefinition() {
         // 0 to 3 send every range to the comparison of whole keys after that many levels.
         for (const int splits : {0, 1, 3}) {
             SCOPED_TRACE(splits);
-            ASSERT_EQ((Norvik::mapping_sort::FirstWinsSort<Key, decltype(keyAt)>(keyAt, splits)
+            ASSERT_EQ((Norvik::SortDetail::MultikeyRadixSort<Key, decltype(keyAt)>(keyAt, splits)
                            .run(keys.size())),
                       plain);
         }
     }
 }
 
-TEST(MappingSortTest, ProductKeysSortAsTheirDefinition) {
+TEST(FirstWinsSortTest, ProductKeysSortAsTheirDefinition) {
     checkSortAgainstDefinition<std::u16string>();
 }
 
-TEST(MappingSortTest, EventKeysSortAsTheirDefinition) {
+TEST(FirstWinsSortTest, EventKeysSortAsTheirDefinition) {
     checkSortAgainstDefinition<EventKey>();
 }
 
-TEST(MappingSortTest, EecKeysSortAsTheirDefinition) {
+TEST(FirstWinsSortTest, EecKeysSortAsTheirDefinition) {
     checkSortAgainstDefinition<EecKey>();
 }
 
 // A position's top bit marks a duplicate in the fast sort, so both ways refuse a count that needs
 // it, before they ask for a single key.
-TEST(MappingSortTest, RefusesMoreKeysThanPositionsCanMark) {
+TEST(FirstWinsSortTest, RefusesMoreKeysThanPositionsCanMark) {
     auto keyAt = [](std::uint32_t) -> const std::u16string& {
         throw std::logic_error("no key may be asked for");
     };
