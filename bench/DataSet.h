@@ -4,6 +4,7 @@
 
 #include "MappingGenerator.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,9 +25,9 @@ inline std::size_t leafIndex(MappingKind kind) {
 struct DataSet {
     std::size_t size = 0;
     std::string modelNetFile;
-    std::string files[3];
-    std::string bytes[3];
-    std::vector<MappingRecord> records[3];
+    std::array<std::string, 3> files;
+    std::array<std::string, 3> bytes;
+    std::array<std::vector<MappingRecord>, 3> records;
 };
 
 /// The three files of `size` entries in `dir`; the product file of `productSize` when that is

@@ -6,7 +6,9 @@
 #include "hostmain/XercesSession.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <ostream>
 
 namespace Tshost {
@@ -71,8 +73,9 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 }
 
 int checkCommand(const std::vector<std::string>& argv) {
-    const std::vector<std::string> args(argv.begin() + std::min<std::size_t>(argv.size(), 2),
-                                        argv.end());
+    const auto first = std::next(
+        argv.begin(), std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(argv.size()), 2));
+    const std::vector<std::string> args(first, argv.end());
     return runCheckCommand(args, std::cout, std::cerr);
 }
 
