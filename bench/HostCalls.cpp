@@ -7,7 +7,8 @@ namespace Bench {
 
 bool setParameter(Norvik::EvidenceCollector& collector, const std::u16string& name,
                   const std::u16string& value) {
-    return collector.setParameter(Norvik::toStringRef(name), Norvik::toStringRef(value));
+    return collector.setParameter(Norvik::Text::toStringRef(name),
+                                  Norvik::Text::toStringRef(value));
 }
 
 } // namespace Bench

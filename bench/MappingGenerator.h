@@ -12,7 +12,7 @@
 
 namespace Bench {
 
-using Norvik::MappingKind;
+using Norvik::Mapping::MappingKind;
 
 /// One `answer` element as written: the text attribute (product class, source id or extended
 /// error code), the event id (unused for products) and the state.

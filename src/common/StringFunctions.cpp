@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <stdexcept>
 
-namespace Norvik {
+namespace Norvik::Text {
 
 std::u16string toText(const StringRef& ref) {
     if (ref.chars == nullptr || ref.length <= 0)
@@ -180,4 +180,4 @@ std::u16string_view trimWhiteSpace(std::u16string_view text) {
     return text.substr(begin, end - begin);
 }
 
-} // namespace Norvik
+} // namespace Norvik::Text

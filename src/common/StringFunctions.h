@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Norvik {
+namespace Norvik::Text {
 
 /// A text of our own holding exactly `ref.length` characters; a null `chars` gives the empty text.
 std::u16string toText(const StringRef& ref);
@@ -53,4 +53,4 @@ bool equalsNoCase(std::u16string_view a, std::u16string_view b);
 /// `text` without leading and trailing white space, as `iswspace` classifies it.
 std::u16string_view trimWhiteSpace(std::u16string_view text);
 
-} // namespace Norvik
+} // namespace Norvik::Text

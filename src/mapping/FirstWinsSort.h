@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 namespace SortDetail {
 
 /// Chunks of four code units that each key being sorted keeps at hand: its text is read once
@@ -345,4 +345,4 @@ std::vector<std::uint32_t> sortFirstWins(std::size_t count, const KeyAt& keyAt) 
     }
 }
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

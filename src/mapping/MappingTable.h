@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// An ordered table with unique keys from a key to an answer number, filled from a mapping file
 /// in file order: of several entries with equal keys the first one in the file wins.
@@ -107,4 +107,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

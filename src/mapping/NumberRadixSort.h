@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 namespace SortDetail {
 
 /// Sorts the `size` items at `items` by the 64-bit number `keyOf(item)`, keeping items with equal
@@ -46,4 +46,4 @@ void radixSortByNumber(T* items, T* scratch, std::size_t size, const KeyOf& keyO
 }
 
 } // namespace SortDetail
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_) {
     other.fd_ = -1;
@@ -70,4 +70,4 @@ void ReadOnlyFile::close() noexcept {
     fd_ = -1;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

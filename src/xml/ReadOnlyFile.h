@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 /// A file opened read-only by name; the one owner of its descriptor.
 class ReadOnlyFile {
@@ -33,4 +33,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Xml

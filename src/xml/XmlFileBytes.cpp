@@ -7,7 +7,7 @@
 
 #include <sys/mman.h>
 
-namespace Norvik {
+namespace Norvik::Xml {
 namespace {
 
 constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
@@ -66,4 +66,4 @@ XmlFileBytes XmlFileBytes::read(ReadOnlyFile& file) {
     return bytes;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 class ReadOnlyFile;
 
@@ -43,4 +43,4 @@ private:
     std::size_t length_ = 0;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 class ReadOnlyFile;
 
@@ -30,4 +30,4 @@ XmlDocument parseXml(char* bytes, std::int32_t length);
 /// only before the first zero byte.
 void prepareXmlBytes(char* bytes, std::int32_t length);
 
-} // namespace Norvik
+} // namespace Norvik::Xml

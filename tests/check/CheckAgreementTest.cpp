@@ -127,10 +127,10 @@ TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestSupport::TempDir dir;
-        const std::u16string file = Norvik::toUtf16(dir.write("m_products.xml", row.content));
+        const std::u16string file = Norvik::Text::toUtf16(dir.write("m_products.xml", row.content));
 
         Tshost::Support::StdoutRedirect capture;
-        const Norvik::ProductMap table = Norvik::readProductMap(file);
+        const Norvik::Mapping::ProductMap table = Norvik::Mapping::readProductMap(file);
         const std::vector<std::string> expected = pluginParseLines(capture.stop());
         EXPECT_EQ(expected.size(), row.parseMessages);
 

@@ -526,7 +526,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
 
         std::vector<Finding> findings;
         const auto summary =
-            Tshost::Check::checkMappingFile(c.file, Norvik::toUtf16(file), findings);
+            Tshost::Check::checkMappingFile(c.file, Norvik::Text::toUtf16(file), findings);
         const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
             return f.kind == c.kind && f.line == c.line;
         });
@@ -564,7 +564,7 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
     std::filesystem::create_directory(dir.file("m_products.xml"));
     std::vector<Finding> findings;
     const auto summary = Tshost::Check::checkMappingFile(
-        MappingKind::Product, Norvik::toUtf16(dir.file("m_products.xml")), findings);
+        MappingKind::Product, Norvik::Text::toUtf16(dir.file("m_products.xml")), findings);
     ASSERT_EQ(findings.size(), 1u) << describe(findings);
     EXPECT_EQ(findings[0].kind, "file-unreadable");
     EXPECT_EQ(findings[0].severity, Severity::Error);

@@ -77,9 +77,9 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
         SCOPED_TRACE(row.name);
         TestSupport::TempDir dir;
         std::vector<Finding> findings;
-        Tshost::Check::checkMappingFile(MappingKind::Product,
-                                        Norvik::toUtf16(dir.write("m_products.xml", row.content)),
-                                        findings);
+        Tshost::Check::checkMappingFile(
+            MappingKind::Product, Norvik::Text::toUtf16(dir.write("m_products.xml", row.content)),
+            findings);
         const auto found = std::find_if(findings.begin(), findings.end(),
                                         [&](const Finding& f) { return f.kind == row.kind; });
         ASSERT_NE(found, findings.end());

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Norvik::toUtf16;
+using Norvik::Text::toUtf16;
 using TestSupport::LogEntry;
 using TestSupport::setParameter;
 

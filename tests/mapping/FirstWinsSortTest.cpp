@@ -17,9 +17,9 @@
 
 namespace {
 
-using Norvik::EecKey;
-using Norvik::EventKey;
-using Norvik::SortMethod;
+using Norvik::Mapping::EecKey;
+using Norvik::Mapping::EventKey;
+using Norvik::Mapping::SortMethod;
 using RandomKeys::Shape;
 
 const std::u16string kSurrogates = {
@@ -51,16 +51,18 @@ template <class Key> void checkSortAgainstDefinition() {
         const std::vector<Key> keys = RandomKeys::drawKeys<Key>(shape, 7);
         auto keyAt = [&](std::uint32_t at) -> const Key& { return keys[at]; };
         const std::vector<std::uint32_t> plain =
-            Norvik::sortFirstWins<Key, SortMethod::Plain>(keys.size(), keyAt);
+            Norvik::Mapping::sortFirstWins<Key, SortMethod::Plain>(keys.size(), keyAt);
         ASSERT_EQ(plain, Fuzz::referenceFirstWins(keys));
-        ASSERT_EQ((Norvik::sortFirstWins<Key, SortMethod::MultikeyRadix>(keys.size(), keyAt)),
-                  plain);
+        ASSERT_EQ(
+            (Norvik::Mapping::sortFirstWins<Key, SortMethod::MultikeyRadix>(keys.size(), keyAt)),
+            plain);
         // 0 to 3 send every range to the comparison of whole keys after that many levels.
         for (const int splits : {0, 1, 3}) {
             SCOPED_TRACE(splits);
-            ASSERT_EQ((Norvik::SortDetail::MultikeyRadixSort<Key, decltype(keyAt)>(keyAt, splits)
-                           .run(keys.size())),
-                      plain);
+            ASSERT_EQ(
+                (Norvik::Mapping::SortDetail::MultikeyRadixSort<Key, decltype(keyAt)>(keyAt, splits)
+                     .run(keys.size())),
+                plain);
         }
     }
 }
@@ -84,10 +86,12 @@ TEST(FirstWinsSortTest, RefusesMoreKeysThanPositionsCanMark) {
         throw std::logic_error("no key may be asked for");
     };
     const std::size_t tooMany = std::size_t{1} << 31;
-    EXPECT_THROW((Norvik::sortFirstWins<std::u16string, SortMethod::Plain>(tooMany, keyAt)),
-                 std::length_error);
-    EXPECT_THROW((Norvik::sortFirstWins<std::u16string, SortMethod::MultikeyRadix>(tooMany, keyAt)),
-                 std::length_error);
+    EXPECT_THROW(
+        (Norvik::Mapping::sortFirstWins<std::u16string, SortMethod::Plain>(tooMany, keyAt)),
+        std::length_error);
+    EXPECT_THROW(
+        (Norvik::Mapping::sortFirstWins<std::u16string, SortMethod::MultikeyRadix>(tooMany, keyAt)),
+        std::length_error);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Norvik::toUtf16;
+using Norvik::Text::toUtf16;
 using TestSupport::setParameter;
 using TestSupport::text;
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Norvik::toUtf16;
+using Norvik::Text::toUtf16;
 using TestSupport::LogEntry;
 
 class PluginEndToEnd : public ::testing::Test {
@@ -34,7 +34,8 @@ protected:
     }
 
     static std::string text(const Norvik::StringRef& ref) {
-        return Norvik::toUtf8(std::u16string(ref.chars, static_cast<std::size_t>(ref.length)));
+        return Norvik::Text::toUtf8(
+            std::u16string(ref.chars, static_cast<std::size_t>(ref.length)));
     }
 
     void writeModel() {

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Norvik::toUtf16;
+using Norvik::Text::toUtf16;
 using Reliability::setParameter;
 
 // One model's three mapping files and the states its parameters must give.
@@ -181,7 +181,7 @@ TEST(CallingPatterns, TextsOutliveTheCollectorsThatAnsweredThem) {
     plugin.unload(composite);
 
     for (const Kept& texts : kept) {
-        SCOPED_TRACE(Norvik::toUtf8(texts.expectedName));
+        SCOPED_TRACE(Norvik::Text::toUtf8(texts.expectedName));
         EXPECT_EQ(Reliability::text(texts.id), texts.expectedId);
         EXPECT_EQ(texts.id.chars[texts.id.length], u'\0');
         EXPECT_EQ(Reliability::text(texts.name), texts.expectedName);

@@ -166,11 +166,11 @@ Reading readOnce(const Tshost::Support::PluginLibrary& plugin, const std::string
     Norvik::EvidenceCollector* composite = plugin.load();
     if (composite == nullptr)
         return reading;
-    setParameter(*composite, u"ModelNetFile", Norvik::toUtf16(dir + "/m.net"));
+    setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(dir + "/m.net"));
     Norvik::EvidenceCollector& products = *composite->getChild(0);
     reading.states = products.getStateCount();
     for (const Lookup& lookup : lookups) {
-        setParameter(*composite, u"ProductClass", Norvik::toUtf16(lookup.productClass));
+        setParameter(*composite, u"ProductClass", Norvik::Text::toUtf16(lookup.productClass));
         reading.found.push_back(products.getState());
     }
     plugin.unload(composite);
@@ -339,19 +339,19 @@ std::vector<HostileCase> hostileCases() {
                              dir, TestSupport::utf16FileBytes(
                                       u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
                                       u"<product_evidence>" +
-                                          Norvik::toUtf16(good) + u"</product_evidence>",
+                                          Norvik::Text::toUtf16(good) + u"</product_evidence>",
                                       TestSupport::ByteOrder::LittleEndian, /*withBom=*/false));
                      },
                      3, 3, goodLookups, Output::Nothing, 2s, 64});
-    cases.push_back(
-        {"UTF-16 without BOM or declaration",
-         [good](const std::string& dir) {
-             return writeFile(
-                 dir, TestSupport::utf16FileBytes(
-                          u"<product_evidence>" + Norvik::toUtf16(good) + u"</product_evidence>",
-                          TestSupport::ByteOrder::LittleEndian, /*withBom=*/false));
-         },
-         1, 1, none, Output::ParseLines, 2s, 64});
+    cases.push_back({"UTF-16 without BOM or declaration",
+                     [good](const std::string& dir) {
+                         return writeFile(
+                             dir, TestSupport::utf16FileBytes(
+                                      u"<product_evidence>" + Norvik::Text::toUtf16(good) +
+                                          u"</product_evidence>",
+                                      TestSupport::ByteOrder::LittleEndian, /*withBom=*/false));
+                     },
+                     1, 1, none, Output::ParseLines, 2s, 64});
     // Whatever a reading catches (a whole version, a part of one, nothing), its entries all come
     // from one version and carry that version's states.
     HostileCase rewritten{"file rewritten while it is read",

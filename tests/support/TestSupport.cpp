@@ -37,13 +37,13 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
 
 LogCapture::LogCapture() : entries_(new std::vector<LogEntry>()) {
     auto* entries = entries_;
-    Troubleshooter::setLogSink([entries](Troubleshooter::LogLevel level, const std::u16string& m) {
-        entries->push_back({static_cast<int>(level), Norvik::toUtf8(m)});
+    Tshost::setLogSink([entries](Troubleshooter::LogLevel level, const std::u16string& m) {
+        entries->push_back({static_cast<int>(level), Norvik::Text::toUtf8(m)});
     });
 }
 
 LogCapture::~LogCapture() {
-    Troubleshooter::setLogSink({});
+    Tshost::setLogSink({});
     delete entries_;
 }
 

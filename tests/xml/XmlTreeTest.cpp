@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-using Norvik::getAttributeValue;
-using Norvik::getChildren;
-using Norvik::getRootElement;
-using Norvik::toUtf16;
-using Norvik::XmlDocument;
-using Norvik::XmlNode;
-using Norvik::XmlNodeList;
+using Norvik::Text::toUtf16;
+using Norvik::Xml::getAttributeValue;
+using Norvik::Xml::getChildren;
+using Norvik::Xml::getRootElement;
+using Norvik::Xml::XmlDocument;
+using Norvik::Xml::XmlNode;
+using Norvik::Xml::XmlNodeList;
 using XmlTest::describe;
 using XmlTest::parseText;
 using Strings = std::vector<std::string>;

@@ -58,11 +58,11 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     std::u16string model;
     std::size_t badOffset = 0;
-    if (!Norvik::fromUtf8(models.front(), model, badOffset))
+    if (!Norvik::Text::fromUtf8(models.front(), model, badOffset))
         return usageError(err, "the model file name is not valid UTF-8 (byte " +
                                    std::to_string(badOffset) + ")");
 
-    const Troubleshooter::XercesSession xerces;
+    const Tshost::XercesSession xerces;
     const Check::CheckReport report = Check::checkModel(model);
     if (json)
         Check::writeJson(report, out);

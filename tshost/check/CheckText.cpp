@@ -30,16 +30,16 @@ std::string inQuotes(std::u16string_view text) {
         }
     }
     escaped += u'"';
-    return Norvik::toUtf8(escaped);
+    return Norvik::Text::toUtf8(escaped);
 }
 
 std::string shown(std::u16string_view text) {
-    const bool plain = !text.empty() && Norvik::trimWhiteSpace(text).size() == text.size() &&
+    const bool plain = !text.empty() && Norvik::Text::trimWhiteSpace(text).size() == text.size() &&
                        std::none_of(text.begin(), text.end(), [](char16_t c) {
                            return c < 0x20 || c == 0x7F || c == u'"' || c == u',' || c == u'(' ||
                                   c == u')' || c == u' ';
                        });
-    return plain ? Norvik::toUtf8(text) : inQuotes(text);
+    return plain ? Norvik::Text::toUtf8(text) : inQuotes(text);
 }
 
 std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number) {

@@ -8,8 +8,8 @@
 
 namespace Tshost::Check {
 
-using Norvik::kAllMappingKinds;
-using Norvik::MappingKind;
+using Norvik::Mapping::kAllMappingKinds;
+using Norvik::Mapping::MappingKind;
 
 /// The role an attribute of `answer` plays in its file.
 enum class AttributeRole {
@@ -44,6 +44,5 @@ struct MappingRules {
 
 /// The rules of `kind`.
 const MappingRules& rulesOf(MappingKind kind);
-
 
 } // namespace Tshost::Check
