@@ -22,7 +22,7 @@
 
 namespace {
 
-using Tshost::Check::MappingKind;
+using Norvik::Mapping::MappingKind;
 
 double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();

@@ -13,12 +13,14 @@
 namespace Bench {
 
 /// The three kinds, in the order of the composite's children.
-constexpr MappingKind kKinds[] = {MappingKind::Product, MappingKind::Event, MappingKind::Eec};
+constexpr Norvik::Mapping::MappingKind kKinds[] = {Norvik::Mapping::MappingKind::Product,
+                                                   Norvik::Mapping::MappingKind::Event,
+                                                   Norvik::Mapping::MappingKind::Eec};
 /// Every generated file and case list starts from it, so that runs measure the same bytes.
 constexpr std::uint64_t kSeed = 20240611;
 
 /// The index of `kind`'s leaf in the composite, and of its file in a DataSet.
-inline std::size_t leafIndex(MappingKind kind) {
+inline std::size_t leafIndex(Norvik::Mapping::MappingKind kind) {
     return static_cast<std::size_t>(kind);
 }
 

@@ -17,6 +17,8 @@
 #include <memory>
 #include <stdexcept>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 namespace {
 

@@ -15,6 +15,8 @@
 #include <map>
 #include <stdexcept>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 namespace {
 

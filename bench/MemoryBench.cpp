@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 namespace {
 

@@ -16,8 +16,8 @@
 
 namespace {
 
+using Norvik::Mapping::MappingKind;
 using Tshost::Check::Finding;
-using Tshost::Check::MappingKind;
 
 /// "LINE:COLUMN MESSAGE" for each parse line the plug-in printed.
 std::vector<std::string> pluginParseLines(const std::string& printed) {

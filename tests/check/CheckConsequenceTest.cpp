@@ -18,8 +18,8 @@
 
 namespace {
 
+using Norvik::Mapping::MappingKind;
 using Tshost::Check::Finding;
-using Tshost::Check::MappingKind;
 using Tshost::Check::Severity;
 
 /// One question put to the plug-in after the file is loaded.

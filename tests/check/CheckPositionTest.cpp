@@ -13,8 +13,8 @@
 
 namespace {
 
+using Norvik::Mapping::MappingKind;
 using Tshost::Check::Finding;
-using Tshost::Check::MappingKind;
 
 TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
     struct Row {

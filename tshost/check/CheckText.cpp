@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 
 std::u16string_view viewOf(const char16_t* text) {

@@ -5,6 +5,9 @@
 #include "mapping/EventDataCode.h"
 #include "mapping/MappingFormat.h"
 
+using Norvik::Mapping::kAllMappingKinds;
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 namespace {
 

@@ -20,6 +20,9 @@
 #include <system_error>
 #include <unordered_map>
 
+using Norvik::Mapping::kAllMappingKinds;
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 namespace {
 

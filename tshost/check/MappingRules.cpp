@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 
 const AttributeRule* MappingRules::find(std::u16string_view name) const {

@@ -14,6 +14,8 @@
 #include <climits>
 #include <memory>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 
 ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
