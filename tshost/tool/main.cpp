@@ -4,6 +4,7 @@
 #include "BatchCommand.h"
 #include "CheckCommand.h"
 #include "CommandSupport.h"
+#include "ExplainCommand.h"
 #include "RunCommand.h"
 #include "ToolError.h"
 
@@ -28,6 +29,7 @@ const Subcommand kSubcommands[] = {
     {"run", &Tshost::kRunSummary, Tshost::runCommand},
     {"batch", &Tshost::kBatchSummary, Tshost::batchCommand},
     {"check", &Tshost::kCheckSummary, Tshost::checkCommand},
+    {"explain", &Tshost::kExplainSummary, Tshost::explainCommand},
 };
 
 void printHelp() {

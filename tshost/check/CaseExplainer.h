@@ -1,0 +1,71 @@
+#pragma once
+
+// Why one case gets the states it gets: the model's three mapping files read with the plug-in's
+// own readers (and once more with positions, as `tshost check` reads them), and each question's
+// look-up done again on that reading, with the entries it met on the way.
+
+#include "mapping/MappingFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tshost::Check {
+
+/// One host parameter of the case, in the order the host gives them.
+struct CaseParameter {
+    std::u16string name;
+    std::u16string value;
+};
+
+/// One part of a look-up key: the parameter it comes from and what the plug-in makes of it.
+struct KeyPart {
+    std::string parameter; ///< "ProductClass", "SourceId", "EventId" or "EventData"
+    bool given = false;
+    std::string value;  ///< as given, UTF-8
+    std::string readAs; ///< what the plug-in makes of it when that is not the text itself
+};
+
+/// A mapping-file entry that the explanation refers to.
+struct EntryReference {
+    std::string file;       ///< UTF-8
+    std::uint64_t line = 0; ///< 0 when the checker's pass could not place it
+    std::string key;        ///< as `keyText` writes it
+    std::int32_t state = 0;
+    std::string differs; ///< for a near key: how it differs from the key looked up
+};
+
+/// Why a question got no entry, or what is wrong with its file.
+struct Reason {
+    std::string kind;    ///< stable: "no-such-key", "no-marker", "no-comma", "file-missing", ...
+    std::string message; ///< UTF-8, lower-case
+};
+
+/// One question of the case, explained.
+struct QuestionExplanation {
+    Norvik::Mapping::MappingKind kind;
+    std::string question; ///< "WHAT_PRODUCT"
+    std::string file;     ///< the mapping file as the plug-in names it, UTF-8
+    std::vector<KeyPart> key;
+    /// The key as the table is searched for it, as `keyText` writes it.
+    std::string lookedUp;
+    /// The state count as the plug-in answers it: the table's distinct keys plus one.
+    std::int64_t stateCount = 1;
+    /// The state the look-up gives on this reading.
+    std::int32_t state = 0;
+    std::optional<EntryReference> answer;
+    /// Answer-0 entries that the product walk passed before it stopped (the one that answered
+    /// included); each is a warning in the host log.
+    std::vector<EntryReference> passedAnswerZero;
+    std::vector<EntryReference> nearKeys;
+    std::vector<Reason> reasons;
+};
+
+/// Explains each question of the case `parameters` for `modelFile` (given as ModelNetFile
+/// first, as a host gives it). Needs the XML parser library initialised; writes nothing to
+/// standard output.
+std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
+                                             const std::vector<CaseParameter>& parameters);
+
+} // namespace Tshost::Check

@@ -1,0 +1,64 @@
+#include "CaseRun.h"
+
+#include "CommandSupport.h"
+#include "ScopedLogSink.h"
+#include "ToolError.h"
+#include "common/StringFunctions.h"
+#include "hostmain/LogSink.h"
+#include "hostmain/XercesSession.h"
+#include "support/PluginLibrary.h"
+#include "support/StdoutRedirect.h"
+
+#include <cstdio>
+
+std::vector<Tshost::CaseArgument>
+Tshost::parseCaseArguments(const std::vector<Positional>& positionals) {
+    std::vector<CaseArgument> arguments;
+    for (std::size_t i = 1; i < positionals.size(); ++i) {
+        const Positional& argument = positionals[i];
+        const std::string where = "argument " + std::to_string(argument.argumentNumber);
+        const std::size_t equals = argument.text.find('=');
+        if (equals == std::string::npos)
+            throw usageError(where + ": expected NAME=VALUE, not '" + argument.text + "'");
+        if (equals == 0)
+            throw usageError(where + ": the parameter name before '=' is empty");
+        CaseArgument parameter;
+        parameter.name = argument.text.substr(0, equals);
+        parameter.value = argument.text.substr(equals + 1);
+        const std::u16string text = argumentText(argument);
+        const std::size_t equals16 = text.find(u'=');
+        parameter.name16 = text.substr(0, equals16);
+        parameter.value16 = text.substr(equals16 + 1);
+        arguments.push_back(std::move(parameter));
+    }
+    return arguments;
+}
+
+Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u16string& model,
+                                    std::vector<CaseArgument>& arguments, bool echoLog) {
+    CaseOutcome outcome;
+    // The sink runs inside the plug-in's call: nothing may leave it.
+    const ScopedLogSink sink([&outcome, echoLog](Troubleshooter::LogLevel level,
+                                                 const std::u16string& message) noexcept {
+        try {
+            if (echoLog)
+                std::fprintf(stderr, "%s\n", formatLogLine(level, message).c_str());
+            outcome.log.push_back({static_cast<int>(level), Norvik::Text::toUtf8(message)});
+        } catch (...) {
+        }
+    });
+    Support::StdoutRedirect capture;
+    {
+        const XercesSession xerces;
+        const Support::PluginLibrary plugin(pluginPath);
+        const Support::Collector root = plugin.create();
+        CollectorTree tree(*root);
+        tree.setParameter(kModelNetFile, model);
+        for (CaseArgument& argument : arguments)
+            argument.taken = tree.setParameter(argument.name16, argument.value16);
+        outcome.questions = tree.load();
+        tree.states(outcome.states);
+    }
+    outcome.pluginOutput = capture.stop();
+    return outcome;
+}

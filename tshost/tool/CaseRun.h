@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CollectorTree.h"
+#include "CommandLine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tshost {
+
+/// One NAME=VALUE of a case given on the command line.
+struct CaseArgument {
+    std::string name; ///< UTF-8, as given
+    std::string value;
+    std::u16string name16;
+    std::u16string value16;
+    bool taken = false; ///< whether a collector took it
+};
+
+/// One message the plug-in wrote to the host log.
+struct LogMessage {
+    int level;
+    std::string text; ///< UTF-8
+};
+
+/// What the plug-in answered for one case.
+struct CaseOutcome {
+    std::vector<Question> questions;
+    std::vector<std::int32_t> states;
+    std::vector<LogMessage> log;
+    std::string pluginOutput; ///< what the plug-in wrote to standard output
+};
+
+/// The NAME=VALUE arguments after the first positional (the model file); throws a usage error
+/// naming the argument that is not one.
+std::vector<CaseArgument> parseCaseArguments(const std::vector<Positional>& positionals);
+
+/// Loads the plug-in at `pluginPath`, gives it ModelNetFile=`model` and then `arguments` (whose
+/// `taken` it sets), and asks every question. What the plug-in writes to standard output while
+/// it is loaded, used and unloaded is captured, so that the tool's own output stays whole;
+/// log messages are kept and, with `echoLog`, written to standard error as they come.
+CaseOutcome runCase(const std::string& pluginPath, const std::u16string& model,
+                    std::vector<CaseArgument>& arguments, bool echoLog);
+
+} // namespace Tshost

@@ -1,0 +1,299 @@
+#include "ExplainCommand.h"
+
+#include "CaseExplainer.h"
+#include "CaseRun.h"
+#include "CommandLine.h"
+#include "CommandSupport.h"
+#include "PluginLocator.h"
+#include "ToolError.h"
+#include "hostmain/XercesSession.h"
+#include "support/JsonWriter.h"
+#include "support/ParseLines.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+const char* const Tshost::kExplainSummary = "say why one case gets the states it gets";
+
+namespace {
+
+using Tshost::Check::EntryReference;
+using Tshost::Check::QuestionExplanation;
+
+const char* const kUsage =
+    "usage: tshost explain MODEL_FILE [NAME=VALUE ...] [--plugin PATH] [--json]\n"
+    "\n"
+    "Runs one case through the plug-in, as 'tshost run' does, and says for each question why it\n"
+    "got its state: the key looked up (the numbers as the plug-in reads them, the code cut out\n"
+    "of EventData), the entry that answered as FILE:LINE with the answer-0 entries passed on the\n"
+    "way, or, when nothing answered, why: no such key, the keys near it, no usable EC= code, a\n"
+    "mapping file that is missing, unreadable or cut short. The files are read as 'tshost check'\n"
+    "reads them. Exit status 1 when that reading and the plug-in's answer disagree.\n"
+    "\n"
+    "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
+    "  --json         print one JSON document\n"
+    "  --help         show this help\n"
+    "\n"
+    "Log messages go to standard error; with --json they go into the document.\n";
+
+// A disagreement between the explanation and the plug-in, in the checker's words.
+struct Disagreement {
+    std::string question;
+    std::string message;
+};
+
+std::vector<Disagreement> compare(const Tshost::CaseOutcome& outcome,
+                                  const std::vector<QuestionExplanation>& explained) {
+    std::vector<Disagreement> found;
+    for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
+        const Tshost::Question& question = outcome.questions[i];
+        const QuestionExplanation* match = nullptr;
+        for (const QuestionExplanation& candidate : explained) {
+            if (candidate.question == question.id)
+                match = &candidate;
+        }
+        if (match == nullptr) {
+            found.push_back({question.id, "the plug-in asks " + question.id +
+                                              ", which no mapping file answers: it is not "
+                                              "explained"});
+            continue;
+        }
+        if (match->state != outcome.states[i] || match->stateCount != question.stateCount)
+            found.push_back(
+                {question.id,
+                 "the plug-in answered state " + std::to_string(outcome.states[i]) + " of " +
+                     std::to_string(question.stateCount) + ", the reading of " + match->file +
+                     " gives " + std::to_string(match->state) + " of " +
+                     std::to_string(match->stateCount) + ": the explanation may be wrong"});
+    }
+    return found;
+}
+
+std::string where(const EntryReference& entry) {
+    return entry.file + (entry.line != 0 ? ":" + std::to_string(entry.line) : "");
+}
+
+std::string entryText(const EntryReference& entry) {
+    std::string text = where(entry) + ": " + entry.key + " state " + std::to_string(entry.state);
+    if (!entry.differs.empty())
+        text += " (" + entry.differs + ")";
+    return text;
+}
+
+std::string keyText(const QuestionExplanation& question) {
+    std::string text;
+    for (const Tshost::Check::KeyPart& part : question.key) {
+        if (!text.empty())
+            text += ", ";
+        text += part.parameter + (part.given ? " \"" + part.value + "\"" : " not given");
+        if (!part.readAs.empty())
+            text += " read as " + part.readAs;
+    }
+    return text;
+}
+
+void printText(const Tshost::CaseOutcome& outcome,
+               const std::vector<QuestionExplanation>& explained) {
+    std::string text;
+    for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
+        const Tshost::Question& asked = outcome.questions[i];
+        text += asked.id + "  state " + std::to_string(outcome.states[i]) + " of " +
+                std::to_string(asked.stateCount) + " states (" + asked.collector + ")\n";
+        for (const QuestionExplanation& question : explained) {
+            if (question.question != asked.id)
+                continue;
+            text += "  key: " + keyText(question) + " -> " + question.lookedUp + "\n";
+            for (const EntryReference& zero : question.passedAnswerZero)
+                text += "  passed: " + entryText(zero) + " (answer 0: a warning in the host log)\n";
+            if (question.answer)
+                text += "  answered by: " + entryText(*question.answer) +
+                        (question.answer->state == 0 && question.passedAnswerZero.empty()
+                             ? " (answer 0: a warning in the host log)\n"
+                             : "\n");
+            for (const Tshost::Check::Reason& reason : question.reasons)
+                text += "  why: " + reason.message + "\n";
+            for (const EntryReference& near : question.nearKeys)
+                text += "  near: " + entryText(near) + "\n";
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void writeEntry(Tshost::Support::JsonWriter& json, const EntryReference& entry) {
+    json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+    json.key("file");
+    json.string(entry.file);
+    json.key("line");
+    json.number(entry.line);
+    json.key("key");
+    json.string(entry.key);
+    json.key("state");
+    json.number(entry.state);
+    if (!entry.differs.empty()) {
+        json.key("differs");
+        json.string(entry.differs);
+    }
+    json.endObject();
+}
+
+void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& asked,
+                   std::int32_t state, const QuestionExplanation* question) {
+    json.beginObject();
+    json.key("id");
+    json.string(asked.id);
+    json.key("collector");
+    json.string(asked.collector);
+    json.key("states");
+    json.number(asked.stateCount);
+    json.key("state");
+    json.number(state);
+    if (question == nullptr) {
+        json.endObject();
+        return;
+    }
+    json.key("file");
+    json.string(question->file);
+    json.key("lookedUp");
+    json.string(question->lookedUp);
+    json.key("key");
+    json.beginArray();
+    for (const Tshost::Check::KeyPart& part : question->key) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("parameter");
+        json.string(part.parameter);
+        json.key("given");
+        json.boolean(part.given);
+        json.key("value");
+        json.string(part.value);
+        if (!part.readAs.empty()) {
+            json.key("readAs");
+            json.string(part.readAs);
+        }
+        json.endObject();
+    }
+    json.endArray();
+    if (question->answer) {
+        json.key("answer");
+        writeEntry(json, *question->answer);
+    }
+    json.key("passedAnswerZero");
+    json.beginArray();
+    for (const EntryReference& entry : question->passedAnswerZero)
+        writeEntry(json, entry);
+    json.endArray();
+    json.key("reasons");
+    json.beginArray();
+    for (const Tshost::Check::Reason& reason : question->reasons) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("kind");
+        json.string(reason.kind);
+        json.key("message");
+        json.string(reason.message);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("nearKeys");
+    json.beginArray();
+    for (const EntryReference& entry : question->nearKeys)
+        writeEntry(json, entry);
+    json.endArray();
+    json.endObject();
+}
+
+void printJson(const Tshost::CaseOutcome& outcome,
+               const std::vector<QuestionExplanation>& explained,
+               const std::vector<Disagreement>& disagreements, const std::string& modelFile,
+               const std::string& pluginPath) {
+    Tshost::Support::JsonWriter json;
+    json.beginObject();
+    json.key("model");
+    json.string(modelFile);
+    json.key("plugin");
+    json.string(pluginPath);
+    json.key("questions");
+    json.beginArray();
+    for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
+        const QuestionExplanation* match = nullptr;
+        for (const QuestionExplanation& question : explained) {
+            if (question.question == outcome.questions[i].id)
+                match = &question;
+        }
+        writeQuestion(json, outcome.questions[i], outcome.states[i], match);
+    }
+    json.endArray();
+    json.key("errors");
+    json.beginArray();
+    for (const Disagreement& disagreement : disagreements) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("question");
+        json.string(disagreement.question);
+        json.key("message");
+        json.string(disagreement.message);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("log");
+    json.beginArray();
+    for (const Tshost::LogMessage& message : outcome.log) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("level");
+        json.number(message.level);
+        json.key("message");
+        json.string(message.text);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("pluginOutput");
+    json.beginArray();
+    for (const std::string& line : Tshost::Support::splitLines(outcome.pluginOutput))
+        json.string(line);
+    json.endArray();
+    json.endObject();
+    std::fwrite(json.text().data(), 1, json.text().size(), stdout);
+}
+
+} // namespace
+
+int Tshost::explainCommand(const std::vector<std::string>& argv) {
+    const CommandLine line(argv, 2, {{"--plugin", true}, {"--json", false}, {"--help", false}});
+    if (line.has("--help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::vector<Positional>& positionals = line.positionals();
+    if (positionals.empty())
+        throw usageError("missing MODEL_FILE");
+    const std::string& modelFile = positionals[0].text;
+    const std::u16string model = argumentText(positionals[0]);
+    std::vector<CaseArgument> arguments = parseCaseArguments(positionals);
+    const bool json = line.has("--json");
+    requireReadableFile(modelFile, "model file");
+    const std::string pluginPath = locatePlugin(line.value("--plugin"));
+
+    const CaseOutcome outcome = runCase(pluginPath, model, arguments, !json);
+    std::vector<Check::CaseParameter> parameters;
+    for (const CaseArgument& argument : arguments)
+        parameters.push_back({argument.name16, argument.value16});
+    std::vector<QuestionExplanation> explained;
+    {
+        const XercesSession xerces;
+        explained = Check::explainCase(model, parameters);
+    }
+    const std::vector<Disagreement> disagreements = compare(outcome, explained);
+    if (json) {
+        printJson(outcome, explained, disagreements, modelFile, pluginPath);
+    } else {
+        std::fwrite(outcome.pluginOutput.data(), 1, outcome.pluginOutput.size(), stderr);
+        for (const CaseArgument& argument : arguments) {
+            if (!argument.taken)
+                printMessage("warning: no collector takes the parameter '" + argument.name + "'");
+        }
+        printText(outcome, explained);
+        for (const Disagreement& disagreement : disagreements)
+            printMessage("error: " + disagreement.question + ": " + disagreement.message);
+    }
+    if (std::fflush(stdout) != 0)
+        throw failure(std::string("cannot write standard output: ") + std::strerror(errno));
+    return disagreements.empty() ? 0 : 1;
+}
