@@ -1,0 +1,421 @@
+// `tshost explain`: one case through the plug-in, each question's state with its reason, on a
+// coffee-machine model in a folder whose name has spaces and non-ASCII letters.
+
+#include "JsonValue.h"
+#include "TestSupport.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using ToolTest::JsonValue;
+using ToolTest::runTool;
+
+// Product table order (UTF-16 code units) is " Crema 9 ", "Alpha", "Barista One", "Duo": the walk
+// passes the answer-0 entry Alpha before it reaches the last two.
+const char* const kProducts = "<product_evidence>\n"
+                              "  <answer product_class=\"Barista One\" state=\"1\"/>\n"
+                              "  <answer product_class=\"Alpha\" state=\"0\"/>\n"
+                              "  <answer product_class=\" Crema 9 \" state=\"3\"/>\n"
+                              "  <answer product_class=\"Duo\" state=\"4\"/>\n"
+                              "</product_evidence>\n";
+const char* const kEvents = "<event_evidence>\n"
+                            "  <answer source_id=\"BREWER\" event_id=\"12\" state=\"1\"/>\n"
+                            "  <answer source_id=\"BREWER\" event_id=\"40\" state=\"2\"/>\n"
+                            "  <answer source_id=\"Grinder\" event_id=\"7\" state=\"3\"/>\n"
+                            "</event_evidence>\n";
+const char* const kEecs = "<eec_evidence>\n"
+                          "  <answer event_id=\"12\" eec=\"W01\" state=\"1\"/>\n"
+                          "  <answer event_id=\"40\" eec=\"W02\" state=\"2\"/>\n"
+                          "</eec_evidence>\n";
+
+class Explain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = root.path() + "/Kaffee Maschine \xC3\xBC";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        model = write("coffee.net", "");
+        write("coffee_products.xml", kProducts);
+        write("coffee_events.xml", kEvents);
+        write("coffee_eecs.xml", kEecs);
+    }
+
+    std::string write(const std::string& name, const std::string& content) const {
+        return root.write(folder.substr(root.path().size() + 1) + "/" + name, content);
+    }
+
+    static std::vector<std::string> withParameters(std::vector<std::string> arguments,
+                                                   const std::vector<std::string>& parameters) {
+        arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+        return arguments;
+    }
+
+    TestSupport::TempDir root;
+    std::string folder;
+    std::string model;
+};
+
+struct ExplainCase {
+    const char* reason;
+    std::vector<std::string> parameters;
+    std::size_t question; ///< 0 WHAT_PRODUCT, 1 WHAT_EVENT, 2 WHAT_EEC
+    int pluginState;      ///< what `tshost run` answers
+    int answerLine;       ///< the entry that answered, 0 for none
+    const char* reasonKind;
+    int nearLine; ///< the first near key's line, 0 for none
+    const char* nearDiffers;
+    std::vector<int> passedZeroLines;
+    const char* readAs; ///< of the key's last part, "" when it reads as written
+};
+
+const ExplainCase kCases[] = {
+    {"answered after the walk passed an answer-0 entry",
+     {"ProductClass=duo"},
+     0,
+     4,
+     5,
+     "",
+     0,
+     "",
+     {3},
+     ""},
+    {"answered by an answer-0 entry, which warns",
+     {"ProductClass=alpha"},
+     0,
+     0,
+     3,
+     "",
+     0,
+     "",
+     {3},
+     ""},
+    {"product class with surrounding white space in the file",
+     {"ProductClass=Crema 9"},
+     0,
+     0,
+     0,
+     "no-such-key",
+     4,
+     "differs only in surrounding white space",
+     {3},
+     ""},
+    {"event id with leading space read as a number",
+     {"SourceId=BREWER", "EventId= 12"},
+     1,
+     1,
+     2,
+     "",
+     0,
+     "",
+     {},
+     "12"},
+    {"event id with trailing letters read as a number",
+     {"SourceId=BREWER", "EventId=12abc"},
+     1,
+     1,
+     2,
+     "",
+     0,
+     "",
+     {},
+     "12"},
+    {"same source, other event id",
+     {"SourceId=BREWER", "EventId=13"},
+     1,
+     0,
+     0,
+     "no-such-key",
+     2,
+     "same source id, event id 12",
+     {},
+     ""},
+    {"source id differs in case",
+     {"SourceId=grinder", "EventId=7"},
+     1,
+     0,
+     0,
+     "no-such-key",
+     4,
+     "source id differs only in case",
+     {},
+     ""},
+    {"source id with a trailing space",
+     {"SourceId=Grinder ", "EventId=7"},
+     1,
+     0,
+     0,
+     "no-such-key",
+     4,
+     "source id differs only in surrounding white space",
+     {},
+     ""},
+    {"code cut out of EventData",
+     {"EventId=12", "EventData=tank=low,EC=W01,x"},
+     2,
+     1,
+     2,
+     "",
+     0,
+     "",
+     {},
+     "code \"W01\""},
+    {"no EC= marker in EventData",
+     {"EventId=12", "EventData=tank=low"},
+     2,
+     0,
+     0,
+     "no-marker",
+     0,
+     "",
+     {},
+     "code \"\""},
+    {"EC= with no comma after the code",
+     {"EventId=12", "EventData=tank=low,EC=W01"},
+     2,
+     0,
+     0,
+     "no-comma",
+     2,
+     "the code that EventData gives with a comma after it",
+     {},
+     "code \"\""},
+    {"code differs in case",
+     {"EventId=12", "EventData=EC=w01,"},
+     2,
+     0,
+     0,
+     "no-such-key",
+     2,
+     "code differs only in case",
+     {},
+     "code \"w01\""},
+    {"same code, other event id",
+     {"EventId=40", "EventData=EC=W01,"},
+     2,
+     0,
+     0,
+     "no-such-key",
+     2,
+     "same code, event id 12",
+     {},
+     "code \"W01\""},
+};
+
+bool hasReason(const JsonValue& question, const std::string& kind) {
+    for (const JsonValue& reason : question["reasons"].asArray()) {
+        if (reason["kind"].asString() == kind)
+            return true;
+    }
+    return false;
+}
+
+// What `tshost run --json` answers for the question: the plug-in's state, found without explain.
+int pluginState(const std::vector<std::string>& arguments, std::size_t question) {
+    const auto result = runTool(arguments);
+    if (result.exitCode != 0)
+        return -1;
+    return static_cast<int>(
+        JsonValue::parse(result.out)["questions"][question]["state"].asNumber());
+}
+
+TEST_F(Explain, GivesEachQuestionItsReasonBesideThePluginsState) {
+    for (const ExplainCase& example : kCases) {
+        SCOPED_TRACE(example.reason);
+        EXPECT_EQ(pluginState(withParameters({"run", model, "--json"}, example.parameters),
+                              example.question),
+                  example.pluginState);
+        const auto result =
+            runTool(withParameters({"explain", model, "--json"}, example.parameters));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const JsonValue document = JsonValue::parse(result.out);
+        EXPECT_TRUE(document["errors"].asArray().empty());
+        const JsonValue& question = document["questions"][example.question];
+        EXPECT_EQ(question["state"].asNumber(), example.pluginState);
+        if (example.answerLine != 0) {
+            ASSERT_TRUE(question.has("answer"));
+            EXPECT_EQ(question["answer"]["line"].asNumber(), example.answerLine);
+            EXPECT_EQ(question["answer"]["state"].asNumber(), example.pluginState);
+            EXPECT_TRUE(question["reasons"].asArray().empty());
+        } else {
+            EXPECT_FALSE(question.has("answer"));
+            EXPECT_TRUE(hasReason(question, example.reasonKind));
+        }
+        const auto& near = question["nearKeys"].asArray();
+        if (example.nearLine != 0) {
+            ASSERT_FALSE(near.empty());
+            EXPECT_EQ(near[0]["line"].asNumber(), example.nearLine);
+            EXPECT_EQ(near[0]["differs"].asString(), example.nearDiffers);
+            EXPECT_EQ(near[0]["file"].asString().rfind(folder, 0), 0u);
+        } else {
+            EXPECT_TRUE(near.empty());
+        }
+        std::vector<int> passed;
+        for (const JsonValue& entry : question["passedAnswerZero"].asArray())
+            passed.push_back(static_cast<int>(entry["line"].asNumber()));
+        EXPECT_EQ(passed, example.passedZeroLines);
+        const auto& key = question["key"].asArray();
+        ASSERT_FALSE(key.empty());
+        const JsonValue& last = key.back();
+        EXPECT_EQ(last.has("readAs") ? last["readAs"].asString() : "", example.readAs);
+        // Every answer-0 entry the product walk passed is one warning in the host log (the
+        // other two files have none).
+        std::size_t warnings = 0;
+        for (const JsonValue& message : document["log"].asArray())
+            warnings += message["level"].asNumber() == 2 ? 1 : 0;
+        EXPECT_EQ(warnings, document["questions"][0]["passedAnswerZero"].asArray().size());
+    }
+}
+
+TEST_F(Explain, TextNamesTheKeyTheEntryAndTheEntriesPassed) {
+    const auto result = runTool({"explain", model, "ProductClass=duo", "SourceId=BREWER",
+                                 "EventId= 12", "EventData=tank=low,EC=W01"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string products = folder + "/coffee_products.xml";
+    const std::string events = folder + "/coffee_events.xml";
+    const std::string eecs = folder + "/coffee_eecs.xml";
+    EXPECT_EQ(
+        result.out,
+        "WHAT_PRODUCT  state 4 of 5 states (ProductEvidenceCollector)\n"
+        "  key: ProductClass \"duo\" -> duo\n"
+        "  passed: " +
+            products +
+            ":3: Alpha state 0 (answer 0: a warning in the host log)\n"
+            "  answered by: " +
+            products +
+            ":5: Duo state 4\n"
+            "WHAT_EVENT  state 1 of 4 states (EventEvidenceCollector)\n"
+            "  key: SourceId \"BREWER\", EventId \" 12\" read as 12 -> (BREWER, 12)\n"
+            "  answered by: " +
+            events +
+            ":2: (BREWER, 12) state 1\n"
+            "WHAT_EEC  state 0 of 3 states (EecEvidenceCollector)\n"
+            "  key: EventId \" 12\" read as 12, EventData \"tank=low,EC=W01\" read as code \"\" "
+            "-> (12, \"\")\n"
+            "  why: EventData holds \"EC=\" but no comma after the code, so the code is empty: "
+            "the plug-in takes the code up to the next comma only (write \"EC=W01,\")\n"
+            "  why: no entry has the key (12, \"\")\n"
+            "  near: " +
+            eecs +
+            ":2: (12, W01) state 1 (the code that EventData gives with a "
+            "comma after it)\n");
+    EXPECT_NE(result.err.find("Answer 0 is associated with a productclass"), std::string::npos);
+}
+
+// Files that give state 0 whatever the key: missing, not readable as a file, cut short before
+// the entry that would have answered.
+TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
+    write("broken_products.xml", "<product_evidence>\n"
+                                 "  <answer product_class=\"Duo\" state=\"1\"/>\n"
+                                 "  <answer product_class=\"Trio\" state=2/>\n"
+                                 "  <answer product_class=\"Quattro\" state=\"3\"/>\n"
+                                 "</product_evidence>\n");
+    ASSERT_EQ(::mkdir((folder + "/broken_events.xml").c_str(), 0700), 0);
+    const std::string broken = write("broken.net", "");
+    const struct {
+        const char* name;
+        std::vector<std::string> parameters;
+        std::size_t question;
+        int pluginState;
+        const char* reasonKind;
+        const char* messageHas;
+    } cases[] = {
+        {"cut short before the entry",
+         {"ProductClass=Quattro"},
+         0,
+         0,
+         "file-cut-short",
+         "broken_products.xml:3:"},
+        {"an entry before the cut still answers",
+         {"ProductClass=Duo"},
+         0,
+         1,
+         "file-cut-short",
+         "keeps the 1 entry before this point"},
+        {"a folder in the file's place",
+         {"SourceId=BREWER", "EventId=12"},
+         1,
+         0,
+         "file-unreadable",
+         "broken_events.xml: not a regular file"},
+        {"no file at all",
+         {"EventId=12", "EventData=EC=W01,"},
+         2,
+         0,
+         "file-missing",
+         "broken_eecs.xml: no such file"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        EXPECT_EQ(pluginState(withParameters({"run", broken, "--json"}, example.parameters),
+                              example.question),
+                  example.pluginState);
+        const auto result =
+            runTool(withParameters({"explain", broken, "--json"}, example.parameters));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const JsonValue document = JsonValue::parse(result.out);
+        const JsonValue& question = document["questions"][example.question];
+        EXPECT_EQ(question["state"].asNumber(), example.pluginState);
+        bool found = false;
+        for (const JsonValue& reason : question["reasons"].asArray()) {
+            if (reason["kind"].asString() == example.reasonKind) {
+                found = true;
+                EXPECT_NE(reason["message"].asString().find(example.messageHas), std::string::npos)
+                    << reason["message"].asString();
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(Explain, ModelNetFileAmongTheParametersReplacesTheModelAsInThePlugin) {
+    write("other_products.xml", "<product_evidence>\n"
+                                "  <answer product_class=\"Duo\" state=\"7\"/>\n"
+                                "</product_evidence>\n");
+    const std::string other = folder + "/other.net";
+    const auto result =
+        runTool({"explain", model, "ModelNetFile=" + other, "ProductClass=Duo", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const JsonValue question = JsonValue::parse(result.out)["questions"][0];
+    EXPECT_EQ(question["state"].asNumber(), 7);
+    EXPECT_EQ(question["answer"]["file"].asString(), folder + "/other_products.xml");
+}
+
+// A plug-in that answers WHAT_PRODUCT 1 of 2 while the files give 0 of 5: the explanation is
+// then not the plug-in's, and explain says so as an error.
+TEST_F(Explain, SaysSoWhenItsReadingAndThePluginsAnswerDisagree) {
+    const auto text =
+        runTool({"explain", model, "ProductClass=Zebra", "--plugin", FIXED_ANSWER_PLUGIN_PATH});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_NE(text.out.find("WHAT_PRODUCT  state 1 of 2 states (FixedAnswerCollector)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.err.find("tshost: error: WHAT_PRODUCT: the plug-in answered state 1 of 2, the "
+                            "reading of " +
+                            folder + "/coffee_products.xml gives 0 of 5"),
+              std::string::npos)
+        << text.err;
+
+    const auto json = runTool(
+        {"explain", model, "ProductClass=Duo", "--json", "--plugin", FIXED_ANSWER_PLUGIN_PATH});
+    EXPECT_EQ(json.exitCode, 1);
+    const JsonValue document = JsonValue::parse(json.out);
+    ASSERT_EQ(document["errors"].asArray().size(), 1u);
+    EXPECT_EQ(document["errors"][0]["question"].asString(), "WHAT_PRODUCT");
+    EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
+    EXPECT_EQ(document["questions"][0]["answer"]["state"].asNumber(), 4);
+}
+
+TEST(ExplainCommand, RejectsWhatRunRejects) {
+    const std::string model = ToolTest::exampleDirectory() + "/printer.net";
+    const auto missing = runTool({"explain", model + ".gone"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot read model file"), std::string::npos);
+    const auto bad = runTool({"explain", model, "ProductClass"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("expected NAME=VALUE"), std::string::npos);
+}
+
+} // namespace
