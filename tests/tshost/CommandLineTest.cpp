@@ -26,11 +26,12 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
         std::string begins;
         std::vector<std::string> mentions;
     } cases[] = {
-        {{"--help"}, "usage: tshost COMMAND", {"\n  run ", "\n  batch "}},
+        {{"--help"}, "usage: tshost COMMAND", {"\n  run ", "\n  batch ", "\n  explain "}},
         {{"run", "--help"}, "usage: tshost run MODEL_FILE", {"--plugin PATH", "--json"}},
         {{"batch", exampleModel(), "--help"},
          "usage: tshost batch MODEL_FILE CASES.csv",
-         {"-o FILE"}},
+         {"-o FILE", "--expect"}},
+        {{"explain", "--help"}, "usage: tshost explain MODEL_FILE", {"--plugin PATH", "--json"}},
         {{"--version"}, "tshost " TSHOST_VERSION "\n", {}},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "CommandSupport.h"
 #include "CsvReader.h"
 #include "CsvWriter.h"
+#include "ExpectedStates.h"
 #include "PluginLocator.h"
 #include "ProgressLine.h"
 #include "ScopedLogSink.h"
@@ -20,13 +21,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 const char* const Tshost::kBatchSummary = "replay recorded cases from a CSV file";
 
 namespace {
 
 const char* const kUsage =
-    "usage: tshost batch MODEL_FILE CASES.csv [--plugin PATH] [-o OUT.csv]\n"
+    "usage: tshost batch MODEL_FILE CASES.csv [--plugin PATH] [-o OUT.csv] [--expect]\n"
     "\n"
     "Replays recorded cases. CASES.csv is CSV (RFC 4180, UTF-8, CRLF or LF line ends; '-' reads\n"
     "standard input) whose header row names the parameters, e.g.\n"
@@ -37,6 +39,11 @@ const char* const kUsage =
     "\n"
     "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
     "  -o FILE        write the CSV to FILE instead of standard output\n"
+    "  --expect       CASES.csv holds a column per question id (as a batch writes it): compare\n"
+    "                 each row's states with the plug-in's, print each difference as\n"
+    "                 'CASES.csv:LINE: ID expected E, got S' and a summary on standard output,\n"
+    "                 and exit with 1 when any differs. Those columns are no parameters; the\n"
+    "                 CSV is written only with -o, with the new states.\n"
     "  --help         show this help\n"
     "\n"
     "Log messages, and anything the plug-in writes to standard output, go to standard error.\n";
@@ -71,8 +78,12 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
 // Streams the rows from `reader` to `output` through one plug-in instance. What the plug-in
 // writes to standard output goes to standard error meanwhile, so that it can never mix with CSV
 // written to standard output.
+// With `expect`, the columns named by question ids are compared with the plug-in's answers,
+// into `expected` and `differences`, and `output` may be null.
 void replay(Tshost::CsvReader& reader, const std::string& casesName, const Header& header,
-            const std::string& pluginPath, const std::u16string& model, std::FILE* output) {
+            const std::string& pluginPath, const std::u16string& model, std::FILE* output,
+            bool expect, std::optional<Tshost::ExpectedStates>& expected,
+            std::vector<std::string>& differences) {
     Tshost::ProgressLine progress;
     std::size_t currentLine = 0;
     // The sink runs inside the plug-in's call: nothing may leave it.
@@ -98,11 +109,28 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
     const std::vector<Tshost::Question>& questions = tree.load();
     std::fflush(stdout);
 
+    if (expect) {
+        expected.emplace(header.fields, questions);
+        if (expected->empty())
+            throw Tshost::failure(
+                casesName + ": --expect needs a column named by a question id (such as " +
+                (questions.empty() ? std::string("WHAT_PRODUCT") : questions.front().id) +
+                ") in the header");
+    }
+    auto isParameter = [&expected](std::size_t field) {
+        return !expected || !expected->isExpectation(field);
+    };
     Tshost::CsvWriter writer(output, reader.lineEnding());
-    std::vector<std::string> fields = header.fields;
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        if (isParameter(i))
+            fields.push_back(header.fields[i]);
+    }
     for (const Tshost::Question& question : questions)
         fields.push_back(question.id);
-    writer.write(fields);
+    if (output != nullptr)
+        writer.write(fields);
+    std::vector<std::string> row;
 
     std::u16string value;
     std::vector<std::int32_t> states;
@@ -115,6 +143,8 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
                                   " fields as in the header, found " +
                                   std::to_string(fields.size()));
         for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!isParameter(i))
+                continue;
             std::size_t bad = 0;
             Norvik::Text::fromUtf8(fields[i], value, bad); // valid: the reader checked it
             const bool taken = tree.setParameter(header.names[i], value);
@@ -126,9 +156,17 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
             }
         }
         tree.states(states);
+        if (expected)
+            expected->compare(casesName, currentLine, fields, states, differences);
+        row.clear();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (isParameter(i))
+                row.push_back(std::move(fields[i]));
+        }
         for (const std::int32_t state : states)
-            fields.push_back(std::to_string(state));
-        writer.write(fields);
+            row.push_back(std::to_string(state));
+        if (output != nullptr)
+            writer.write(row);
         progress.update(++rows);
     }
     progress.clear();
@@ -137,7 +175,8 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
 } // namespace
 
 int Tshost::batchCommand(const std::vector<std::string>& argv) {
-    const CommandLine line(argv, 2, {{"--plugin", true}, {"-o", true}, {"--help", false}});
+    const CommandLine line(
+        argv, 2, {{"--plugin", true}, {"-o", true}, {"--expect", false}, {"--help", false}});
     if (line.has("--help")) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -165,10 +204,27 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
         throw failure("cannot read cases file '" + casesPath + "': " + std::strerror(errno));
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
 
-    AtomicOutput output(outputPath);
+    // Checking against the recorded states writes a CSV only when asked to.
+    const bool expect = line.has("--expect");
+    std::optional<AtomicOutput> output;
+    if (!expect || line.has("-o"))
+        output.emplace(outputPath);
     CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
     const Header header = readHeader(reader, casesName);
-    replay(reader, casesName, header, pluginPath, model, output.file());
-    output.commit();
-    return 0;
+    std::optional<ExpectedStates> expected;
+    std::vector<std::string> differences;
+    replay(reader, casesName, header, pluginPath, model, output ? output->file() : nullptr, expect,
+           expected, differences);
+    if (output)
+        output->commit();
+    if (!expected)
+        return 0;
+    std::string report;
+    for (const std::string& difference : differences)
+        report += difference + "\n";
+    report += expected->summary(casesName) + "\n";
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        throw failure(std::string("cannot write standard output: ") + std::strerror(errno));
+    return expected->anyDiffers() ? 1 : 0;
 }

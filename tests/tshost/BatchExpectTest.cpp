@@ -1,0 +1,180 @@
+// `tshost batch --expect`: the cases a batch wrote, replayed against changed mapping files.
+
+#include "CsvTable.h"
+#include "JsonValue.h"
+#include "TestSupport.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using ToolTest::CsvRecord;
+using ToolTest::parseCsv;
+using ToolTest::runTool;
+
+const char* const kFiles[] = {"printer.net", "printer_products.xml", "printer_events.xml",
+                              "printer_eecs.xml"};
+const std::vector<std::string> kQuestionIds = {"WHAT_PRODUCT", "WHAT_EVENT", "WHAT_EEC"};
+constexpr std::size_t kParameterColumns = 4;
+
+// The example's model, copied so that one entry can be edited.
+class BatchExpect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kFiles)
+            folder.write(name, ToolTest::readFile(ToolTest::exampleDirectory() + "/" + name));
+        model = folder.file("printer.net");
+        ToolTest::ToolOptions options;
+        options.workDirectory = folder.path();
+        const auto written = runTool(
+            {"batch", model, ToolTest::exampleDirectory() + "/cases.csv", "-o", "recorded.csv"},
+            options);
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        recorded = folder.file("recorded.csv");
+    }
+
+    void edit(const std::string& name, const std::string& from, const std::string& to) const {
+        std::string text = ToolTest::readFile(folder.file(name));
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        folder.write(name, text);
+    }
+
+    ToolTest::ToolResult expect(const std::vector<std::string>& more = {}) const {
+        ToolTest::ToolOptions options;
+        options.workDirectory = folder.path();
+        std::vector<std::string> arguments{"batch", model, "recorded.csv", "--expect"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runTool(arguments, options);
+    }
+
+    TestSupport::TempDir folder;
+    std::string model;
+    std::string recorded;
+};
+
+// The states `tshost run --json` gives now for one recorded row: the reference, found one case
+// at a time without batch.
+std::vector<std::string> statesFromRun(const std::string& model, const CsvRecord& header,
+                                       const CsvRecord& row) {
+    std::vector<std::string> arguments{"run", model, "--json"};
+    for (std::size_t i = 0; i < kParameterColumns; ++i)
+        arguments.push_back(header[i] + "=" + row[i]);
+    const auto result = runTool(arguments);
+    if (result.exitCode != 0)
+        throw std::runtime_error("run failed: " + result.err);
+    const ToolTest::JsonValue document = ToolTest::JsonValue::parse(result.out);
+    std::vector<std::string> states;
+    for (const auto& question : document["questions"].asArray())
+        states.push_back(std::to_string(static_cast<int>(question["state"].asNumber())));
+    return states;
+}
+
+// The report lines for the rows whose recorded states differ from what run answers now. A record
+// starts one line after the previous one ends (the recorded file has LF endings, no blank lines).
+std::vector<std::string> differencesFromRun(const std::string& model, const std::string& csv) {
+    const std::vector<CsvRecord> records = parseCsv(csv);
+    std::vector<std::string> lines;
+    std::size_t line = 1;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        if (r > 0) {
+            const std::vector<std::string> now = statesFromRun(model, records[0], records[r]);
+            for (std::size_t q = 0; q < kQuestionIds.size(); ++q) {
+                const std::string& was = records[r][kParameterColumns + q];
+                if (was != now[q])
+                    lines.push_back("recorded.csv:" + std::to_string(line) + ": " +
+                                    kQuestionIds[q] + " expected " + was + ", got " + now[q]);
+            }
+        }
+        for (const std::string& field : records[r])
+            line += static_cast<std::size_t>(std::count(field.begin(), field.end(), '\n'));
+        ++line;
+    }
+    return lines;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST_F(BatchExpect, PassesOnTheCasesAsBatchWroteThem) {
+    const auto result = expect();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "recorded.csv: 20 rows, none differs (WHAT_PRODUCT 0, WHAT_EVENT 0, WHAT_EEC 0)\n");
+    EXPECT_EQ(ToolTest::listFolder(folder.path()).size(), std::size(kFiles) + 1)
+        << "no CSV is written without -o";
+}
+
+// One entry edited in one file: the report names exactly the rows and questions whose answer
+// changed, as run finds them case by case, and nothing else.
+TEST_F(BatchExpect, AfterAOneEntryEditNamesExactlyTheRowsAndQuestionsThatChanged) {
+    const struct {
+        const char* name;
+        const char* file;
+        const char* from;
+        const char* to;
+        std::size_t rowsChanged;
+        const char* summary;
+    } edits[] = {
+        {"an event's state", "printer_events.xml", "event_id=\"1002\" state=\"2\"",
+         "event_id=\"1002\" state=\"7\"", 3, "3 differ (WHAT_PRODUCT 0, WHAT_EVENT 3, WHAT_EEC 0)"},
+        {"a code's state", "printer_eecs.xml", "eec=\"F11\" state=\"6\"", "eec=\"F11\" state=\"2\"",
+         2, "2 differ (WHAT_PRODUCT 0, WHAT_EVENT 0, WHAT_EEC 2)"},
+        {"the case twin's winner removed", "printer_products.xml",
+         "<answer product_class=\"MF-500\" state=\"4\"/>", "", 4,
+         "4 differ (WHAT_PRODUCT 4, WHAT_EVENT 0, WHAT_EEC 0)"},
+    };
+    const std::string csv = ToolTest::readFile(recorded);
+    for (const auto& change : edits) {
+        SCOPED_TRACE(change.name);
+        for (const char* name : kFiles)
+            folder.write(name, ToolTest::readFile(ToolTest::exampleDirectory() + "/" + name));
+        edit(change.file, change.from, change.to);
+        const std::vector<std::string> wanted = differencesFromRun(model, csv);
+        ASSERT_EQ(wanted.size(), change.rowsChanged);
+
+        const auto result = expect();
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        std::vector<std::string> lines = linesOf(result.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "recorded.csv: 20 rows, " + std::string(change.summary));
+        lines.pop_back();
+        EXPECT_EQ(lines, wanted);
+    }
+}
+
+TEST_F(BatchExpect, WritesTheNewStatesWithOutputAsABatchWould) {
+    edit("printer_eecs.xml", "eec=\"F11\" state=\"6\"", "eec=\"F11\" state=\"2\"");
+    const auto checked = expect({"-o", "new.csv"});
+    EXPECT_EQ(checked.exitCode, 1);
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    const auto fresh =
+        runTool({"batch", model, ToolTest::exampleDirectory() + "/cases.csv"}, options);
+    ASSERT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(ToolTest::readFile(folder.file("new.csv")), fresh.out)
+        << "the recorded columns are replaced, not passed on as parameters";
+}
+
+TEST_F(BatchExpect, NeedsAColumnNamedByAQuestion) {
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    const auto result =
+        runTool({"batch", model, ToolTest::exampleDirectory() + "/cases.csv", "--expect"}, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("--expect needs a column named by a question id"), std::string::npos)
+        << result.err;
+}
+
+} // namespace
