@@ -5,6 +5,7 @@
 #include "CheckCommand.h"
 #include "CommandSupport.h"
 #include "ExplainCommand.h"
+#include "InfoCommand.h"
 #include "RunCommand.h"
 #include "ToolError.h"
 
@@ -30,6 +31,7 @@ const Subcommand kSubcommands[] = {
     {"batch", &Tshost::kBatchSummary, Tshost::batchCommand},
     {"check", &Tshost::kCheckSummary, Tshost::checkCommand},
     {"explain", &Tshost::kExplainSummary, Tshost::explainCommand},
+    {"info", &Tshost::kInfoSummary, Tshost::infoCommand},
 };
 
 void printHelp() {

@@ -1,0 +1,153 @@
+#include "InfoCommand.h"
+
+#include "CaseRun.h"
+#include "CommandLine.h"
+#include "CommandSupport.h"
+#include "PluginLocator.h"
+#include "PluginOutline.h"
+#include "ScopedLogSink.h"
+#include "ToolError.h"
+#include "common/StringFunctions.h"
+#include "hostmain/LogSink.h"
+#include "hostmain/XercesSession.h"
+#include "support/JsonWriter.h"
+#include "support/ParseLines.h"
+#include "support/PluginLibrary.h"
+#include "support/StdoutRedirect.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+const char* const Tshost::kInfoSummary = "show a plug-in's collector tree, without a model";
+
+namespace {
+
+const char* const kUsage =
+    "usage: tshost info [--plugin PATH] [--json]\n"
+    "\n"
+    "Loads the evidence-collector plug-in and prints its collector tree: each collector's id,\n"
+    "name and description (getDescription(0)), and its children. No model is given and no\n"
+    "collector is asked providesEvidence or for states, so no mapping file is read; a collector\n"
+    "without children is a leaf.\n"
+    "\n"
+    "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
+    "  --json         print one JSON document\n"
+    "  --help         show this help\n";
+
+struct Outline {
+    Tshost::OutlineNode root;
+    std::vector<Tshost::LogMessage> log;
+    std::string pluginOutput;
+};
+
+Outline outline(const std::string& pluginPath) {
+    Outline result;
+    // The sink runs inside the plug-in's call: nothing may leave it.
+    const Tshost::ScopedLogSink sink(
+        [&result](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
+            try {
+                result.log.push_back({static_cast<int>(level), Norvik::Text::toUtf8(message)});
+            } catch (...) {
+            }
+        });
+    Tshost::Support::StdoutRedirect capture;
+    {
+        const Tshost::XercesSession xerces;
+        const Tshost::Support::PluginLibrary plugin(pluginPath);
+        const Tshost::Support::Collector root = plugin.create();
+        result.root = Tshost::outlinePlugin(*root);
+    }
+    result.pluginOutput = capture.stop();
+    return result;
+}
+
+void appendText(const Tshost::OutlineNode& node, const std::string& indent, std::string& text) {
+    text += indent + node.id + " (" + node.name + ")";
+    if (!node.description.empty())
+        text += ": " + node.description;
+    if (node.repeated)
+        text += ", met before";
+    else if (node.childCount > 0)
+        text += ", " + std::to_string(node.childCount) +
+                (node.childCount == 1 ? " child" : " children");
+    text += "\n";
+    for (const Tshost::OutlineNode& child : node.children)
+        appendText(child, indent + "  ", text);
+}
+
+void writeNode(Tshost::Support::JsonWriter& json, const Tshost::OutlineNode& node) {
+    json.beginObject();
+    json.key("id");
+    json.string(node.id);
+    json.key("name");
+    json.string(node.name);
+    json.key("description");
+    json.string(node.description);
+    json.key("childCount");
+    json.number(node.childCount);
+    if (node.repeated) {
+        json.key("metBefore");
+        json.boolean(true);
+    }
+    json.key("children");
+    json.beginArray();
+    for (const Tshost::OutlineNode& child : node.children)
+        writeNode(json, child);
+    json.endArray();
+    json.endObject();
+}
+
+void printJson(const Outline& result, const std::string& pluginPath) {
+    Tshost::Support::JsonWriter json;
+    json.beginObject();
+    json.key("plugin");
+    json.string(pluginPath);
+    json.key("root");
+    writeNode(json, result.root);
+    json.key("log");
+    json.beginArray();
+    for (const Tshost::LogMessage& message : result.log) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("level");
+        json.number(message.level);
+        json.key("message");
+        json.string(message.text);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("pluginOutput");
+    json.beginArray();
+    for (const std::string& line : Tshost::Support::splitLines(result.pluginOutput))
+        json.string(line);
+    json.endArray();
+    json.endObject();
+    std::fwrite(json.text().data(), 1, json.text().size(), stdout);
+}
+
+} // namespace
+
+int Tshost::infoCommand(const std::vector<std::string>& argv) {
+    const CommandLine line(argv, 2, {{"--plugin", true}, {"--json", false}, {"--help", false}});
+    if (line.has("--help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!line.positionals().empty())
+        throw usageError("unexpected argument '" + line.positionals()[0].text + "'");
+    const std::string pluginPath = locatePlugin(line.value("--plugin"));
+    const Outline result = outline(pluginPath);
+    if (line.has("--json")) {
+        printJson(result, pluginPath);
+    } else {
+        for (const LogMessage& message : result.log)
+            std::fprintf(stderr, "%s\n", message.text.c_str());
+        std::fwrite(result.pluginOutput.data(), 1, result.pluginOutput.size(), stderr);
+        std::string text = "plugin: " + pluginPath + "\n";
+        appendText(result.root, "", text);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    if (std::fflush(stdout) != 0)
+        throw failure(std::string("cannot write standard output: ") + std::strerror(errno));
+    return 0;
+}
