@@ -66,18 +66,60 @@ TEST(CheckCommand, ExitStatusFollowsTheWorstFinding) {
         {"a clean file and two absent ones", clean.c_str(), 0, 0},
         {"a warning", warning.c_str(), 0, 1},
         {"an error", error.c_str(), 1, 1},
-        {"no files at all, only notes", nullptr, 0, 0},
+        {"no mapping files at all, only notes", nullptr, 0, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TestSupport::TempDir dir;
         if (row.products != nullptr)
             dir.write("m_products.xml", row.products);
-        const std::string model = dir.file("m.net");
+        const std::string model = dir.write("m.net", "");
         EXPECT_EQ(run({model}).status, row.status);
         EXPECT_EQ(run({"--werror", model}).status, row.statusWithWerror);
         EXPECT_EQ(run({model, "--json", "--werror"}).status, row.statusWithWerror);
     }
+}
+
+// As run does: a model file that is not there (a typo in a job) or is a folder fails, with or
+// without --werror, and names the file; the mapping files are not looked at.
+TEST(CheckCommand, AModelFileThatCannotBeReadIsAnError) {
+    TestSupport::TempDir dir;
+    dir.write("m_products.xml", "<product_evidence/>");
+    const struct {
+        const char* name;
+        std::string model;
+        const char* says;
+    } rows[] = {
+        {"missing", dir.file("m.net"), "': No such file or directory\n"},
+        {"a folder", dir.path(), "': Is a directory\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{row.model},
+                                                     {row.model, "--werror"},
+                                                     {row.model, "--json"}}) {
+            const CommandResult result = run(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "tshost: cannot read model file '" + row.model + row.says);
+        }
+    }
+}
+
+// Findings about a whole file carry no position: "FILE: note: ...", never "FILE:0:0:".
+TEST(CheckCommand, FileWideFindingsHaveNoPosition) {
+    TestSupport::TempDir dir;
+    const std::string model = dir.write("m.net", "");
+    dir.write("m_events.xml", "<event_evidence/>");
+    const CommandResult result = run({model});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.find(":0:0:"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(dir.file("m_products.xml") + ": note: no such file: "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(dir.file("m_events.xml") + ": note: no answer entries: "),
+              std::string::npos)
+        << result.out;
 }
 
 // The JSON document holds the same findings and summaries as the text, escapes included.
@@ -89,7 +131,7 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
                                 "<answer product_class=\"B\" state=\"0\"/>\n");
     dir.write("m_events.xml", "<event_evidence><answer source_id=\"S\" event_id=\"x\"/>"
                               "</event_evidence>");
-    const std::string model = dir.file("m.net");
+    const std::string model = dir.write("m.net", "");
     const CommandResult text = run({model});
     const CommandResult json = run({model, "--json"});
     ASSERT_EQ(json.status, text.status);
@@ -100,9 +142,12 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
 
     std::vector<std::string> fromJson;
     for (const auto& [unused, f] : document.get_child("findings"))
-        fromJson.push_back(f.get<std::string>("file") + ":" + f.get<std::string>("line") + ":" +
-                           f.get<std::string>("column") + ": " + f.get<std::string>("severity") +
-                           ": " + f.get<std::string>("message"));
+        fromJson.push_back(
+            f.get<std::string>("file") +
+            (f.get<std::string>("line") == "0"
+                 ? std::string()
+                 : ":" + f.get<std::string>("line") + ":" + f.get<std::string>("column")) +
+            ": " + f.get<std::string>("severity") + ": " + f.get<std::string>("message"));
     for (const auto& file : document.get_child("files")) {
         const auto& s = file.second;
         const auto count = [](std::size_t n, const char* one, const char* many) {
@@ -115,7 +160,7 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
         fromJson.push_back(
             s.get<std::string>("file") + ": " + count(field("entriesRead"), "entry", "entries") +
             " read, " + count(field("distinctKeys"), "distinct key", "distinct keys") + ", " +
-            count(field("statesUsed"), "state", "states") + " used, " +
+            count(field("states"), "state", "states") + ", " +
             count(field("errors") + field("warnings"), "problem", "problems") + " found");
     }
     EXPECT_EQ(fromJson, Tshost::Support::splitLines(text.out));

@@ -499,6 +499,30 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "no answer entries: WHAT_EVENT answers only state 0 (no event)",
          1,
          {{event("", ""), 0, 0}}},
+        {"a state beyond the state count is no state of the question",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" state="1"/>
+  <answer product_class="B" state="42"/>
+</product_evidence>)",
+         "state-out-of-range",
+         Severity::Error,
+         3,
+         "state 42 is beyond the 3 states that WHAT_PRODUCT has (0 to 2",
+         3,
+         {{product("b"), 42, 0}}},
+        {"a state equal to the state count is beyond it too",
+         MappingKind::Event,
+         R"(<event_evidence>
+  <answer source_id="S" event_id="1" state="1"/>
+  <answer source_id="S" event_id="2" state="3"/>
+</event_evidence>)",
+         "state-out-of-range",
+         Severity::Error,
+         3,
+         "state 3 is beyond the 3 states that WHAT_EVENT has",
+         3,
+         {{event("S", "2"), 3, 0}}},
         {"an absent file is only a note",
          MappingKind::Eec,
          nullptr,
@@ -537,6 +561,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
         EXPECT_EQ(leaf->getStateCount(), c.stateCount);
         parseMessages.stop();
         EXPECT_EQ(static_cast<std::int32_t>(summary.distinctKeys) + 1, c.stateCount);
+        EXPECT_EQ(summary.stateCount, c.stateCount) << "the summary's count is the plug-in's";
 
         for (const Probe& probe : c.probes) {
             for (const auto& [name, value] : probe.parameters)

@@ -4,6 +4,7 @@
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
 #include "hostmain/XercesSession.h"
+#include "support/ReadableFile.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -62,6 +63,11 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         return usageError(err, "the model file name is not valid UTF-8 (byte " +
                                    std::to_string(badOffset) + ")");
 
+    // As in run: a model that is not there is a typo, and a job that checks it must not pass.
+    if (const std::optional<std::string> why = Support::whyUnreadable(models.front())) {
+        err << "tshost: cannot read model file '" << models.front() << "': " << *why << '\n';
+        return 1;
+    }
     const Tshost::XercesSession xerces;
     const Check::CheckReport report = Check::checkModel(model);
     if (json)

@@ -131,6 +131,23 @@ void findCaseTwins(const Norvik::Mapping::EventMap&, const ScanResult&, const st
 void findCaseTwins(const Norvik::Mapping::EecMap&, const ScanResult&, const std::string&,
                    std::vector<Finding>&) {}
 
+// The host asks a question for its state count and then gets a state that may be no state of
+// it: the count is the table's size plus one, whatever numbers the entries hold.
+template <class Entry>
+void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int64_t stateCount,
+                         const ScanResult& scan, const std::string& display,
+                         std::vector<Finding>& findings) {
+    SourcePosition at{0, 0};
+    if (entry.filePosition < scan.entries.size())
+        at = scan.entries[entry.filePosition].position;
+    findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
+                        "state " + std::to_string(entry.value) + " is beyond the " +
+                            std::to_string(stateCount) + " states that " + rules.question +
+                            " has (0 to " + std::to_string(stateCount - 1) +
+                            ", one per distinct key and 0 for none): the host gets a state the "
+                            "question does not have"});
+}
+
 // Sets the consequences of the plug-in's table against the checker's own pass: which entries
 // the table dropped, which never answer; and makes sure both passes read the same entries.
 template <class Table>
@@ -240,9 +257,13 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
 
     summary.entriesRead = entryCount;
     summary.distinctKeys = table.size();
+    summary.stateCount = static_cast<std::int64_t>(table.size()) + 1;
     std::int64_t highest = 0;
-    for (const auto& entry : table)
+    for (const auto& entry : table) {
         highest = std::max<std::int64_t>(highest, entry.value);
+        if (entry.value >= summary.stateCount)
+            findStateOutOfRange(rules, entry, summary.stateCount, scan, display, findings);
+    }
     summary.statesUsed = highest + 1;
 }
 

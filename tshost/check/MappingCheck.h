@@ -36,6 +36,8 @@ struct FileSummary {
     std::size_t distinctKeys = 0; ///< entries in the plug-in's table
     /// States the question needs for the answers in the table: 0 up to the highest one.
     std::int64_t statesUsed = 1;
+    /// The question's state count as the plug-in answers it: the distinct keys and one for 0.
+    std::int64_t stateCount = 1;
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t notes = 0;

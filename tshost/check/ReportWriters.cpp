@@ -8,13 +8,18 @@
 namespace Tshost::Check {
 
 void writeText(const CheckReport& report, std::ostream& out) {
-    for (const Finding& finding : report.findings)
-        out << finding.file << ':' << finding.line << ':' << finding.column << ": "
-            << severityName(finding.severity) << ": " << finding.message << '\n';
+    // A finding about the file as a whole has no position: "FILE: note: ...", which editors do
+    // not take for a line.
+    for (const Finding& finding : report.findings) {
+        out << finding.file;
+        if (finding.line != 0)
+            out << ':' << finding.line << ':' << finding.column;
+        out << ": " << severityName(finding.severity) << ": " << finding.message << '\n';
+    }
     for (const FileSummary& file : report.files)
         out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
             << plural(file.distinctKeys, "distinct key", "distinct keys") << ", "
-            << plural(static_cast<std::size_t>(file.statesUsed), "state", "states") << " used, "
+            << plural(static_cast<std::size_t>(file.stateCount), "state", "states") << ", "
             << plural(file.errors + file.warnings, "problem", "problems") << " found\n";
 }
 
@@ -44,6 +49,8 @@ void writeJson(const CheckReport& report, std::ostream& out) {
         json.number(file.entriesRead);
         json.key("distinctKeys");
         json.number(file.distinctKeys);
+        json.key("states");
+        json.number(file.stateCount);
         json.key("statesUsed");
         json.number(file.statesUsed);
         json.key("errors");

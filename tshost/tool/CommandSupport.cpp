@@ -2,11 +2,9 @@
 
 #include "ToolError.h"
 #include "common/StringFunctions.h"
+#include "support/ReadableFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 std::u16string Tshost::argumentText(const Positional& argument) {
     std::u16string text;
@@ -18,14 +16,8 @@ std::u16string Tshost::argumentText(const Positional& argument) {
 }
 
 void Tshost::requireReadableFile(const std::string& path, const std::string& what) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        throw failure("cannot read " + what + " '" + path + "': " + std::strerror(errno));
-    struct stat status {};
-    const bool isFolder = ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
-    std::fclose(file);
-    if (isFolder)
-        throw failure("cannot read " + what + " '" + path + "': " + std::strerror(EISDIR));
+    if (const std::optional<std::string> why = Support::whyUnreadable(path))
+        throw failure("cannot read " + what + " '" + path + "': " + *why);
 }
 
 void Tshost::printMessage(const std::string& message) {
