@@ -523,6 +523,33 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "state 3 is beyond the 3 states that WHAT_EVENT has",
          3,
          {{event("S", "2"), 3, 0}}},
+        {"a bad UTF-8 byte is placed where it stands, not where the parser's block begins",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<product_evidence>\n"
+         "  <answer product_class=\"A\" state=\"1\"/>\n"
+         "  <answer product_class=\"B\xFF\" state=\"2\"/>\n"
+         "</product_evidence>\n",
+         "invalid-utf8",
+         Severity::Error,
+         4,
+         "invalid UTF-8: byte 0xFF here; the parser reports it at line 1, column 39",
+         1,
+         {{product("A"), 0, 0}}},
+        {"a bad UTF-8 byte in the first block loses the entries before it too",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<product_evidence>\n"
+         "  <answer product_class=\"A\" state=\"1\"/>\n"
+         "  <answer product_class=\"B\xFF\" state=\"2\"/>\n"
+         "</product_evidence>\n",
+         "content-stops-early",
+         Severity::Error,
+         4,
+         "no entries are read: the parser stops at line 1, column 39, before the root element's "
+         "start tag is complete, so the 2 answer elements (lines 3 and 4) are lost",
+         1,
+         {{product("A"), 0, 0}}},
         {"an absent file is only a note",
          MappingKind::Eec,
          nullptr,
@@ -575,6 +602,57 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
                 << probe.parameters.back().second;
         }
     }
+}
+
+// A bad byte deep in a large file: the decoder drops the whole block that holds it. The lines the
+// finding names as lost are exactly the entries the plug-in does not answer.
+TEST(CheckConsequence, InvalidUtf8NamesTheLinesThatTheDecoderDrops) {
+    constexpr int kEntries = 3000;
+    constexpr int kBadEntry = 2000; // on line kBadEntry + 2
+    std::string content = "<product_evidence>\n";
+    for (int i = 0; i < kEntries; ++i)
+        content += "  <answer product_class=\"P" + std::to_string(i) +
+                   (i == kBadEntry ? "\xFF" : "") + "\" state=\"1\"/>\n";
+    content += "</product_evidence>\n";
+    TestSupport::TempDir dir;
+    dir.write("m_products.xml", content);
+    std::vector<Finding> findings;
+    const auto summary = Tshost::Check::checkMappingFile(
+        MappingKind::Product, Norvik::Text::toUtf16(dir.file("m_products.xml")), findings);
+    const auto at = [&](const char* kind) {
+        return std::find_if(findings.begin(), findings.end(),
+                            [&](const Finding& f) { return f.kind == kind; });
+    };
+    const auto bad = at("invalid-utf8");
+    ASSERT_NE(bad, findings.end()) << describe(findings);
+    EXPECT_EQ(bad->line, static_cast<std::uint64_t>(kBadEntry + 2));
+    const auto stops = at("content-stops-early");
+    ASSERT_NE(stops, findings.end()) << describe(findings);
+    EXPECT_EQ(stops->line, bad->line);
+    const std::string& says = stops->message;
+    const std::size_t from = says.find("(lines ");
+    ASSERT_NE(from, std::string::npos) << says;
+    const int firstLost = std::stoi(says.substr(from + 7));
+    EXPECT_NE(says.find(" to " + std::to_string(kEntries + 1) + ") are lost"), std::string::npos)
+        << says;
+    ASSERT_LT(firstLost, kBadEntry + 2) << "the block begins before the bad byte";
+
+    // Entry i stands on line i + 2.
+    ProductEventEvidenceCollector plugin;
+    TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+    Norvik::EvidenceCollector* leaf = plugin.getChild(0);
+    Tshost::Support::StdoutRedirect parseMessages;
+    EXPECT_EQ(leaf->getStateCount(), static_cast<std::int32_t>(summary.distinctKeys) + 1);
+    parseMessages.stop();
+    const auto answers = [&](int line) {
+        TestSupport::setParameter(plugin, "ProductClass", "P" + std::to_string(line - 2));
+        return leaf->getState();
+    };
+    EXPECT_EQ(answers(firstLost - 2), 1) << "kept: the entry before the block";
+    EXPECT_EQ(answers(firstLost), 0) << "lost: the first line named";
+    EXPECT_EQ(answers(kEntries + 1), 0) << "lost: the last line named";
+    EXPECT_EQ(summary.distinctKeys, static_cast<std::size_t>(firstLost - 3))
+        << "every entry before the block's line, and none after, is kept";
 }
 
 // A file that cannot be read at all: the plug-in's table stays empty as the error says.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -197,9 +198,57 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
         findings.push_back({display, finding.position.line, finding.position.column,
                             finding.severity, finding.kind, finding.message});
     }
-    for (const ParseMessage& message : scan.messages)
+    // A bad UTF-8 byte is reported where the parser's decoding block began; the finding stands
+    // at the byte beside the parser's own message, and says where the parser stopped.
+    const InvalidUtf8* const badByte = scan.invalidUtf8 ? &*scan.invalidUtf8 : nullptr;
+    std::string stopsAt;
+    if (badByte != nullptr)
+        stopsAt = "line " + std::to_string(scan.fatalPosition.line) + ", column " +
+                  std::to_string(scan.fatalPosition.column);
+    for (const ParseMessage& message : scan.messages) {
+        if (badByte != nullptr && message.position.line == scan.fatalPosition.line &&
+            message.position.column == scan.fatalPosition.column) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(badByte->byte));
+            findings.push_back({display, badByte->position.line, badByte->position.column,
+                                message.severity, "invalid-utf8",
+                                std::string("invalid UTF-8: byte ") + byte +
+                                    " here; the parser reports it at " + stopsAt +
+                                    ", where the block of text it was decoding begins"});
+        }
         findings.push_back({display, message.position.line, message.position.column,
                             message.severity, "parse-error", Norvik::Text::toUtf8(message.text)});
+    }
+    const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
+    std::string lostLines;
+    if (badByte != nullptr && !scan.answerLinesAfterFatal.empty()) {
+        // Runs of consecutive lines as ranges: a block the decoder drops holds many entries.
+        const std::vector<std::uint64_t>& lines = scan.answerLinesAfterFatal;
+        std::vector<std::string> runs;
+        for (std::size_t i = 0; i < lines.size();) {
+            std::size_t j = i;
+            while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
+                ++j;
+            if (j > i + 1) {
+                runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
+            } else {
+                for (std::size_t k = i; k <= j; ++k)
+                    runs.push_back(std::to_string(lines[k]));
+            }
+            i = j + 1;
+        }
+        const bool one = runs.size() == 1 && lines.front() == lines.back();
+        lostLines = one ? " (line " : " (lines ";
+        const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
+        for (std::size_t i = 0; i < shown; ++i)
+            lostLines += (i == 0                                   ? ""
+                          : i + 1 == shown && shown == runs.size() ? " and "
+                                                                   : ", ") +
+                         runs[i];
+        if (shown < runs.size())
+            lostLines += " and " + std::to_string(runs.size() - shown) + " more";
+        lostLines += ")";
+    }
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
@@ -210,29 +259,36 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
                                 ": the plug-in gets no document and reads no entries, " +
                                 noEntries});
     } else if (scan.fatal && !scan.rootStarted) {
-        const std::string why = scan.emptyFile
-                                    ? "the file is empty"
-                                    : "the error comes before the root element's start tag "
-                                      "is complete";
-        findings.push_back({display, scan.fatalPosition.line, scan.fatalPosition.column,
-                            Severity::Error, "content-stops-early",
-                            "no entries are read: " + why + ", so " + noEntries});
+        std::string why = scan.emptyFile ? "the file is empty"
+                                         : "the error comes before the root element's start tag "
+                                           "is complete";
+        if (badByte != nullptr)
+            why = "the parser stops at " + stopsAt +
+                  ", before the root element's start tag is complete, so the " +
+                  plural(static_cast<std::size_t>(
+                             std::max<std::int64_t>(scan.answerTagsAfterFatal, 0)),
+                         "answer element", "answer elements") +
+                  lostLines + " are lost";
+        findings.push_back({display, stop.line, stop.column, Severity::Error, "content-stops-early",
+                            "no entries are read: " + why +
+                                (badByte != nullptr ? ", and " : ", so ") + noEntries});
     } else if (scan.fatal && !scan.rootEnded) {
         std::string lost;
         if (scan.answerTagsAfterFatal > 0)
             lost = ", so the " +
                    plural(static_cast<std::size_t>(scan.answerTagsAfterFatal),
-                          "answer element that follows is", "answer elements that follow are") +
-                   " lost";
-        const std::string kept = "the plug-in keeps the " + plural(entryCount, "entry", "entries") +
-                                 " before this point";
-        findings.push_back(
-            {display, scan.fatalPosition.line, scan.fatalPosition.column, Severity::Error,
-             "content-stops-early",
-             scan.fatalAtEnd
-                 ? "content stops early: the file ends before the root element <" +
-                       Norvik::Text::toUtf8(scan.rootName) + "> is closed, " + kept
-                 : "content stops early: " + kept + " and reads nothing from here on" + lost});
+                          "answer element that follows", "answer elements that follow") +
+                   lostLines + (scan.answerTagsAfterFatal == 1 ? " is" : " are") + " lost";
+        const std::string kept =
+            "the plug-in keeps the " + plural(entryCount, "entry", "entries") +
+            (badByte != nullptr ? " before " + stopsAt + ", where the parser stops,"
+                                : std::string(" before this point"));
+        findings.push_back({display, stop.line, stop.column, Severity::Error, "content-stops-early",
+                            scan.fatalAtEnd
+                                ? "content stops early: the file ends before the root element <" +
+                                      Norvik::Text::toUtf8(scan.rootName) + "> is closed, " + kept
+                                : "content stops early: " + kept + " and reads nothing from " +
+                                      (badByte != nullptr ? "there" : "here") + " on" + lost});
     } else if (!scan.fatal && table.empty()) {
         findings.push_back(
             {display, 0, 0, Severity::Note, "no-entries", "no answer entries: " + noEntries});

@@ -48,6 +48,11 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
     } catch (...) {
         result.threw = true;
     }
+    if (result.fatal) {
+        const auto bad = findInvalidUtf8(std::string_view(bytes.data(), bytes.size() - 1));
+        if (bad && !(bad->position < result.fatalPosition))
+            result.invalidUtf8 = bad;
+    }
     return result;
 }
 

@@ -4,12 +4,14 @@
 // of the plug-in's DOM parser, on the same prepared bytes, so that it meets the same entries and
 // the same parse problems, and knows where each of them stands.
 
+#include "InvalidUtf8.h"
 #include "MappingCheck.h"
 #include "MappingRules.h"
 #include "SourceCursor.h"
 #include "xml/XmlFileBytes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,12 @@ struct ScanResult {
     bool fatal = false; ///< parsing stopped at a fatal error
     SourcePosition fatalPosition;
     std::int64_t answerTagsAfterFatal = -1; ///< "<answer" start tags after it; -1 when unknown
-    bool fatalAtEnd = false;                ///< it is where the file's content ends
-    bool emptyFile = false;                 ///< the file has no bytes at all
-    bool threw = false; ///< the parser gave up with an exception: the plug-in gets no document
+    std::vector<std::uint64_t> answerLinesAfterFatal; ///< the lines those tags start on
+    bool fatalAtEnd = false;                          ///< it is where the file's content ends
+    /// The bad byte behind a fatal error that the parser placed where its decoding block began.
+    std::optional<InvalidUtf8> invalidUtf8;
+    bool emptyFile = false; ///< the file has no bytes at all
+    bool threw = false;     ///< the parser gave up with an exception: the plug-in gets no document
     std::string exceptionText;
 };
 

@@ -8,6 +8,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -213,11 +214,19 @@ void ScanHandler::countAnswerTagsAfter(const SourcePosition& position) {
     result_.fatalAtEnd = rest.find_first_not_of(" \t\r\n") == std::string_view::npos;
     const std::string tag = "<" + Norvik::Text::toUtf8(answerName_);
     std::int64_t count = 0;
+    std::uint64_t line = cursor_.mark().position.line;
+    std::size_t counted = 0;
     for (std::size_t at = rest.find(tag); at != std::string_view::npos;
          at = rest.find(tag, at + 1)) {
         const std::size_t after = at + tag.size();
-        if (after >= rest.size() || std::strchr(" \t\r\n/>", rest[after]) != nullptr)
+        if (after >= rest.size() || std::strchr(" \t\r\n/>", rest[after]) != nullptr) {
             ++count;
+            line += static_cast<std::uint64_t>(
+                std::count(rest.begin() + static_cast<std::ptrdiff_t>(counted),
+                           rest.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+            counted = at;
+            result_.answerLinesAfterFatal.push_back(line);
+        }
     }
     result_.answerTagsAfterFatal = count;
 }
