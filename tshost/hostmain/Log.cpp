@@ -38,15 +38,19 @@ void writeToStandardError(const std::string& line) {
 
 } // namespace
 
-std::string formatLogLine(Troubleshooter::LogLevel level, const std::u16string& message) {
-    std::string prefix;
+const char* logLevelName(Troubleshooter::LogLevel level) {
     if (level == Troubleshooter::LevelError)
-        prefix = "error: ";
-    else if (level == Troubleshooter::LevelWarning)
-        prefix = "warning: ";
-    else
-        prefix = "log(" + std::to_string(static_cast<int>(level)) + "): ";
-    return prefix + Norvik::Text::toUtf8(message);
+        return "error";
+    if (level == Troubleshooter::LevelWarning)
+        return "warning";
+    return "log";
+}
+
+std::string formatLogLine(Troubleshooter::LogLevel level, const std::u16string& message) {
+    std::string prefix = logLevelName(level);
+    if (level != Troubleshooter::LevelError && level != Troubleshooter::LevelWarning)
+        prefix += "(" + std::to_string(static_cast<int>(level)) + ")";
+    return prefix + ": " + Norvik::Text::toUtf8(message);
 }
 
 LogSink setLogSink(LogSink sink) {

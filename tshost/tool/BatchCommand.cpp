@@ -15,6 +15,7 @@
 #include "hostmain/LogSink.h"
 #include "hostmain/XercesSession.h"
 #include "support/PluginLibrary.h"
+#include "support/ReadableFile.h"
 #include "support/StdoutRedirect.h"
 
 #include <cerrno>
@@ -38,7 +39,7 @@ const char* const kUsage =
     "state. The output is complete or not written at all.\n"
     "\n"
     "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
-    "  -o FILE        write the CSV to FILE instead of standard output\n"
+    "  -o FILE        write the CSV to FILE instead of standard output ('-': standard output)\n"
     "  --expect       CASES.csv holds a column per question id (as a batch writes it): compare\n"
     "                 each row's states with the plug-in's, print each difference as\n"
     "                 'CASES.csv:LINE: ID expected E, got S' and a summary on standard output,\n"
@@ -57,6 +58,28 @@ struct Header {
     std::vector<std::u16string> names;
 };
 
+// A column that repeats a parameter, or one that gives ModelNetFile, makes every row mean
+// something other than it seems to. The leaves read their files when the tree is loaded, before
+// the first row, so a model named in a row comes too late.
+void warnAboutHeader(const Header& header, const std::string& casesName) {
+    for (std::size_t i = 0; i < header.names.size(); ++i) {
+        if (header.names[i] == Tshost::kModelNetFile)
+            Tshost::printMessage("warning: the column 'ModelNetFile' (" + casesName + ", column " +
+                                 std::to_string(i + 1) +
+                                 ") changes no answer: the plug-in read the mapping files of "
+                                 "MODEL_FILE before the first row, and reads them only once");
+        for (std::size_t j = i + 1; j < header.names.size(); ++j) {
+            if (header.names[j] == header.names[i]) {
+                Tshost::printMessage("warning: the header names the parameter '" +
+                                     header.fields[i] + "' twice (" + casesName + ", columns " +
+                                     std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                                     "): the plug-in keeps the later column's value");
+                break;
+            }
+        }
+    }
+}
+
 Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
     Header header;
     if (!reader.next(header.fields))
@@ -72,6 +95,7 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
                                   " of the header has no parameter name");
         header.names.push_back(std::move(name));
     }
+    warnAboutHeader(header, casesName);
     return header;
 }
 
@@ -191,9 +215,11 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     const std::string& modelFile = positionals[0].text;
     const std::u16string model = argumentText(positionals[0]);
     const std::string& casesPath = positionals[1].text;
-    const std::string outputPath = line.value("-o").value_or("");
+    std::string outputPath = line.value("-o").value_or("");
     if (line.has("-o") && outputPath.empty())
         throw usageError("option '-o' needs a file name");
+    if (outputPath == "-")
+        outputPath.clear(); // standard output, as '-' reads standard input
 
     requireReadableFile(modelFile, "model file");
     const bool fromStandardInput = casesPath == "-";
@@ -202,6 +228,10 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
         fromStandardInput ? nullptr : std::fopen(casesPath.c_str(), "rb"));
     if (!fromStandardInput && !cases)
         throw failure("cannot read cases file '" + casesPath + "': " + std::strerror(errno));
+    if (!fromStandardInput) {
+        if (const std::optional<std::string> why = Support::whyUnreadable(casesPath))
+            throw failure("cannot read cases file '" + casesPath + "': " + *why);
+    }
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
 
     // Checking against the recorded states writes a CSV only when asked to.

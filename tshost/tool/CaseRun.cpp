@@ -34,6 +34,21 @@ Tshost::parseCaseArguments(const std::vector<Positional>& positionals) {
     return arguments;
 }
 
+std::optional<std::string> Tshost::replacedModel(const std::vector<CaseArgument>& arguments) {
+    std::optional<std::string> model;
+    for (const CaseArgument& argument : arguments) {
+        if (argument.name16 == kModelNetFile)
+            model = argument.value;
+    }
+    return model;
+}
+
+std::string Tshost::replacedModelWarning(const std::string& model) {
+    return "warning: the parameter 'ModelNetFile' replaces the model: the plug-in reads the "
+           "mapping files of '" +
+           model + "'";
+}
+
 Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u16string& model,
                                     std::vector<CaseArgument>& arguments, bool echoLog) {
     CaseOutcome outcome;
@@ -43,7 +58,8 @@ Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u1
         try {
             if (echoLog)
                 std::fprintf(stderr, "%s\n", formatLogLine(level, message).c_str());
-            outcome.log.push_back({static_cast<int>(level), Norvik::Text::toUtf8(message)});
+            outcome.log.push_back(
+                {static_cast<int>(level), logLevelName(level), Norvik::Text::toUtf8(message)});
         } catch (...) {
         }
     });

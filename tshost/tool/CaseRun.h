@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct CaseArgument {
 /// One message the plug-in wrote to the host log.
 struct LogMessage {
     int level;
-    std::string text; ///< UTF-8
+    const char* levelName; ///< what the level means: "error", "warning", "log"
+    std::string text;      ///< UTF-8
 };
 
 /// What the plug-in answered for one case.
@@ -35,6 +37,13 @@ struct CaseOutcome {
 /// The NAME=VALUE arguments after the first positional (the model file); throws a usage error
 /// naming the argument that is not one.
 std::vector<CaseArgument> parseCaseArguments(const std::vector<Positional>& positionals);
+
+/// The model that `arguments` put in place of the one given: the value of the last ModelNetFile
+/// among them (the plug-in reads that model's mapping files); nothing when there is none.
+std::optional<std::string> replacedModel(const std::vector<CaseArgument>& arguments);
+
+/// The warning that `replacedModel` calls for in text mode.
+std::string replacedModelWarning(const std::string& model);
 
 /// Loads the plug-in at `pluginPath`, gives it ModelNetFile=`model` and then `arguments` (whose
 /// `taken` it sets), and asks every question. What the plug-in writes to standard output while

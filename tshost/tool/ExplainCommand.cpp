@@ -239,6 +239,8 @@ void printJson(const Tshost::CaseOutcome& outcome,
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
         json.key("level");
         json.number(message.level);
+        json.key("levelName");
+        json.string(message.levelName);
         json.key("message");
         json.string(message.text);
         json.endObject();
@@ -285,6 +287,8 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
         printJson(outcome, explained, disagreements, modelFile, pluginPath);
     } else {
         std::fwrite(outcome.pluginOutput.data(), 1, outcome.pluginOutput.size(), stderr);
+        if (const std::optional<std::string> used = replacedModel(arguments))
+            printMessage(replacedModelWarning(*used));
         for (const CaseArgument& argument : arguments) {
             if (!argument.taken)
                 printMessage("warning: no collector takes the parameter '" + argument.name + "'");

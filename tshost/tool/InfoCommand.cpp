@@ -47,7 +47,8 @@ Outline outline(const std::string& pluginPath) {
     const Tshost::ScopedLogSink sink(
         [&result](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
             try {
-                result.log.push_back({static_cast<int>(level), Norvik::Text::toUtf8(message)});
+                result.log.push_back({static_cast<int>(level), Tshost::logLevelName(level),
+                                      Norvik::Text::toUtf8(message)});
             } catch (...) {
             }
         });
@@ -111,6 +112,8 @@ void printJson(const Outline& result, const std::string& pluginPath) {
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
         json.key("level");
         json.number(message.level);
+        json.key("levelName");
+        json.string(message.levelName);
         json.key("message");
         json.string(message.text);
         json.endObject();

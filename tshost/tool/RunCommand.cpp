@@ -53,6 +53,8 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::string& modelFile,
     json.beginObject();
     json.key("model");
     json.string(modelFile);
+    json.key("modelUsed");
+    json.string(Tshost::replacedModel(parameters).value_or(modelFile));
     json.key("plugin");
     json.string(pluginPath);
     json.key("parameters");
@@ -89,6 +91,8 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::string& modelFile,
         json.beginObject();
         json.key("level");
         json.number(message.level);
+        json.key("levelName");
+        json.string(message.levelName);
         json.key("message");
         json.string(message.text);
         json.endObject();
@@ -125,6 +129,8 @@ int Tshost::runCommand(const std::vector<std::string>& argv) {
     if (json) {
         printJson(outcome, modelFile, pluginPath, parameters);
     } else {
+        if (const std::optional<std::string> used = replacedModel(parameters))
+            printMessage(replacedModelWarning(*used));
         for (const Tshost::CaseArgument& parameter : parameters) {
             if (!parameter.taken)
                 printMessage("warning: no collector takes the parameter '" + parameter.name + "'");
