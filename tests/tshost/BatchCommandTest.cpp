@@ -70,9 +70,12 @@ TEST(BatchCommand, ReplaysTheExampleCasesAsRunDoesThemOneByOne) {
         options.workDirectory = folder.path();
         const auto result = runTool({"batch", exampleModel(), "cases.csv"}, options);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        // Line 11 is the spooler's heartbeat, whose mapping entry has the reserved answer 0.
+        // Line 11 is the spooler's heartbeat, whose mapping entry has the reserved answer 0; line
+        // 15's code has no comma after it.
         EXPECT_EQ(result.err, "cases.csv:11: warning: Answer 0 is associated with a "
-                              "sourceid/eventid pair, but 0 is reserved for no event!\n");
+                              "sourceid/eventid pair, but 0 is reserved for no event!\n"
+                              "cases.csv:15: warning: EventData holds \"EC=J01\" with no comma "
+                              "after the code: the code is then empty (write \"EC=J01,\")\n");
         if (ending == "\n")
             EXPECT_EQ(result.out.find('\r'), std::string::npos);
         else
@@ -108,7 +111,8 @@ TEST(BatchCommand, ReadsQuotedFieldsBlankLinesAndAByteOrderMark) {
                                   "lx-200,\"\",EC=J01");
     const auto toStdout = runTool({"batch", exampleModel(), cases});
     ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
-    EXPECT_EQ(toStdout.err, "");
+    EXPECT_EQ(toStdout.err, cases + ":7: warning: EventData holds \"EC=J01\" with no comma after "
+                                    "the code: the code is then empty (write \"EC=J01,\")\n");
     EXPECT_TRUE(everyLineFeedEndsCrLf(toStdout.out)) << "the header's line ending is kept";
     const std::vector<CsvRecord> expected = {
         {"ProductClass", "EventId", "EventData", "WHAT_PRODUCT", "WHAT_EVENT", "WHAT_EEC"},

@@ -41,6 +41,7 @@ struct ExampleCase {
     int event;
     int eec;
     bool answerZeroWarning;
+    const char* warning = ""; ///< the tool's own warning about the case
 };
 
 const ExampleCase kExampleCases[] = {
@@ -54,7 +55,14 @@ const ExampleCase kExampleCases[] = {
     {"product class matched ignoring case", {"ProductClass=lx-300c"}, 3, 0, 0, false},
     {"source id matched with its case", {"SourceId=engine", "EventId=1002"}, 0, 0, 0, false},
     {"answer-0 event warns", {"SourceId=SPOOLER", "EventId=99"}, 0, 0, 0, true},
-    {"code needs a comma after it", {"EventId=1001", "EventData=tray=1,EC=J01"}, 0, 0, 0, false},
+    {"code needs a comma after it",
+     {"EventId=1001", "EventData=tray=1,EC=J01"},
+     0,
+     0,
+     0,
+     false,
+     "tshost: warning: EventData holds \"EC=J01\" with no comma after the code: the code is then "
+     "empty (write \"EC=J01,\")\n"},
     {"only the first '=' splits", {"EventId=1003", "EventData=EC=F11,"}, 0, 0, 6, false},
     {"a later value replaces an earlier one, also an empty one",
      {"ProductClass=LX-200", "ProductClass="},
@@ -85,7 +93,8 @@ TEST(RunCommand, PrintsTheTableForEachExampleCase) {
         const auto result = runTool(runArguments(example.parameters, exampleModel(), false));
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out, exampleTable(example.product, example.event, example.eec));
-        EXPECT_EQ(result.err, example.answerZeroWarning ? kAnswerZeroEvent : "");
+        EXPECT_EQ(result.err,
+                  example.warning + (example.answerZeroWarning ? kAnswerZeroEvent : ""));
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using ToolTest::JsonValue;
@@ -98,6 +100,31 @@ TEST(ToolWarnings, BatchWritesStandardOutputForADashAndNamesACasesFolderAsTheCas
     EXPECT_EQ(directory.out, "");
     EXPECT_EQ(directory.err,
               "tshost: cannot read cases file '" + folder.path() + "': Is a directory\n");
+}
+
+// A folder in a mapping file's place: today's plug-in answers 0 without a word, so the tool says
+// it.
+TEST(ToolWarnings, RunAndBatchNameAMappingFileThatIsThereButCannotBeRead) {
+    TestSupport::TempDir folder;
+    const std::string model = folder.write("m.net", "");
+    ASSERT_EQ(::mkdir(folder.file("m_events.xml").c_str(), 0700), 0);
+    const std::string warning = "warning: cannot read '" + folder.file("m_events.xml") +
+                                "': Is a directory: WHAT_EVENT answers only state 0 for this model";
+    const auto text = runTool({"run", model, "SourceId=S", "EventId=1"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err, "tshost: " + warning + "\n");
+
+    const auto json = runTool({"run", model, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const JsonValue document = JsonValue::parse(json.out);
+    ASSERT_EQ(document["warnings"].asArray().size(), 1u);
+    EXPECT_EQ("warning: " + document["warnings"][0].asString(), warning);
+    EXPECT_EQ(document["questions"][1]["state"].asNumber(), 0);
+
+    const std::string cases = folder.write("cases.csv", "SourceId,EventId\nS,1\nS,2\n");
+    const auto batch = runTool({"batch", model, cases});
+    EXPECT_EQ(batch.exitCode, 0);
+    EXPECT_EQ(batch.err, "tshost: " + warning + "\n") << "once, not per row";
 }
 
 } // namespace

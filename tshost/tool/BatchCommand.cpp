@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "AtomicOutput.h"
+#include "CaseWarnings.h"
 #include "CollectorTree.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
@@ -172,6 +173,12 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
             std::size_t bad = 0;
             Norvik::Text::fromUtf8(fields[i], value, bad); // valid: the reader checked it
             const bool taken = tree.setParameter(header.names[i], value);
+            const std::string warning = Tshost::Check::eventDataWarning(header.names[i], value);
+            if (!warning.empty()) {
+                progress.clear();
+                std::fprintf(stderr, "%s:%zu: %s\n", casesName.c_str(), currentLine,
+                             warning.c_str());
+            }
             if (rows == 0 && !taken) {
                 progress.clear();
                 Tshost::printMessage("warning: no collector takes the parameter '" +
@@ -233,6 +240,8 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
             throw failure("cannot read cases file '" + casesPath + "': " + *why);
     }
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
+    for (const std::string& warning : Check::unreadableMappingFiles(model))
+        printMessage(warning);
 
     // Checking against the recorded states writes a CSV only when asked to.
     const bool expect = line.has("--expect");

@@ -1,5 +1,6 @@
 #include "CaseRun.h"
 
+#include "CaseWarnings.h"
 #include "CommandSupport.h"
 #include "ScopedLogSink.h"
 #include "ToolError.h"
@@ -47,6 +48,22 @@ std::string Tshost::replacedModelWarning(const std::string& model) {
     return "warning: the parameter 'ModelNetFile' replaces the model: the plug-in reads the "
            "mapping files of '" +
            model + "'";
+}
+
+std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
+                                              const std::vector<CaseArgument>& arguments) {
+    std::u16string used = model;
+    for (const CaseArgument& argument : arguments) {
+        if (argument.name16 == kModelNetFile)
+            used = argument.value16;
+    }
+    std::vector<std::string> warnings = Check::unreadableMappingFiles(used);
+    for (const CaseArgument& argument : arguments) {
+        std::string warning = Check::eventDataWarning(argument.name16, argument.value16);
+        if (!warning.empty())
+            warnings.push_back(std::move(warning));
+    }
+    return warnings;
 }
 
 Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u16string& model,

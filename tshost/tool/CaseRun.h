@@ -45,6 +45,11 @@ std::optional<std::string> replacedModel(const std::vector<CaseArgument>& argume
 /// The warning that `replacedModel` calls for in text mode.
 std::string replacedModelWarning(const std::string& model);
 
+/// Warnings about the case before it is run: mapping files of the model used that are there but
+/// cannot be read, an EventData whose code has no comma after it.
+std::vector<std::string> caseWarnings(const std::u16string& model,
+                                      const std::vector<CaseArgument>& arguments);
+
 /// Loads the plug-in at `pluginPath`, gives it ModelNetFile=`model` and then `arguments` (whose
 /// `taken` it sets), and asks every question. What the plug-in writes to standard output while
 /// it is loaded, used and unloaded is captured, so that the tool's own output stays whole;

@@ -47,8 +47,9 @@ void printTable(const Tshost::CaseOutcome& outcome) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void printJson(const Tshost::CaseOutcome& outcome, const std::string& modelFile,
-               const std::string& pluginPath, const std::vector<Tshost::CaseArgument>& parameters) {
+void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string>& warnings,
+               const std::string& modelFile, const std::string& pluginPath,
+               const std::vector<Tshost::CaseArgument>& parameters) {
     Tshost::Support::JsonWriter json;
     json.beginObject();
     json.key("model");
@@ -98,6 +99,11 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::string& modelFile,
         json.endObject();
     }
     json.endArray();
+    json.key("warnings");
+    json.beginArray();
+    for (const std::string& warning : warnings)
+        json.string(warning.substr(warning.find(": ") + 2));
+    json.endArray();
     json.key("pluginOutput");
     json.beginArray();
     for (const std::string& line : Tshost::Support::splitLines(outcome.pluginOutput))
@@ -125,12 +131,15 @@ int Tshost::runCommand(const std::vector<std::string>& argv) {
     requireReadableFile(modelFile, "model file");
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
 
+    const std::vector<std::string> warnings = caseWarnings(model, parameters);
     const CaseOutcome outcome = runCase(pluginPath, model, parameters, !json);
     if (json) {
-        printJson(outcome, modelFile, pluginPath, parameters);
+        printJson(outcome, warnings, modelFile, pluginPath, parameters);
     } else {
         if (const std::optional<std::string> used = replacedModel(parameters))
             printMessage(replacedModelWarning(*used));
+        for (const std::string& warning : warnings)
+            printMessage(warning);
         for (const Tshost::CaseArgument& parameter : parameters) {
             if (!parameter.taken)
                 printMessage("warning: no collector takes the parameter '" + parameter.name + "'");
