@@ -201,11 +201,13 @@ TEST(BatchCommand, ParseLinesOfABrokenMappingGoToStandardError) {
                                       {"A", "1", "0", "0"},
                                       {"B", "0", "0", "0"},
                                       {"A", "1", "0", "0"}}));
-    // One plug-in instance serves every row, so the broken file is read, and reported, once.
+    // One plug-in instance serves every row, so the broken file is read, and reported, once,
+    // named by the file.
     const std::vector<std::string> lines = Tshost::Support::splitLines(result.err);
-    ASSERT_FALSE(lines.empty()) << result.err;
-    EXPECT_TRUE(Tshost::Support::readParseLine(lines.front())) << result.err;
-    EXPECT_EQ(Tshost::Support::readParseLines(result.err).size(), 1u) << result.err;
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    const std::string named = folder.file("m_products.xml") + ":";
+    ASSERT_EQ(lines.front().rfind(named, 0), 0u) << result.err;
+    EXPECT_TRUE(Tshost::Support::readParseLine(lines.front().substr(named.size()))) << result.err;
 }
 
 TEST(BatchCommand, KeepsAColumnNoCollectorTakesAndWarnsAboutItOnce) {

@@ -197,17 +197,19 @@ protected:
     std::string model;
 };
 
-TEST_F(BrokenMapping, TextShowsTheParseLinesAndThenTheWholeTable) {
+// Each parse line is named by its mapping file, on standard error; the table stands alone.
+TEST_F(BrokenMapping, TextNamesEachParseLinesFileApartFromTheWholeTable) {
     const auto result = runTool(caseArguments(false));
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              " XML Parse error: line=4,column=35, error = attribute value expected\n"
-              " XML Parse error: line=4,column=3, error = expected end of tag 'b\xC3\xA9'\n"
-              "question      collector                 states  state\n"
-              "WHAT_PRODUCT  ProductEvidenceCollector       3      2\n"
-              "WHAT_EVENT    EventEvidenceCollector         2      1\n"
-              "WHAT_EEC      EecEvidenceCollector           1      0\n");
+    EXPECT_EQ(result.err,
+              folder.file("m_products.xml") +
+                  ": XML Parse error: line=4,column=35, error = attribute value expected\n" +
+                  folder.file("m_events.xml") +
+                  ": XML Parse error: line=4,column=3, error = expected end of tag 'b\xC3\xA9'\n");
+    EXPECT_EQ(result.out, "question      collector                 states  state\n"
+                          "WHAT_PRODUCT  ProductEvidenceCollector       3      2\n"
+                          "WHAT_EVENT    EventEvidenceCollector         2      1\n"
+                          "WHAT_EEC      EecEvidenceCollector           1      0\n");
 }
 
 TEST_F(BrokenMapping, JsonIsTheWholeOutputAndHoldsTheParseLinesInUtf8) {
@@ -226,6 +228,12 @@ TEST_F(BrokenMapping, JsonIsTheWholeOutputAndHoldsTheParseLinesInUtf8) {
                   " XML Parse error: line=4,column=35, error = attribute value expected");
         EXPECT_EQ(output[1].asString(),
                   " XML Parse error: line=4,column=3, error = expected end of tag 'b\xC3\xA9'");
+        const auto& files = document["fileOutput"].asArray();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0]["file"].asString(), folder.file("m_products.xml"));
+        EXPECT_EQ(files[0]["text"].asString(), output[0].asString());
+        EXPECT_EQ(files[1]["file"].asString(), folder.file("m_events.xml"));
+        EXPECT_EQ(files[1]["text"].asString(), output[1].asString());
         const auto& questions = document["questions"].asArray();
         ASSERT_EQ(questions.size(), 3u);
         EXPECT_EQ(questions[0]["states"].asNumber(), 3);

@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "AtomicOutput.h"
+#include "CaseRun.h"
 #include "CaseWarnings.h"
 #include "CollectorTree.h"
 #include "CommandLine.h"
@@ -130,8 +131,11 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
     const Tshost::Support::PluginLibrary plugin(pluginPath);
     const Tshost::Support::Collector root = plugin.create();
     Tshost::CollectorTree tree(*root);
+    tree.captureLoadOutput();
     tree.setParameter(Tshost::kModelNetFile, model);
     const std::vector<Tshost::Question>& questions = tree.load();
+    for (const Tshost::FileLine& line : Tshost::fileLinesOf(model, questions))
+        std::fprintf(stderr, "%s:%s\n", line.file.c_str(), line.text.c_str());
     std::fflush(stdout);
 
     if (expect) {

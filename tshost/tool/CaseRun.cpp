@@ -2,11 +2,13 @@
 
 #include "CaseWarnings.h"
 #include "CommandSupport.h"
+#include "QuestionFile.h"
 #include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
 #include "hostmain/LogSink.h"
 #include "hostmain/XercesSession.h"
+#include "support/ParseLines.h"
 #include "support/PluginLibrary.h"
 #include "support/StdoutRedirect.h"
 
@@ -50,14 +52,34 @@ std::string Tshost::replacedModelWarning(const std::string& model) {
            model + "'";
 }
 
-std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
-                                              const std::vector<CaseArgument>& arguments) {
+std::u16string Tshost::modelUsed(const std::u16string& model,
+                                 const std::vector<CaseArgument>& arguments) {
     std::u16string used = model;
     for (const CaseArgument& argument : arguments) {
         if (argument.name16 == kModelNetFile)
             used = argument.value16;
     }
-    std::vector<std::string> warnings = Check::unreadableMappingFiles(used);
+    return used;
+}
+
+std::vector<Tshost::FileLine> Tshost::fileLinesOf(const std::u16string& model,
+                                                  const std::vector<Question>& questions) {
+    std::vector<FileLine> lines;
+    for (const Question& question : questions) {
+        if (question.loadOutput.empty())
+            continue;
+        std::string file = Check::mappingFileOfQuestion(model, question.id);
+        if (file.empty())
+            file = question.id;
+        for (std::string& line : Support::splitLines(question.loadOutput))
+            lines.push_back({file, std::move(line)});
+    }
+    return lines;
+}
+
+std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
+                                              const std::vector<CaseArgument>& arguments) {
+    std::vector<std::string> warnings = Check::unreadableMappingFiles(modelUsed(model, arguments));
     for (const CaseArgument& argument : arguments) {
         std::string warning = Check::eventDataWarning(argument.name16, argument.value16);
         if (!warning.empty())
@@ -86,6 +108,7 @@ Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u1
         const Support::PluginLibrary plugin(pluginPath);
         const Support::Collector root = plugin.create();
         CollectorTree tree(*root);
+        tree.captureLoadOutput();
         tree.setParameter(kModelNetFile, model);
         for (CaseArgument& argument : arguments)
             argument.taken = tree.setParameter(argument.name16, argument.value16);
@@ -93,5 +116,6 @@ Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u1
         tree.states(outcome.states);
     }
     outcome.pluginOutput = capture.stop();
+    outcome.fileLines = fileLinesOf(modelUsed(model, arguments), outcome.questions);
     return outcome;
 }

@@ -27,11 +27,18 @@ struct LogMessage {
 };
 
 /// What the plug-in answered for one case.
+/// One line the plug-in wrote while a leaf read its mapping file.
+struct FileLine {
+    std::string file; ///< the mapping file, UTF-8; the question id when no file answers it
+    std::string text;
+};
+
 struct CaseOutcome {
     std::vector<Question> questions;
+    std::vector<FileLine> fileLines; ///< in the questions' order
     std::vector<std::int32_t> states;
     std::vector<LogMessage> log;
-    std::string pluginOutput; ///< what the plug-in wrote to standard output
+    std::string pluginOutput; ///< what else the plug-in wrote to standard output
 };
 
 /// The NAME=VALUE arguments after the first positional (the model file); throws a usage error
@@ -44,6 +51,15 @@ std::optional<std::string> replacedModel(const std::vector<CaseArgument>& argume
 
 /// The warning that `replacedModel` calls for in text mode.
 std::string replacedModelWarning(const std::string& model);
+
+/// The model whose mapping files the plug-in reads: the last ModelNetFile among `arguments`,
+/// else `model`.
+std::u16string modelUsed(const std::u16string& model, const std::vector<CaseArgument>& arguments);
+
+/// The lines each leaf of `questions` wrote while reading its mapping file, each named by the
+/// file of `model` that answers its question.
+std::vector<FileLine> fileLinesOf(const std::u16string& model,
+                                  const std::vector<Question>& questions);
 
 /// Warnings about the case before it is run: mapping files of the model used that are there but
 /// cannot be read, an EventData whose code has no comma after it.

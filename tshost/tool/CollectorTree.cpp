@@ -2,6 +2,10 @@
 
 #include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "support/StdoutRedirect.h"
+
+#include <cstdio>
+#include <optional>
 
 Tshost::CollectorTree::CollectorTree(Norvik::EvidenceCollector& root) : root_(root) {}
 
@@ -36,11 +40,18 @@ void Tshost::CollectorTree::visit(Norvik::EvidenceCollector& collector,
                                   std::unordered_set<const Norvik::EvidenceCollector*>& seen) {
     if (!seen.insert(&collector).second)
         return;
-    if (collector.providesEvidence()) {
+    std::optional<Support::StdoutRedirect> capture;
+    if (captureLoadOutput_)
+        capture.emplace();
+    const bool providesEvidence = collector.providesEvidence();
+    const std::string output = capture ? capture->stop() : std::string();
+    if (!providesEvidence && !output.empty())
+        std::fwrite(output.data(), 1, output.size(), stdout); // no leaf to hold it
+    if (providesEvidence) {
         const std::int32_t stateCount = collector.getStateCount();
         questions_.push_back({Norvik::Text::toUtf8(Norvik::Text::toText(collector.getId())),
                               Norvik::Text::toUtf8(Norvik::Text::toText(collector.getName())),
-                              stateCount});
+                              stateCount, output});
         leaves_.push_back(&collector);
     }
     const std::int32_t childCount = collector.getChildCount();

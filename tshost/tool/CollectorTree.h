@@ -18,6 +18,9 @@ struct Question {
     std::string id;        ///< UTF-8
     std::string collector; ///< the collector's name, UTF-8
     std::int32_t stateCount;
+    /// What the plug-in wrote to standard output while the leaf answered its first question,
+    /// which is when it reads its mapping file; kept only after `captureLoadOutput`.
+    std::string loadOutput;
 };
 
 /// The collectors a plug-in answers, reached through its root collector only: the tree is walked
@@ -28,6 +31,9 @@ public:
     /// Uses `root` (which stays owned by the plug-in) without calling it.
     explicit CollectorTree(Norvik::EvidenceCollector& root);
 
+    /// Makes `load` capture, for each leaf, what the plug-in writes to standard output while the
+    /// leaf reads its mapping file.
+    void captureLoadOutput() { captureLoadOutput_ = true; }
     /// Gives the root one parameter; answers whether a collector took it.
     bool setParameter(std::u16string_view name, std::u16string_view value);
     /// Walks the tree depth first in child order and asks each leaf providesEvidence and
@@ -43,6 +49,7 @@ private:
 
     Norvik::EvidenceCollector& root_;
     bool loaded_ = false;
+    bool captureLoadOutput_ = false;
     std::vector<Norvik::EvidenceCollector*> leaves_;
     std::vector<Question> questions_;
 };

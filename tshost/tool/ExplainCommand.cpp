@@ -248,6 +248,8 @@ void printJson(const Tshost::CaseOutcome& outcome,
     json.endArray();
     json.key("pluginOutput");
     json.beginArray();
+    for (const Tshost::FileLine& line : outcome.fileLines)
+        json.string(line.file + ":" + line.text);
     for (const std::string& line : Tshost::Support::splitLines(outcome.pluginOutput))
         json.string(line);
     json.endArray();
@@ -286,6 +288,8 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
     if (json) {
         printJson(outcome, explained, disagreements, modelFile, pluginPath);
     } else {
+        for (const FileLine& fileLine : outcome.fileLines)
+            std::fprintf(stderr, "%s:%s\n", fileLine.file.c_str(), fileLine.text.c_str());
         std::fwrite(outcome.pluginOutput.data(), 1, outcome.pluginOutput.size(), stderr);
         if (const std::optional<std::string> used = replacedModel(arguments))
             printMessage(replacedModelWarning(*used));

@@ -42,6 +42,9 @@ void printTable(const Tshost::CaseOutcome& outcome) {
         table.addRow({question.id, question.collector, std::to_string(question.stateCount),
                       std::to_string(outcome.states[i])});
     }
+    // Each parse line names its mapping file and goes to standard error, apart from the table.
+    for (const Tshost::FileLine& line : outcome.fileLines)
+        std::fprintf(stderr, "%s:%s\n", line.file.c_str(), line.text.c_str());
     std::fwrite(outcome.pluginOutput.data(), 1, outcome.pluginOutput.size(), stdout);
     const std::string text = table.render();
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -106,8 +109,21 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
     json.endArray();
     json.key("pluginOutput");
     json.beginArray();
+    for (const Tshost::FileLine& line : outcome.fileLines)
+        json.string(line.text);
     for (const std::string& line : Tshost::Support::splitLines(outcome.pluginOutput))
         json.string(line);
+    json.endArray();
+    json.key("fileOutput");
+    json.beginArray();
+    for (const Tshost::FileLine& line : outcome.fileLines) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("file");
+        json.string(line.file);
+        json.key("text");
+        json.string(line.text);
+        json.endObject();
+    }
     json.endArray();
     json.endObject();
     std::fwrite(json.text().data(), 1, json.text().size(), stdout);
