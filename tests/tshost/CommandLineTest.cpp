@@ -112,6 +112,10 @@ TEST(CommandLine, FailuresExitWithOneAndNameTheFile) {
         {"output in a missing folder",
          {"batch", exampleModel(), exampleCases(), "-o", missing + "/out.csv"},
          "cannot write '" + missing + "/out.csv': No such file or directory"},
+        {"output that exists where no file can be made beside it",
+         {"batch", exampleModel(), exampleCases(), "-o", "/proc/version"},
+         "cannot write '/proc/version': cannot create the temporary file beside it in '/proc/' "
+         "that is renamed over it: No such file or directory"},
         {"plug-in missing",
          {"run", exampleModel(), "--plugin", missing + ".so"},
          "cannot load plug-in '" + missing + ".so': " + missing +

@@ -21,8 +21,17 @@ Tshost::AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
     const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     std::string pattern = folder + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        fail("cannot write '" + path_ + "'");
+    if (fd < 0) {
+        // When the file is there the reason is the folder's, not the file's: say so.
+        const int error = errno;
+        struct stat status {};
+        const bool exists = ::stat(path_.c_str(), &status) == 0;
+        errno = error;
+        fail("cannot write '" + path_ + "'" +
+             (exists ? ": cannot create the temporary file beside it in '" + folder +
+                           "' that is renamed over it"
+                     : std::string()));
+    }
     tempPath_ = pattern;
     file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
