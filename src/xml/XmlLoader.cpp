@@ -82,7 +82,7 @@ Norvik::XmlDocument Norvik::readXmlFile(XmlFile& file) {
 Norvik::XmlDocument Norvik::loadXmlFile(const std::u16string& fileName) {
     try {
         XmlFile file;
-        if (!file.open(toUtf8(fileName)))
+        if (!file.open(fileName))
             return {};
         return readXmlFile(file);
     } catch (...) {

@@ -7,8 +7,8 @@ namespace TestSupport {
 
 bool setParameter(Norvik::EvidenceCollector& collector, const std::string& name,
                   const std::string& value) {
-    const std::u16string wideName = u16(name);
-    const std::u16string wideValue = u16(value);
+    const Norvik::WideString wideName = Norvik::toWide(u16(name));
+    const Norvik::WideString wideValue = Norvik::toWide(u16(value));
     return collector.setParameter(Norvik::toStringRef(wideName), Norvik::toStringRef(wideValue));
 }
 

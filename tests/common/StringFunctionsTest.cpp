@@ -36,20 +36,21 @@ private:
 const char* const kLocales[] = {"C", "POSIX", "C.UTF-8", ""};
 
 TEST(ToText, TakesExactlyLengthCharacters) {
-    const char16_t unterminated[] = {u'x', u'y', u'z'};
-    const char16_t withZero[] = {u'a', u'\0', u'b', u'c'};
+    const Norvik::WideChar unterminated[] = {NORVIK_WIDE('x'), NORVIK_WIDE('y'), NORVIK_WIDE('z')};
+    const Norvik::WideChar withZero[] = {NORVIK_WIDE('a'), NORVIK_WIDE('\0'), NORVIK_WIDE('b'),
+                                         NORVIK_WIDE('c')};
     const struct {
         const char* name;
         StringRef ref;
         std::u16string expected;
     } rows[] = {
-        {"whole text", {u"abc", 3}, u"abc"},
-        {"characters beyond length ignored", {u"abcdef", 3}, u"abc"},
+        {"whole text", {NORVIK_WIDE("abc"), 3}, u"abc"},
+        {"characters beyond length ignored", {NORVIK_WIDE("abcdef"), 3}, u"abc"},
         {"no terminating zero needed", {unterminated, 3}, u"xyz"},
         {"a zero inside counts as a character", {withZero, 3}, std::u16string(u"a\0b", 3)},
-        {"zero length over real characters", {u"abc", 0}, u""},
+        {"zero length over real characters", {NORVIK_WIDE("abc"), 0}, u""},
         {"null with length 0", {nullptr, 0}, u""},
-        {"surrogate pair kept as two code units", {u"\U0001F600!", 2}, u"\U0001F600"},
+        {"surrogate pair kept as two code units", {NORVIK_WIDE("\U0001F600!"), 2}, u"\U0001F600"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -58,12 +59,13 @@ TEST(ToText, TakesExactlyLengthCharacters) {
 }
 
 TEST(ToText, RoundTripsThroughStringRef) {
-    static_assert(Norvik::literalRef(u"WHAT_EEC").length == 8, "the zero is not counted");
-    const std::u16string text(u"a\0b", 3);
+    static_assert(Norvik::literalRef(NORVIK_WIDE("WHAT_EEC")).length == 8,
+                  "the zero is not counted");
+    const Norvik::WideString text(NORVIK_WIDE("a\0b"), 3);
     const StringRef ref = Norvik::toStringRef(text);
     EXPECT_EQ(ref.chars, text.c_str());
     EXPECT_EQ(ref.length, 3);
-    EXPECT_EQ(Norvik::toText(ref), text);
+    EXPECT_EQ(Norvik::toText(ref), std::u16string(u"a\0b", 3));
 }
 
 TEST(ToInteger, ReadsAsAtoiReadsTheUtf8Form) {

@@ -5,6 +5,7 @@
 #include "collector/EvidenceCollector.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/PluginLibrary.h"
 #include "support/StdoutRedirect.h"
@@ -26,14 +27,14 @@ protected:
 
     static bool set(Norvik::EvidenceCollector& collector, const std::string& name,
                     const std::string& value) {
-        const std::u16string n = u16(name);
-        const std::u16string v = u16(value);
+        const Norvik::WideString n = Norvik::toWide(u16(name));
+        const Norvik::WideString v = Norvik::toWide(u16(value));
         return collector.setParameter({n.data(), static_cast<std::int32_t>(n.size())},
                                       {v.data(), static_cast<std::int32_t>(v.size())});
     }
 
     static std::string text(const Norvik::StringRef& ref) {
-        return TestSupport::u8(std::u16string(ref.chars, static_cast<std::size_t>(ref.length)));
+        return TestSupport::u8(Norvik::toText(ref));
     }
 
     void writeModel() {

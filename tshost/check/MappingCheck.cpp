@@ -32,7 +32,13 @@ struct Reading {
 Reading readFile(const MappingRules& rules, const std::u16string& fileName,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     Reading reading;
+#if defined(_WIN32)
+    // The UTF-16 name as it is, as the plug-in opens it; a narrow name would pass through the
+    // ANSI code page.
+    const std::filesystem::path path(Norvik::toWide(fileName));
+#else
     const std::string path = utf8(fileName);
+#endif
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
     auto fail = [&](const std::string& why) {
@@ -54,7 +60,7 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
 
     Norvik::XmlFile file;
     errno = 0;
-    if (!file.open(path)) {
+    if (!file.open(fileName)) {
         std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
         if (!why.empty())
             why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
