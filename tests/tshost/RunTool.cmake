@@ -6,12 +6,28 @@
 #   EXPECTED  the file the standard output must equal
 #   STATUS    the exit status it must give
 #   MODELS_DIR, when set, a fresh folder the files of DIR are copied into first
+#   INSTALL_FROM, INSTALL_PREFIX, when set: the build INSTALL_FROM is installed into the fresh
+#             folder INSTALL_PREFIX first, and its headers must be there
 foreach(var TOOL ARGS DIR EXPECTED STATUS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "RunTool.cmake needs -D${var}=...")
     endif()
 endforeach()
 string(REPLACE "|" ";" emulator "${EMULATOR}")
+if(DEFINED INSTALL_FROM)
+    file(REMOVE_RECURSE "${INSTALL_PREFIX}")
+    execute_process(COMMAND ${CMAKE_COMMAND} --install ${INSTALL_FROM} --prefix ${INSTALL_PREFIX}
+                    OUTPUT_QUIET RESULT_VARIABLE installed)
+    if(NOT installed EQUAL 0)
+        message(FATAL_ERROR "cmake --install ${INSTALL_FROM} failed (${installed})")
+    endif()
+    foreach(header collector/EvidenceCollector.h collector/StringRef.h collector/WideText.h
+                   host/Log.h host/Singleton.h)
+        if(NOT EXISTS ${INSTALL_PREFIX}/include/norvik/${header})
+            message(FATAL_ERROR "the installation lacks include/norvik/${header}")
+        endif()
+    endforeach()
+endif()
 if(DEFINED MODELS_DIR)
     file(REMOVE_RECURSE "${MODELS_DIR}")
     file(MAKE_DIRECTORY "${MODELS_DIR}")
