@@ -13,14 +13,8 @@
 #include <string>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "common/WindowsApi.h"
 #include <io.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif

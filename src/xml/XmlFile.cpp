@@ -7,13 +7,7 @@
 #include <system_error>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "common/WindowsApi.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,26 +41,6 @@ HANDLE asHandle(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// The errno values a caller may describe the failure with, for the usual reasons.
-int errnoFor(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    default:
-        return EIO;
-    }
-}
-
 // A plain file on a disk: a pipe, a console, a printer or NUL reports another type, and a disk
 // device opened by its \\.\ name or a directory carries the device or directory attribute.
 bool isRegularFile(HANDLE handle) {
@@ -93,7 +67,7 @@ bool XmlFile::open(const std::u16string& path) {
     HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = errnoFor(GetLastError());
+        errno = errnoForSystemError(GetLastError());
         return false;
     }
     if (!isRegularFile(handle)) {
@@ -107,7 +81,8 @@ bool XmlFile::open(const std::u16string& path) {
 std::uint64_t XmlFile::length() const {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(asHandle(handle_), &size))
-        throw std::system_error(errnoFor(GetLastError()), std::generic_category(), "GetFileSizeEx");
+        throw std::system_error(errnoForSystemError(GetLastError()), std::generic_category(),
+                                "GetFileSizeEx");
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -118,7 +93,8 @@ std::size_t XmlFile::read(char* buffer, std::size_t count) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
         DWORD got = 0;
         if (!ReadFile(asHandle(handle_), buffer + done, chunk, &got, nullptr))
-            throw std::system_error(errnoFor(GetLastError()), std::generic_category(), "ReadFile");
+            throw std::system_error(errnoForSystemError(GetLastError()), std::generic_category(),
+                                    "ReadFile");
         if (got == 0)
             break;
         done += got;

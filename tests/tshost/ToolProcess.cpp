@@ -10,18 +10,12 @@
 #include <stdexcept>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include "TestSupport.h"
 
+#include "common/WindowsApi.h"
 #include <cwctype>
 #include <map>
 #include <thread>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <poll.h>

@@ -15,14 +15,8 @@
 #include <string>
 #include <vector>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "common/WindowsApi.h"
 #include <process.h>
-#include <windows.h>
 
 namespace {
 

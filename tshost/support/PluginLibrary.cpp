@@ -1,16 +1,10 @@
 #include "PluginLibrary.h"
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include "common/StringFunctions.h"
 
+#include "common/WindowsApi.h"
 #include <vector>
-#include <windows.h>
 #else
 #include <dlfcn.h>
 #endif

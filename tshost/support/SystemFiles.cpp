@@ -6,16 +6,10 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "common/WindowsApi.h"
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -34,24 +28,6 @@ bool toWideName(const std::string& text, Norvik::WideString& out) {
         return false;
     out = Norvik::toWide(utf16);
     return true;
-}
-
-int errnoFor(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    default:
-        return EIO;
-    }
 }
 
 // The descriptor's handle made into a stdio stream; the handle is closed when that fails.
@@ -92,13 +68,13 @@ std::FILE* temporaryFile() {
     wchar_t name[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"tsh", 0, name) == 0) {
-        errno = errnoFor(GetLastError());
+        errno = Norvik::errnoForSystemError(GetLastError());
         return nullptr;
     }
     HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = errnoFor(GetLastError());
+        errno = Norvik::errnoForSystemError(GetLastError());
         DeleteFileW(name);
         return nullptr;
     }
@@ -129,7 +105,7 @@ std::FILE* createUniqueFile(std::string& pattern) {
             return streamOf(handle, _O_BINARY | _O_WRONLY, "wb");
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            errno = errnoFor(error);
+            errno = Norvik::errnoForSystemError(error);
             return nullptr;
         }
     }
@@ -148,7 +124,7 @@ bool replaceFile(const std::string& from, const std::string& to) {
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    errno = errnoFor(GetLastError());
+    errno = Norvik::errnoForSystemError(GetLastError());
     return false;
 }
 

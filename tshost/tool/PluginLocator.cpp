@@ -9,17 +9,11 @@
 #include <vector>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include "support/SystemFiles.h"
 
+#include "common/WindowsApi.h"
 #include <filesystem>
 #include <system_error>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif

@@ -15,17 +15,11 @@
 #include <vector>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include "common/StringFunctions.h"
 
+#include "common/WindowsApi.h"
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #else
 #include <langinfo.h>
 #endif
