@@ -6,6 +6,8 @@
 #include "hostmain/XercesSession.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <ostream>
 
@@ -67,6 +69,10 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     else
         Check::writeText(report, out);
     out.flush();
+    if (!out) {
+        err << "tshost: cannot write standard output: " << std::strerror(errno) << '\n';
+        return 1;
+    }
     return Check::exitStatusOf(report, werror);
 }
 
