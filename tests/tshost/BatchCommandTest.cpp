@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,6 +238,27 @@ TEST(BatchCommand, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
     ASSERT_EQ(rows.size(), 3001u);
     EXPECT_EQ(rows[1], (CsvRecord{"LX-200", "ENGINE", "1001", "EC=J02,", "1", "1", "2"}));
     EXPECT_EQ(rows[2], (CsvRecord{"MF-500", "ENGINE", "1003", "x", "4", "3", "0"}));
+}
+
+TEST(BatchCommand, OutputFileGetsTheModeOfANewFileUnderTheUmask) {
+    const struct {
+        int umask;
+        unsigned mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {002, 0664}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("umask " + std::to_string(c.umask));
+        TestSupport::TempDir folder;
+        ToolTest::ToolOptions options;
+        options.umask = c.umask;
+        const std::string out = folder.file("out.csv");
+        const auto result = runTool(
+            {"batch", exampleModel(), ToolTest::exampleDirectory() + "/cases.csv", "-o", out},
+            options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        struct stat info {};
+        ASSERT_EQ(::stat(out.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
 }
 
 } // namespace
