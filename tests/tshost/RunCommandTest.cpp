@@ -263,7 +263,7 @@ TEST(RunCommand, FindsItsPluginWhenInstalledUnderALongPath) {
     std::filesystem::copy_file(PLUGIN_PATH, deep + "/ProductEventEvidenceCollector.so");
     ToolTest::ToolOptions options;
     options.program = deep + "/tshost";
-    options.timeLimit = 60;
+    options.timeLimit = 20;
     const auto result = runTool({"run", exampleModel(), "ProductClass=LX-200", "--json"}, options);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const JsonValue document = JsonValue::parse(result.out);
