@@ -152,6 +152,11 @@ TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
         {"invalid UTF-8 in a row", "ProductClass,EventData\nLX-200,x\nok,caf\xC3\n",
          "cases.csv:3:7: invalid UTF-8"},
         {"invalid UTF-8 in the header", "ProductClass,\xFF\n", "cases.csv:1:14: invalid UTF-8"},
+        // Columns count the bytes of the line as it stands in the file, a byte-order mark too.
+        {"invalid UTF-8 after a byte-order mark", "\xEF\xBB\xBFProductClass,\xFF\n",
+         "cases.csv:1:17: invalid UTF-8"},
+        {"invalid UTF-8 on the line after a byte-order mark", "\xEF\xBB\xBFProductClass\nA\xC3\n",
+         "cases.csv:2:2: invalid UTF-8"},
         {"a header column without a name", "ProductClass,,EventId\n",
          "cases.csv:1: column 2 of the header has no parameter name"},
         {"no header at all", "", "cases.csv: no header row"},
