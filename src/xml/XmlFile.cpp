@@ -8,19 +8,6 @@
 
 namespace Norvik {
 
-XmlFile::XmlFile(XmlFile&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
-
-XmlFile& XmlFile::operator=(XmlFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 XmlFile::~XmlFile() {
     close();
 }

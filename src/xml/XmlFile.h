@@ -12,8 +12,6 @@ public:
     XmlFile() = default;
     XmlFile(const XmlFile&) = delete;
     XmlFile& operator=(const XmlFile&) = delete;
-    XmlFile(XmlFile&& other) noexcept;
-    XmlFile& operator=(XmlFile&& other) noexcept;
     ~XmlFile();
 
     /// Opens `path` for reading; answers false (and stays closed) when it cannot be opened or is
