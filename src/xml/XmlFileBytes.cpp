@@ -8,14 +8,8 @@
 #include <sys/mman.h>
 
 namespace Norvik {
-namespace {
-
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
-
-} // namespace
-
 XmlFileBytes::XmlFileBytes(std::size_t capacity) : capacity_(capacity) {
-    if (capacity_ < kMappedFrom) {
+    if (capacity_ < kXmlFileMappedFrom) {
         bytes_ = new char[capacity_];
         return;
     }
@@ -47,7 +41,7 @@ XmlFileBytes& XmlFileBytes::operator=(XmlFileBytes&& other) noexcept {
 void XmlFileBytes::release() noexcept {
     if (bytes_ == nullptr)
         return;
-    if (capacity_ < kMappedFrom)
+    if (capacity_ < kXmlFileMappedFrom)
         delete[] bytes_;
     else
         ::munmap(bytes_, capacity_);
