@@ -176,6 +176,13 @@ long virtualBytes() {
     return pages * ::sysconf(_SC_PAGESIZE);
 }
 
+// The address sanitizer's quarantine keeps freed blocks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryIsReturned = false;
+#else
+constexpr bool kFreedMemoryIsReturned = true;
+#endif
+
 TEST(XmlFileBytes, SizesAroundTheMappedBoundaryAreReadWholeAndGiveTheirMemoryBack) {
     TempDir dir;
     // The buffer holds the content and one zero byte.
@@ -196,9 +203,9 @@ TEST(XmlFileBytes, SizesAroundTheMappedBoundaryAreReadWholeAndGiveTheirMemoryBac
             ASSERT_EQ(std::string(bytes.data(), buffer - 1), content);
             ASSERT_EQ(bytes.data()[buffer - 1], '\0');
         }
-#if !defined(__SANITIZE_ADDRESS__) // its quarantine keeps freed blocks
-        EXPECT_LT(virtualBytes() - before, static_cast<long>(kReads / 4 * buffer));
-#endif
+        if (kFreedMemoryIsReturned) {
+            EXPECT_LT(virtualBytes() - before, static_cast<long>(kReads / 4 * buffer));
+        }
     }
 }
 
