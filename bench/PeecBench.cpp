@@ -78,7 +78,7 @@ int run(const Options& given) {
         options.dir = pattern;
         madeDir = true;
     }
-    Troubleshooter::XercesSession xerces;
+    Tshost::XercesSession xerces;
     const Tshost::Support::PluginLibrary plugin(pluginPath());
     std::printf("peec_bench: %ld cores online; %d repetitions, bare parse and plug-in alternated; "
                 "files in %s\n",

@@ -1,6 +1,6 @@
 #include "collectors/ProductEvidenceCollector.h"
 
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/ModelFiles.h"
 
@@ -18,11 +18,12 @@ ProductEvidenceCollector::ProductEvidenceCollector() = default;
 ProductEvidenceCollector::~ProductEvidenceCollector() = default;
 
 Norvik::StringRef ProductEvidenceCollector::getId() {
-    return Norvik::toStringRef(Norvik::mappingFormat(Norvik::MappingKind::Product).questionId);
+    return Norvik::Text::toStringRef(
+        Norvik::Mapping::mappingFormat(Norvik::Mapping::MappingKind::Product).questionId);
 }
 
 Norvik::StringRef ProductEvidenceCollector::getName() {
-    return Norvik::literalRef(kName);
+    return Norvik::Text::literalRef(kName);
 }
 
 bool ProductEvidenceCollector::providesEvidence() {
@@ -44,8 +45,8 @@ std::int32_t ProductEvidenceCollector::getState() {
     const std::size_t length = productClass.size();
     for (const auto& entry : table) {
         if (entry.value == 0)
-            Norvik::warnAnswerZero(kAnswerZeroWarning);
-        if (entry.key.size() == length && Norvik::equalsNoCase(productClass, entry.key))
+            Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
+        if (entry.key.size() == length && Norvik::Text::equalsNoCase(productClass, entry.key))
             return entry.value;
     }
     return 0;
@@ -61,13 +62,13 @@ Norvik::EvidenceCollector* ProductEvidenceCollector::getChild(std::int32_t /*ind
 
 bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                             const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::toText(name);
+    const std::u16string key = Norvik::Text::toText(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::toText(value);
+        modelBaseName = Norvik::Text::toText(value);
         return true;
     }
     if (key == kProductClass) {
-        productClass = Norvik::toText(value);
+        productClass = Norvik::Text::toText(value);
         return true;
     }
     return false;
@@ -76,6 +77,7 @@ bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
 void ProductEvidenceCollector::loadMapping() {
     loaded = true;
     const std::u16string fileName =
-        Norvik::mappingFileName(modelBaseName, Norvik::MappingKind::Product);
-    Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readProductMap(fileName); });
+        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Product);
+    Norvik::Collectors::loadMappingLogged(
+        fileName, [&] { table = Norvik::Mapping::readProductMap(fileName); });
 }

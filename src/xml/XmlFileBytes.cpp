@@ -1,13 +1,14 @@
 #include "xml/XmlFileBytes.h"
 
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 
 #include <new>
 #include <utility>
 
 #include <sys/mman.h>
 
-namespace Norvik {
+namespace Norvik::Xml {
+
 XmlFileBytes::XmlFileBytes(std::size_t capacity) : capacity_(capacity) {
     if (capacity_ < kXmlFileMappedFrom) {
         bytes_ = new char[capacity_];
@@ -48,7 +49,7 @@ void XmlFileBytes::release() noexcept {
     bytes_ = nullptr;
 }
 
-XmlFileBytes XmlFileBytes::read(XmlFile& file) {
+XmlFileBytes XmlFileBytes::read(ReadOnlyFile& file) {
     const std::uint64_t length = file.length();
     if (length >= kXmlFileSizeLimit)
         return {};
@@ -60,4 +61,4 @@ XmlFileBytes XmlFileBytes::read(XmlFile& file) {
     return bytes;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

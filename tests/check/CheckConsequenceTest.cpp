@@ -21,8 +21,8 @@
 
 namespace {
 
+using Norvik::Mapping::MappingKind;
 using Tshost::Check::Finding;
-using Tshost::Check::MappingKind;
 using Tshost::Check::Severity;
 
 /// One question put to the plug-in after the file is loaded.
@@ -45,7 +45,7 @@ struct Case {
 };
 
 std::string suffixOf(MappingKind kind) {
-    return Norvik::toUtf8(Norvik::mappingFormat(kind).suffix);
+    return Norvik::Text::toUtf8(Norvik::Mapping::mappingFormat(kind).suffix);
 }
 
 // The composite creates its leaves in the order of the mapping kinds.
@@ -522,7 +522,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
 
         std::vector<Finding> findings;
         const auto summary =
-            Tshost::Check::checkMappingFile(c.file, TestSupport::u16(file), findings);
+            Tshost::Check::checkMappingFile(c.file, Norvik::Text::toUtf16(file), findings);
         const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
             return f.kind == c.kind && f.line == c.line;
         });
@@ -594,8 +594,8 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
             break;
         }
         std::vector<Finding> findings;
-        const auto summary =
-            Tshost::Check::checkMappingFile(MappingKind::Product, TestSupport::u16(path), findings);
+        const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                             Norvik::Text::toUtf16(path), findings);
         ASSERT_EQ(findings.size(), 1u) << describe(findings);
         EXPECT_EQ(findings[0].kind, "file-unreadable");
         EXPECT_EQ(findings[0].severity, Severity::Error);
@@ -647,13 +647,14 @@ TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string root = Norvik::toUtf8(Norvik::mappingFormat(row.file).rootName);
+        const std::string root =
+            Norvik::Text::toUtf8(Norvik::Mapping::mappingFormat(row.file).rootName);
         TestSupport::TempDir dir;
         std::vector<Finding> findings;
         Tshost::Check::checkMappingFile(
             row.file,
-            TestSupport::u16(dir.write("m" + suffixOf(row.file),
-                                       "<" + root + ">" + row.content + "</" + root + ">")),
+            Norvik::Text::toUtf16(dir.write("m" + suffixOf(row.file),
+                                            "<" + root + ">" + row.content + "</" + root + ">")),
             findings);
         const auto found = std::find_if(findings.begin(), findings.end(),
                                         [&](const Finding& f) { return f.kind == row.kind; });
@@ -671,9 +672,9 @@ TEST(CheckMessage, RootNamedAnswerIsReportedAsTheRoot) {
     std::vector<Finding> findings;
     const auto summary = Tshost::Check::checkMappingFile(
         MappingKind::Product,
-        TestSupport::u16(dir.write("m_products.xml",
-                                   "<answer product_class=\"A\" state=\"1\">\n"
-                                   "  <answer product_class=\"B\" state=\"2\"/>\n</answer>")),
+        Norvik::Text::toUtf16(dir.write("m_products.xml",
+                                        "<answer product_class=\"A\" state=\"1\">\n"
+                                        "  <answer product_class=\"B\" state=\"2\"/>\n</answer>")),
         findings);
     ASSERT_EQ(findings.size(), 1u) << describe(findings);
     EXPECT_EQ(findings[0].kind, "root-name");

@@ -38,14 +38,14 @@ template <class Body> std::string standardErrorOf(Body body) {
 }
 
 TEST(HostLog, WithoutASinkWritesEachMessageAsALineToStandardError) {
-    const Troubleshooter::LogSink before = Troubleshooter::setLogSink({});
+    const Tshost::LogSink before = Tshost::setLogSink({});
     Troubleshooter::Log& log = Troubleshooter::Singleton<Troubleshooter::Log>::getSingleton();
     const std::string written = standardErrorOf([&] {
-        log._log(Troubleshooter::LevelError, Norvik::toWide(u"cannot read 'a.xml'"));
-        log._log(Troubleshooter::LevelWarning, Norvik::toWide(u"caf\u00e9"));
-        log._log(static_cast<Troubleshooter::LogLevel>(7), Norvik::toWide(u"other"));
+        log._log(Troubleshooter::LevelError, Norvik::Text::toWide(u"cannot read 'a.xml'"));
+        log._log(Troubleshooter::LevelWarning, Norvik::Text::toWide(u"caf\u00e9"));
+        log._log(static_cast<Troubleshooter::LogLevel>(7), Norvik::Text::toWide(u"other"));
     });
-    Troubleshooter::setLogSink(before);
+    Tshost::setLogSink(before);
     EXPECT_EQ(written, "error: cannot read 'a.xml'\nwarning: caf\xC3\xA9\nlog(7): other\n");
 }
 

@@ -118,9 +118,9 @@ TEST(ReportLine, FatalErrorAtAKnownPosition) {
     ASSERT_FALSE(reports[0].message.empty());
 
     StdoutRedirect output;
-    const Norvik::XmlDocument document = parseText(text);
+    const Norvik::Xml::XmlDocument document = parseText(text);
     EXPECT_EQ(output.stop(), " XML Parse error: line=3,column=17, error = " +
-                                 Norvik::toUtf8(reports[0].message) + "\n");
+                                 Norvik::Text::toUtf8(reports[0].message) + "\n");
     // The tree built before the error is handed out, the element left open included.
     EXPECT_EQ(XmlTest::attributeValues(XmlTest::answersOf(document), u"v"),
               (std::vector<std::string>{"1", "2"}));
@@ -137,7 +137,7 @@ TEST(ReportLine, OneLinePerRecoverableError) {
     ASSERT_EQ(reports.size(), 3u);
 
     StdoutRedirect output;
-    const Norvik::XmlDocument document = parseText(text);
+    const Norvik::Xml::XmlDocument document = parseText(text);
     const std::string written = output.stop();
     EXPECT_EQ(written, reportLine(reports[0]) + reportLine(reports[1]) + reportLine(reports[2]));
     EXPECT_EQ(XmlTest::attributeValues(XmlTest::answersOf(document), u"v"),
@@ -242,13 +242,13 @@ TEST(ReportLine, EachLineIsWrittenWholeWhileSignalsInterruptTheWrites) {
     // SA_RESTART interrupts the blocked writes: some fail with EINTR, some end short.
     std::vector<std::u16string> messages;
     for (int i = 0; i < 200; ++i)
-        messages.push_back(u"short message " + TestSupport::u16(std::to_string(i)));
+        messages.push_back(u"short message " + Norvik::Text::toUtf16(std::to_string(i)));
     for (int i = 0; i < 8; ++i)
         messages.push_back(std::u16string(150000, static_cast<char16_t>(u'a' + i)));
     std::string expected;
     for (std::size_t i = 0; i < messages.size(); ++i)
         expected += " XML Parse error: line=" + std::to_string(i + 1) +
-                    ",column=2, error = " + TestSupport::u8(messages[i]) + "\n";
+                    ",column=2, error = " + Norvik::Text::toUtf8(messages[i]) + "\n";
 
     const std::optional<std::string> received = XmlTest::runGuarded(60s, [&messages] {
         // A fresh stream of undecided orientation, on a pipe.

@@ -12,7 +12,7 @@
 
 #include "TestSupport.h"
 #include "support/StdoutRedirect.h"
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
 
@@ -49,7 +49,7 @@ ReadFaults faults;
 
 // Opens `file` on `path` with the faults set for its descriptor, and removes them again.
 struct ScopedFaults {
-    ScopedFaults(Norvik::XmlFile& file, const std::string& path) {
+    ScopedFaults(Norvik::Xml::ReadOnlyFile& file, const std::string& path) {
         // open() takes the lowest free descriptor, and nothing else runs meanwhile.
         const int next = ::dup(STDIN_FILENO);
         ::close(next);
@@ -136,12 +136,12 @@ TEST(ReadXmlFile, InterruptedAndShortReadsAreContinued) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = dir.write("m.xml", mappingText(row.answers));
-        Norvik::XmlFile file;
+        Norvik::Xml::ReadOnlyFile file;
         const ScopedFaults scope(file, path);
         ASSERT_TRUE(file.isOpen());
         faults.interrupt = true;
         faults.mostBytes = 509;
-        const Norvik::XmlDocument document = Norvik::readXmlFile(file);
+        const Norvik::Xml::XmlDocument document = Norvik::Xml::readXmlFile(file);
         EXPECT_EQ(attributeValues(answersOf(document), u"v"), numbers(row.answers));
         EXPECT_GE(faults.calls, 4u) << "interrupted and short reads were made";
     }
@@ -151,14 +151,14 @@ TEST(ReadXmlFile, FileThatShrinksWhileReadIsParsedAsFarAsItWasRead) {
     TempDir dir;
     const std::string text = mappingText(3, 20000);
     const std::string path = dir.write("m.xml", text);
-    Norvik::XmlFile file;
+    Norvik::Xml::ReadOnlyFile file;
     const ScopedFaults scope(file, path);
     ASSERT_TRUE(file.isOpen());
     faults.shrinkPath = path;
     faults.shrinkTo = static_cast<off_t>(text.find("<answer v=\"3\""));
     faults.mostBytes = 4096;
     Tshost::Support::StdoutRedirect output;
-    const Norvik::XmlDocument document = Norvik::readXmlFile(file);
+    const Norvik::Xml::XmlDocument document = Norvik::Xml::readXmlFile(file);
     const std::string written = output.stop();
     EXPECT_EQ(attributeValues(answersOf(document), u"v"), numbers(2));
     EXPECT_EQ(faults.callsAtEnd, 1u) << "the read ends at the end of the data";
@@ -186,8 +186,9 @@ constexpr bool kFreedMemoryIsReturned = true;
 TEST(XmlFileBytes, SizesAroundTheMappedBoundaryAreReadWholeAndGiveTheirMemoryBack) {
     TempDir dir;
     // The buffer holds the content and one zero byte.
-    for (const std::size_t buffer : {Norvik::kXmlFileMappedFrom - 1, Norvik::kXmlFileMappedFrom,
-                                     Norvik::kXmlFileMappedFrom + 1}) {
+    for (const std::size_t buffer :
+         {Norvik::Xml::kXmlFileMappedFrom - 1, Norvik::Xml::kXmlFileMappedFrom,
+          Norvik::Xml::kXmlFileMappedFrom + 1}) {
         SCOPED_TRACE("a buffer of " + std::to_string(buffer) + " bytes");
         std::string content(buffer - 1, 'x');
         content.front() = '<';
@@ -196,9 +197,9 @@ TEST(XmlFileBytes, SizesAroundTheMappedBoundaryAreReadWholeAndGiveTheirMemoryBac
         const long before = virtualBytes();
         constexpr int kReads = 64;
         for (int i = 0; i < kReads; ++i) {
-            Norvik::XmlFile file;
+            Norvik::Xml::ReadOnlyFile file;
             ASSERT_TRUE(file.open(path));
-            const Norvik::XmlFileBytes bytes = Norvik::XmlFileBytes::read(file);
+            const Norvik::Xml::XmlFileBytes bytes = Norvik::Xml::XmlFileBytes::read(file);
             ASSERT_EQ(bytes.size(), buffer);
             ASSERT_EQ(std::string(bytes.data(), buffer - 1), content);
             ASSERT_EQ(bytes.data()[buffer - 1], '\0');
@@ -212,7 +213,7 @@ TEST(XmlFileBytes, SizesAroundTheMappedBoundaryAreReadWholeAndGiveTheirMemoryBac
 TEST(XmlFileBytes, FileAtTheSizeLimitIsRefusedBeforeAnythingIsAllocated) {
     TempDir dir;
     const std::string path = dir.write("huge.xml", "<r><answer v=\"1\"/></r>");
-    std::filesystem::resize_file(path, Norvik::kXmlFileSizeLimit); // sparse: costs no disk
+    std::filesystem::resize_file(path, Norvik::Xml::kXmlFileSizeLimit); // sparse: costs no disk
     const std::optional<std::string> outcome =
         XmlTest::runGuarded(std::chrono::seconds(20), [&path] {
 #if !defined(__SANITIZE_ADDRESS__) // it reserves terabytes of address space up front
@@ -221,11 +222,11 @@ TEST(XmlFileBytes, FileAtTheSizeLimitIsRefusedBeforeAnythingIsAllocated) {
             const rlimit limit{room, room};
             ::setrlimit(RLIMIT_AS, &limit);
 #endif
-            Norvik::XmlFile file;
+            Norvik::Xml::ReadOnlyFile file;
             if (!file.open(path))
                 return std::string("not opened");
             try {
-                const Norvik::XmlFileBytes bytes = Norvik::XmlFileBytes::read(file);
+                const Norvik::Xml::XmlFileBytes bytes = Norvik::Xml::XmlFileBytes::read(file);
                 return std::string(bytes.empty() && bytes.data() == nullptr ? "refused" : "read");
             } catch (const std::exception& error) {
                 return std::string("failed: ") + error.what();
