@@ -5,7 +5,6 @@
 #include "collector/EvidenceCollector.h"
 #include "plugin/PluginEntryPoints.h"
 
-#include <cstddef>
 #include <cstdlib>
 
 namespace {
