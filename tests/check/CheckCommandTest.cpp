@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,6 +169,35 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
+}
+
+TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {
+    TestSupport::TempDir dir;
+    dir.write("-x_products.xml",
+              "<product_evidence><answer product_class=\"A\" state=\"2\"/></product_evidence>");
+    dir.write("-x.net", "");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const CommandResult option = run({"-x.net"});
+    const CommandResult model = run({"--", "-x.net"});
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(option.status, 2);
+    EXPECT_NE(option.err.find("unknown option '-x.net'"), std::string::npos) << option.err;
+    // The one entry's state 2 is beyond the two states its table gives the question: an error.
+    EXPECT_EQ(model.status, 1) << model.err;
+    // A missing file leaves the question only its state 0.
+    EXPECT_EQ(model.out,
+              "-x_products.xml:1:19: error: state 2 is beyond the 2 states that WHAT_PRODUCT has "
+              "(0 to 1, one per distinct key and 0 for none): the host gets a state the question "
+              "does not have\n"
+              "-x_events.xml: note: no such file: WHAT_EVENT answers only state 0 (no event) "
+              "for this model\n"
+              "-x_eecs.xml: note: no such file: WHAT_EEC answers only state 0 (no extended "
+              "error code) for this model\n"
+              "-x_products.xml: 1 entry read, 1 distinct key, 2 states, 1 problem found\n"
+              "-x_events.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n"
+              "-x_eecs.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n");
 }
 
 } // namespace

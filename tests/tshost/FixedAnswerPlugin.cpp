@@ -2,6 +2,7 @@
 // mapping files hold: a plug-in that the tool's own reading of the files must disagree with.
 
 #include "collector/EvidenceCollector.h"
+#include "plugin/PluginEntryPoints.h"
 
 namespace {
 
@@ -29,11 +30,10 @@ public:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) Norvik::EvidenceCollector* norvikLoadPlugin() {
+Norvik::EvidenceCollector* norvikLoadPlugin() {
     return new FixedAnswerCollector();
 }
 
-extern "C" __attribute__((visibility("default"))) void
-norvikUnloadPlugin(Norvik::EvidenceCollector* collector) {
+void norvikUnloadPlugin(Norvik::EvidenceCollector* collector) {
     delete collector;
 }

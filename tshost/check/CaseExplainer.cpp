@@ -104,7 +104,7 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
     if (reading.status != "read")
         return reading;
     Norvik::Xml::ReadOnlyFile file;
-    if (!file.open(reading.display))
+    if (!file.open(fileName))
         return reading;
     try {
         Norvik::Xml::XmlFileBytes bytes = Norvik::Xml::XmlFileBytes::read(file);

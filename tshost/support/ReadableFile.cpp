@@ -1,18 +1,20 @@
 #include "support/ReadableFile.h"
 
+#include "support/SystemFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 std::optional<std::string> Tshost::Support::whyUnreadable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openFile(path, "rb");
     if (file == nullptr)
         return std::string(std::strerror(errno));
-    struct stat status {};
-    const bool isFolder = ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
     std::fclose(file);
-    if (isFolder)
+    std::error_code error;
+    if (std::filesystem::is_directory(systemPath(path), error))
         return std::string(std::strerror(EISDIR));
     return std::nullopt;
 }
