@@ -1,0 +1,66 @@
+#include "mapping/ProductWalk.h"
+
+#include "common/StringFunctions.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Norvik {
+namespace {
+
+// The first position from `at` on whose tag is `tag`, or `count`. Blocks of tags are tested
+// without an early exit, a loop the compiler turns into vector compares; only a block that holds
+// the tag is looked through one by one.
+std::size_t findTag(const std::uint32_t* tags, std::size_t count, std::size_t at,
+                    std::uint32_t tag) {
+    constexpr std::size_t kBlock = 16;
+    for (; at + kBlock <= count; at += kBlock) {
+        std::uint32_t found = 0;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            found |= tags[at + k] == tag ? 1u : 0u;
+        if (found != 0)
+            break;
+    }
+    for (; at < count; ++at) {
+        if (tags[at] == tag)
+            return at;
+    }
+    return count;
+}
+
+} // namespace
+
+ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
+    tags_.reserve(table_.size());
+    std::uint32_t position = 0;
+    for (const ProductMap::Entry& entry : table_) {
+        tags_.push_back(tagOf(entry.key));
+        if (entry.value == 0)
+            answerZeroAt_.push_back(position);
+        ++position;
+    }
+}
+
+std::uint32_t ProductWalk::tagOf(std::u16string_view text) {
+    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFF));
+    const std::uint32_t first = text.empty() ? 0u : asciiLower(text[0]);
+    return length << 16 | first;
+}
+
+ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
+    const std::uint32_t tag = tagOf(productClass);
+    const std::size_t count = tags_.size();
+    const auto entries = table_.begin();
+    for (std::size_t at = findTag(tags_.data(), count, 0, tag); at < count;
+         at = findTag(tags_.data(), count, at + 1, tag)) {
+        const ProductMap::Entry& entry = entries[static_cast<std::ptrdiff_t>(at)];
+        if (equalsNoCase(productClass, entry.key)) {
+            const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
+                                                 static_cast<std::uint32_t>(at));
+            return {entry.value, static_cast<std::size_t>(passed - answerZeroAt_.begin())};
+        }
+    }
+    return {0, answerZeroAt_.size()};
+}
+
+} // namespace Norvik
