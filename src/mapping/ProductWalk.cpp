@@ -1,34 +1,12 @@
 #include "mapping/ProductWalk.h"
 
 #include "common/StringFunctions.h"
+#include "mapping/TagScan.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace Norvik {
-namespace {
-
-// The first position from `at` on whose tag is `tag`, or `count`. Blocks of tags are tested
-// without an early exit, a loop the compiler turns into vector compares; only a block that holds
-// the tag is looked through one by one.
-std::size_t findTag(const std::uint32_t* tags, std::size_t count, std::size_t at,
-                    std::uint32_t tag) {
-    constexpr std::size_t kBlock = 16;
-    for (; at + kBlock <= count; at += kBlock) {
-        std::uint32_t found = 0;
-        for (std::size_t k = 0; k < kBlock; ++k)
-            found |= tags[at + k] == tag ? 1u : 0u;
-        if (found != 0)
-            break;
-    }
-    for (; at < count; ++at) {
-        if (tags[at] == tag)
-            return at;
-    }
-    return count;
-}
-
-} // namespace
 
 ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
     tags_.reserve(table_.size());
