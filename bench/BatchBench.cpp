@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 namespace {
 

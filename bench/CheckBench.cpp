@@ -22,7 +22,7 @@
 
 namespace {
 
-using Tshost::Check::MappingKind;
+using Norvik::Mapping::MappingKind;
 
 double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -40,7 +40,7 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     const std::size_t entries = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    const Troubleshooter::XercesSession xerces;
+    const Tshost::XercesSession xerces;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("check-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
         std::function<std::size_t(const std::u16string&)> read;
     } files[] = {
         {MappingKind::Product, "products",
-         [](const std::u16string& f) { return Norvik::readProductMap(f).size(); }},
+         [](const std::u16string& f) { return Norvik::Mapping::readProductMap(f).size(); }},
         {MappingKind::Event, "events",
-         [](const std::u16string& f) { return Norvik::readEventMap(f).size(); }},
+         [](const std::u16string& f) { return Norvik::Mapping::readEventMap(f).size(); }},
         {MappingKind::Eec, "eecs",
-         [](const std::u16string& f) { return Norvik::readEecMap(f).size(); }},
+         [](const std::u16string& f) { return Norvik::Mapping::readEecMap(f).size(); }},
     };
     std::printf("%zu entries, median of %d rounds\n", entries, rounds);
     for (const auto& file : files) {
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
             << Bench::renderMappingFile(file.kind, Bench::generateRecords(file.kind, entries, 7));
         std::u16string name;
         std::size_t bad = 0;
-        Norvik::fromUtf8(path.string(), name, bad);
+        Norvik::Text::fromUtf8(path.string(), name, bad);
         std::vector<double> plugin;
         std::vector<double> checker;
         std::size_t findings = 0;

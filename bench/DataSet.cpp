@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 
 DataSet makeDataSet(const std::string& dir, std::size_t size, std::size_t productSize) {

@@ -4,6 +4,7 @@
 
 #include "MappingGenerator.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,21 +13,23 @@
 namespace Bench {
 
 /// The three kinds, in the order of the composite's children.
-constexpr MappingKind kKinds[] = {MappingKind::Product, MappingKind::Event, MappingKind::Eec};
+constexpr Norvik::Mapping::MappingKind kKinds[] = {Norvik::Mapping::MappingKind::Product,
+                                                   Norvik::Mapping::MappingKind::Event,
+                                                   Norvik::Mapping::MappingKind::Eec};
 /// Every generated file and case list starts from it, so that runs measure the same bytes.
 constexpr std::uint64_t kSeed = 20240611;
 
 /// The index of `kind`'s leaf in the composite, and of its file in a DataSet.
-inline std::size_t leafIndex(MappingKind kind) {
+inline std::size_t leafIndex(Norvik::Mapping::MappingKind kind) {
     return static_cast<std::size_t>(kind);
 }
 
 struct DataSet {
     std::size_t size = 0;
     std::string modelNetFile;
-    std::string files[3];
-    std::string bytes[3];
-    std::vector<MappingRecord> records[3];
+    std::array<std::string, 3> files;
+    std::array<std::string, 3> bytes;
+    std::array<std::vector<MappingRecord>, 3> records;
 };
 
 /// The three files of `size` entries in `dir`; the product file of `productSize` when that is

@@ -4,6 +4,7 @@
 #include "HostCalls.h"
 #include "Timing.h"
 #include "collector/EvidenceCollector.h"
+#include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
@@ -16,6 +17,8 @@
 #include <malloc.h>
 #include <memory>
 #include <stdexcept>
+
+using Norvik::Mapping::MappingKind;
 
 namespace Bench {
 namespace {
@@ -30,22 +33,24 @@ void returnFreeMemory() {
 // Reads the table of `kind` and keeps it in `kept`, so that its destruction is not timed.
 void readTable(MappingKind kind, const std::string& file, std::size_t& entries,
                std::shared_ptr<void>& kept) {
-    const std::u16string name = utf16(file);
+    const std::u16string name = Norvik::Text::toUtf16(file);
     switch (kind) {
     case MappingKind::Product: {
-        auto table = std::make_shared<Norvik::ProductMap>(Norvik::readProductMap(name));
+        auto table =
+            std::make_shared<Norvik::Mapping::ProductMap>(Norvik::Mapping::readProductMap(name));
         entries = table->size();
         kept = table;
         return;
     }
     case MappingKind::Event: {
-        auto table = std::make_shared<Norvik::EventMap>(Norvik::readEventMap(name));
+        auto table =
+            std::make_shared<Norvik::Mapping::EventMap>(Norvik::Mapping::readEventMap(name));
         entries = table->size();
         kept = table;
         return;
     }
     case MappingKind::Eec: {
-        auto table = std::make_shared<Norvik::EecMap>(Norvik::readEecMap(name));
+        auto table = std::make_shared<Norvik::Mapping::EecMap>(Norvik::Mapping::readEecMap(name));
         entries = table->size();
         kept = table;
         return;
@@ -60,7 +65,7 @@ LoadFigures measureLoads(const Tshost::Support::PluginLibrary& plugin, const Dat
     LoadFigures figures;
     figures.size = data.size;
     std::vector<double> bare[3], load[3], ratios[3], layer[3], reader[3], parameter;
-    const std::u16string modelNetFile = utf16(data.modelNetFile);
+    const std::u16string modelNetFile = Norvik::Text::toUtf16(data.modelNetFile);
     for (int rep = 0; rep < reps; ++rep) {
         const Tshost::Support::Collector composite = plugin.create();
         Clock::time_point start = Clock::now();
@@ -95,7 +100,7 @@ LoadFigures measureLoads(const Tshost::Support::PluginLibrary& plugin, const Dat
                 // Where the time goes: the XML layer alone, and the reader without the leaf.
                 returnFreeMemory();
                 start = Clock::now();
-                if (Norvik::loadXmlFile(utf16(data.files[k])).empty())
+                if (Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(data.files[k])).empty())
                     throw std::runtime_error("loadXmlFile gave no document");
                 layer[k].push_back(secondsSince(start));
                 std::size_t entries = 0;

@@ -15,6 +15,8 @@
 #include <map>
 #include <stdexcept>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 namespace {
 
@@ -77,23 +79,24 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
                                              const DataSet& data, std::size_t count, int reps) {
     std::vector<LookupFigures> out;
     const Tshost::Support::Collector composite = plugin.create();
-    setParameter(*composite, u"ModelNetFile", utf16(data.modelNetFile));
+    setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(data.modelNetFile));
     Random random(kSeed);
 
     { // events: (source id, event id)
         const auto& records = data.records[leafIndex(MappingKind::Event)];
-        std::map<Norvik::EventKey, std::int32_t> bare;
+        std::map<Norvik::Mapping::EventKey, std::int32_t> bare;
         for (const MappingRecord& r : records)
-            bare.emplace(Norvik::EventKey{utf16(r.text), r.eventId}, r.state);
-        std::vector<Query<Norvik::EventKey>> hits, misses;
+            bare.emplace(Norvik::Mapping::EventKey{Norvik::Text::toUtf16(r.text), r.eventId},
+                         r.state);
+        std::vector<Query<Norvik::Mapping::EventKey>> hits, misses;
         while (hits.size() < count || misses.size() < count) {
             const MappingRecord& r = records[random.below(records.size())];
             const std::int32_t id = random.below(2) == 0 ? r.eventId + 1 : r.eventId;
-            Norvik::EventKey key{utf16(r.text), id};
+            Norvik::Mapping::EventKey key{Norvik::Text::toUtf16(r.text), id};
             const auto found = bare.find(key);
             auto& into = found != bare.end() ? hits : misses;
             if (into.size() < count)
-                into.push_back({key.first, utf16(std::to_string(id)), key,
+                into.push_back({key.first, Norvik::Text::toUtf16(std::to_string(id)), key,
                                 found != bare.end() ? found->second : 0});
         }
         Norvik::EvidenceCollector& leaf = *composite->getChild(1);
@@ -104,20 +107,21 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
     }
     { // extended error codes: (event id, code), the code handed over inside EventData
         const auto& records = data.records[leafIndex(MappingKind::Eec)];
-        std::map<Norvik::EecKey, std::int32_t> bare;
+        std::map<Norvik::Mapping::EecKey, std::int32_t> bare;
         for (const MappingRecord& r : records)
-            bare.emplace(Norvik::EecKey{r.eventId, utf16(r.text)}, r.state);
-        std::vector<Query<Norvik::EecKey>> hits, misses;
+            bare.emplace(Norvik::Mapping::EecKey{r.eventId, Norvik::Text::toUtf16(r.text)},
+                         r.state);
+        std::vector<Query<Norvik::Mapping::EecKey>> hits, misses;
         while (hits.size() < count || misses.size() < count) {
             const MappingRecord& r = records[random.below(records.size())];
             const std::string code = random.below(2) == 0 ? r.text + "Z" : r.text;
-            Norvik::EecKey key{r.eventId, utf16(code)};
+            Norvik::Mapping::EecKey key{r.eventId, Norvik::Text::toUtf16(code)};
             const auto found = bare.find(key);
             auto& into = found != bare.end() ? hits : misses;
             if (into.size() < count)
-                into.push_back({utf16(std::to_string(r.eventId)),
-                                utf16("Severity=2,EC=" + code + ",Origin=engine"), key,
-                                found != bare.end() ? found->second : 0});
+                into.push_back({Norvik::Text::toUtf16(std::to_string(r.eventId)),
+                                Norvik::Text::toUtf16("Severity=2,EC=" + code + ",Origin=engine"),
+                                key, found != bare.end() ? found->second : 0});
         }
         Norvik::EvidenceCollector& leaf = *composite->getChild(2);
         leaf.providesEvidence();
@@ -143,10 +147,10 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
         std::vector<Query<std::string>> hits, misses;
         for (const ProductQuery& q : drawnHits)
             hits.push_back(
-                {q.productClass, {}, foldAscii(Norvik::toUtf8(q.productClass)), q.expected});
+                {q.productClass, {}, foldAscii(Norvik::Text::toUtf8(q.productClass)), q.expected});
         for (const ProductQuery& q : drawnMisses)
             misses.push_back(
-                {q.productClass, {}, foldAscii(Norvik::toUtf8(q.productClass)), q.expected});
+                {q.productClass, {}, foldAscii(Norvik::Text::toUtf8(q.productClass)), q.expected});
         for (const auto* queries : {&hits, &misses})
             out.push_back(timeLookups("product", queries == &hits ? "hits" : "misses", leaf,
                                       u"ProductClass", u"", bare, *queries, slow ? 1 : reps));

@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Bench {
 namespace {
 
@@ -123,14 +125,10 @@ void appendEscaped(std::string& out, const std::string& text) {
     }
 }
 
-std::string utf8(const std::u16string& text) {
-    return Norvik::toUtf8(text);
-}
-
 } // namespace
 
 std::string mappingSuffix(MappingKind kind) {
-    return utf8(Norvik::mappingFormat(kind).suffix);
+    return Norvik::Text::toUtf8(Norvik::Mapping::mappingFormat(kind).suffix);
 }
 
 const char* mappingName(MappingKind kind) {
@@ -187,12 +185,12 @@ std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count,
 }
 
 std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>& records) {
-    const Norvik::MappingFormat& format = Norvik::mappingFormat(kind);
-    const std::string root = utf8(format.rootName);
-    const std::string entry = "  <" + utf8(format.entryName) + ' ';
-    const std::string firstKey = utf8(format.keyAttributes[0]) + "=\"";
-    const std::string secondKey = ' ' + utf8(format.keyAttributes[1]) + "=\"";
-    const std::string state = ' ' + utf8(format.stateAttribute) + "=\"";
+    const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
+    const std::string root = Norvik::Text::toUtf8(format.rootName);
+    const std::string entry = "  <" + Norvik::Text::toUtf8(format.entryName) + ' ';
+    const std::string firstKey = Norvik::Text::toUtf8(format.keyAttributes[0]) + "=\"";
+    const std::string secondKey = ' ' + Norvik::Text::toUtf8(format.keyAttributes[1]) + "=\"";
+    const std::string state = ' ' + Norvik::Text::toUtf8(format.stateAttribute) + "=\"";
     std::string out;
     out.reserve(records.size() * 72 + 256);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

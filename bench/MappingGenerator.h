@@ -12,8 +12,6 @@
 
 namespace Bench {
 
-using Norvik::MappingKind;
-
 /// One `answer` element as written: the text attribute (product class, source id or extended
 /// error code), the event id (unused for products) and the state.
 struct MappingRecord {
@@ -25,16 +23,18 @@ struct MappingRecord {
 /// `count` records of `kind` in file order. About 2% repeat an earlier key with another state
 /// (the file's first one wins) and about 1% repeat an earlier text in another case (a key of
 /// its own).
-std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count, std::uint64_t seed);
+std::vector<MappingRecord> generateRecords(Norvik::Mapping::MappingKind kind, std::size_t count,
+                                           std::uint64_t seed);
 
 /// The file's bytes: XML declaration, a generator comment, the root element and one indented
 /// `answer` element per line; text attributes escaped.
-std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>& records);
+std::string renderMappingFile(Norvik::Mapping::MappingKind kind,
+                              const std::vector<MappingRecord>& records);
 
 /// The file name suffix of `kind` in UTF-8: "_products.xml", "_events.xml" or "_eecs.xml".
-std::string mappingSuffix(MappingKind kind);
+std::string mappingSuffix(Norvik::Mapping::MappingKind kind);
 
 /// "product", "event" or "eec".
-const char* mappingName(MappingKind kind);
+const char* mappingName(Norvik::Mapping::MappingKind kind);
 
 } // namespace Bench

@@ -5,6 +5,7 @@
 #include "HostCalls.h"
 #include "RunProgram.h"
 #include "collector/EvidenceCollector.h"
+#include "common/StringFunctions.h"
 #include "hostmain/XercesSession.h"
 #include "support/PluginLibrary.h"
 
@@ -17,6 +18,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using Norvik::Mapping::MappingKind;
 
 namespace Bench {
 namespace {
@@ -63,7 +66,7 @@ std::vector<Ratio> reportPeaks(const DataSet& data) {
 }
 
 int runPeakChild(int argc, char** argv) {
-    Troubleshooter::XercesSession xerces;
+    Tshost::XercesSession xerces;
     const std::string mode = argv[2];
     if (mode == "baseline" && argc == 4) {
         // The bytes held as the plug-in holds them: one buffer of the file and a zero byte.
@@ -82,7 +85,7 @@ int runPeakChild(int argc, char** argv) {
     } else if (mode == "plugin" && argc == 5) {
         const Tshost::Support::PluginLibrary plugin(pluginPath());
         const Tshost::Support::Collector composite = plugin.create();
-        setParameter(*composite, u"ModelNetFile", utf16(argv[3]));
+        setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(argv[3]));
         composite->getChild(std::atoi(argv[4]))->providesEvidence();
     } else {
         std::fprintf(stderr, "usage: peec_bench --peak baseline FILE | plugin MODEL LEAF\n");

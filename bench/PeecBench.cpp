@@ -82,7 +82,7 @@ int run(const Options& given) {
         options.dir = pattern;
         madeDir = true;
     }
-    Troubleshooter::XercesSession xerces;
+    Tshost::XercesSession xerces;
     const Tshost::Support::PluginLibrary plugin(pluginPath());
     std::printf("peec_bench: %ld cores online; %d repetitions, bare parse and plug-in alternated; "
                 "files in %s\n",
@@ -116,7 +116,8 @@ int run(const Options& given) {
             ratios.push_back(std::move(ratio));
         for (const LoadFigures& load : loads) {
             if (load.size == largest.size) {
-                reportWalkBuild(largest, load.plugin[leafIndex(MappingKind::Product)],
+                reportWalkBuild(largest,
+                                load.plugin[leafIndex(Norvik::Mapping::MappingKind::Product)],
                                 options.reps);
                 break;
             }

@@ -1,6 +1,5 @@
 #include "ProductQueries.h"
 
-#include "HostCalls.h"
 #include "Random.h"
 #include "common/StringFunctions.h"
 
@@ -18,10 +17,10 @@ std::map<std::string, std::int32_t>
 foldedProductAnswers(const std::vector<MappingRecord>& records) {
     std::map<std::u16string, std::int32_t> table;
     for (const MappingRecord& r : records)
-        table.emplace(utf16(r.text), r.state);
+        table.emplace(Norvik::Text::toUtf16(r.text), r.state);
     std::map<std::string, std::int32_t> answers;
     for (const auto& [key, state] : table)
-        answers.emplace(foldAscii(Norvik::toUtf8(key)), state);
+        answers.emplace(foldAscii(Norvik::Text::toUtf8(key)), state);
     return answers;
 }
 
@@ -38,7 +37,8 @@ void drawProductQueries(const std::vector<MappingRecord>& records,
         const auto found = answers.find(foldAscii(text));
         auto& into = found != answers.end() ? hits : misses;
         if (into.size() < count)
-            into.push_back({utf16(text), found != answers.end() ? found->second : 0});
+            into.push_back(
+                {Norvik::Text::toUtf16(text), found != answers.end() ? found->second : 0});
     }
 }
 

@@ -5,12 +5,15 @@
 #include "ProductQueries.h"
 #include "Timing.h"
 #include "collector/EvidenceCollector.h"
+#include "common/StringFunctions.h"
 #include "mapping/ProductWalk.h"
 #include "support/PluginLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+
+using Norvik::Mapping::MappingKind;
 
 namespace Bench {
 namespace {
@@ -81,7 +84,7 @@ std::vector<Ratio> reportWalks(const Tshost::Support::PluginLibrary& plugin,
         const DataSet data = makeDataSet(options.dir, 100, products);
         const auto& records = data.records[leafIndex(MappingKind::Product)];
         const Tshost::Support::Collector composite = plugin.create();
-        setParameter(*composite, u"ModelNetFile", utf16(data.modelNetFile));
+        setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(data.modelNetFile));
         Norvik::EvidenceCollector& leaf = *composite->getChild(0);
         leaf.providesEvidence();
         const auto entries = static_cast<std::size_t>(leaf.getStateCount() - 1);
@@ -133,10 +136,11 @@ void reportWalkBuild(const DataSet& data, double firstLoad, int reps) {
     std::vector<double> times;
     std::size_t entries = 0;
     for (int rep = 0; rep < std::min(reps, 3); ++rep) {
-        Norvik::ProductMap table = Norvik::readProductMap(utf16(file));
+        Norvik::Mapping::ProductMap table =
+            Norvik::Mapping::readProductMap(Norvik::Text::toUtf16(file));
         entries = table.size();
         const Clock::time_point start = Clock::now();
-        const Norvik::ProductWalk walk(std::move(table));
+        const Norvik::Mapping::ProductWalk walk(std::move(table));
         times.push_back(secondsSince(start));
     }
     const Spread spread = spreadOf(times);

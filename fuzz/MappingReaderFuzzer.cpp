@@ -48,7 +48,7 @@ void checkTable(const Table& table, const std::map<Key, std::int32_t>& expected,
         Fuzz::fail(std::string(what) + ": wrong number of entries");
     auto want = expected.begin();
     for (const auto& entry : table) {
-        if (Norvik::KeyOrder<Key>::compare(entry.key, want->first) != 0 ||
+        if (Norvik::Mapping::KeyOrder<Key>::compare(entry.key, want->first) != 0 ||
             entry.value != want->second)
             Fuzz::fail(std::string(what) + ": entries differ from the reference table");
         ++want;
@@ -62,7 +62,8 @@ std::u16string digits(std::int32_t number) {
 
 bool setParameter(Norvik::EvidenceCollector& collector, const std::u16string& name,
                   const std::u16string& value) {
-    return collector.setParameter(Norvik::toStringRef(name), Norvik::toStringRef(value));
+    return collector.setParameter(Norvik::Text::toStringRef(name),
+                                  Norvik::Text::toStringRef(value));
 }
 
 } // namespace
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::link(file("m_products.xml").c_str(), file("m_events.xml").c_str()) != 0 ||
         ::link(file("m_products.xml").c_str(), file("m_eecs.xml").c_str()) != 0)
         Fuzz::fail("cannot link the mapping files");
-    Troubleshooter::setLogSink([](Troubleshooter::LogLevel level, const std::u16string&) {
+    Tshost::setLogSink([](Troubleshooter::LogLevel level, const std::u16string&) {
         if (level == Troubleshooter::LevelError)
             ++loadFailures;
     });
@@ -104,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& products = reference.products;
     const auto& events = reference.events;
     const auto& eecs = reference.eecs;
-    checkTable(Norvik::readProductMap(fileName), products, "product table");
-    checkTable(Norvik::readEventMap(fileName), events, "event table");
-    checkTable(Norvik::readEecMap(fileName), eecs, "extended-error-code table");
+    checkTable(Norvik::Mapping::readProductMap(fileName), products, "product table");
+    checkTable(Norvik::Mapping::readEventMap(fileName), events, "event table");
+    checkTable(Norvik::Mapping::readEecMap(fileName), eecs, "extended-error-code table");
 
     // The same file through the leaves, as the host drives them: each asked for the first key of
     // its table, whose state the tables above give.

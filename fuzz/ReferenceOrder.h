@@ -2,7 +2,7 @@
 
 // The table's first-wins order built a second way: std::stable_sort by the keys' own operator<,
 // then the first of each run of equal keys. The sort fuzz target and the sort's tests check the
-// plain definition in MappingSort.h against it, so that a fault in the key order the two sorts
+// plain definition in FirstWinsSort.h against it, so that a fault in the key order the two sorts
 // share cannot hide.
 
 #include <algorithm>

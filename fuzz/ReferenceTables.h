@@ -19,26 +19,30 @@ namespace Fuzz {
 
 struct ReferenceTables {
     std::map<std::u16string, std::int32_t> products;
-    std::map<Norvik::EventKey, std::int32_t> events;
-    std::map<Norvik::EecKey, std::int32_t> eecs;
+    std::map<Norvik::Mapping::EventKey, std::int32_t> events;
+    std::map<Norvik::Mapping::EecKey, std::int32_t> eecs;
 };
 
 inline ReferenceTables referenceTables(const char* data, std::size_t size) {
     ReferenceTables tables;
     std::vector<char> bytes(data, data + size);
     bytes.push_back('\0');
-    const Norvik::XmlDocument document =
-        Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    for (const Norvik::XmlNode& answer :
-         Norvik::getChildren(Norvik::getRootElement(document), u"answer")) {
-        const std::int32_t state = Norvik::toInteger(Norvik::getAttributeValue(answer, u"state"));
+    const Norvik::Xml::XmlDocument document =
+        Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    for (const Norvik::Xml::XmlNode& answer :
+         Norvik::Xml::getChildren(Norvik::Xml::getRootElement(document), u"answer")) {
+        const std::int32_t state =
+            Norvik::Text::toInteger(Norvik::Xml::getAttributeValue(answer, u"state"));
         const std::int32_t eventId =
-            Norvik::toInteger(Norvik::getAttributeValue(answer, u"event_id"));
-        tables.products.emplace(Norvik::getAttributeValue(answer, u"product_class"), state);
+            Norvik::Text::toInteger(Norvik::Xml::getAttributeValue(answer, u"event_id"));
+        tables.products.emplace(Norvik::Xml::getAttributeValue(answer, u"product_class"), state);
         tables.events.emplace(
-            Norvik::EventKey{Norvik::getAttributeValue(answer, u"source_id"), eventId}, state);
-        tables.eecs.emplace(Norvik::EecKey{eventId, Norvik::getAttributeValue(answer, u"eec")},
-                            state);
+            Norvik::Mapping::EventKey{Norvik::Xml::getAttributeValue(answer, u"source_id"),
+                                      eventId},
+            state);
+        tables.eecs.emplace(
+            Norvik::Mapping::EecKey{eventId, Norvik::Xml::getAttributeValue(answer, u"eec")},
+            state);
     }
     return tables;
 }

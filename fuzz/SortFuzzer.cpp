@@ -10,7 +10,7 @@
 
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
-#include "mapping/MappingSort.h"
+#include "mapping/FirstWinsSort.h"
 
 #include <climits>
 #include <cstdint>
@@ -86,16 +86,16 @@ std::vector<Drawn> drawKeys(Bytes& bytes) {
 }
 
 template <class Key> void checkSort(const std::vector<Key>& keys, int splits, const char* what) {
-    using Norvik::SortMethod;
+    using Norvik::Mapping::SortMethod;
     auto keyAt = [&keys](std::uint32_t at) -> const Key& { return keys[at]; };
     const std::vector<std::uint32_t> plain =
-        Norvik::sortFirstWins<Key, SortMethod::Plain>(keys.size(), keyAt);
+        Norvik::Mapping::sortFirstWins<Key, SortMethod::Plain>(keys.size(), keyAt);
     if (plain != Fuzz::referenceFirstWins(keys))
         Fuzz::fail(std::string(what) + ": the plain sort differs from the keys' operator<");
-    if (Norvik::sortFirstWins<Key, SortMethod::MultikeyRadix>(keys.size(), keyAt) != plain)
+    if (Norvik::Mapping::sortFirstWins<Key, SortMethod::MultikeyRadix>(keys.size(), keyAt) != plain)
         Fuzz::fail(std::string(what) + ": the fast sort differs from the plain one");
-    if (Norvik::mapping_sort::FirstWinsSort<Key, decltype(keyAt)>(keyAt, splits).run(keys.size()) !=
-        plain)
+    if (Norvik::Mapping::SortDetail::MultikeyRadixSort<Key, decltype(keyAt)>(keyAt, splits)
+            .run(keys.size()) != plain)
         Fuzz::fail(std::string(what) + ": the fast sort with a split limit differs");
 }
 
@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int splits = bytes.next() % 4;
     const std::vector<Drawn> drawn = drawKeys(bytes);
     std::vector<std::u16string> products;
-    std::vector<Norvik::EventKey> events;
-    std::vector<Norvik::EecKey> eecs;
+    std::vector<Norvik::Mapping::EventKey> events;
+    std::vector<Norvik::Mapping::EecKey> eecs;
     for (const Drawn& key : drawn) {
         products.push_back(key.text);
         events.emplace_back(key.text, key.number);

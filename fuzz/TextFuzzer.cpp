@@ -107,26 +107,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + 1 < size; i += 2)
         text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
 
-    Fuzz::check(Norvik::extractEec(text) == referenceExtractEec(text), "extractEec");
-    Fuzz::check(Norvik::toInteger(text) == referenceToInteger(text), "toInteger");
+    Fuzz::check(Norvik::Mapping::extractEec(text) == referenceExtractEec(text), "extractEec");
+    Fuzz::check(Norvik::Text::toInteger(text) == referenceToInteger(text), "toInteger");
 
-    const std::string utf8 = Norvik::toUtf8(text);
+    const std::string utf8 = Norvik::Text::toUtf8(text);
     Fuzz::check(utf8 == referenceUtf8(text), "toUtf8");
     std::u16string back;
     std::size_t errorOffset = 0;
-    Fuzz::check(Norvik::fromUtf8(utf8, back, errorOffset), "fromUtf8 refused toUtf8's output");
+    Fuzz::check(Norvik::Text::fromUtf8(utf8, back, errorOffset),
+                "fromUtf8 refused toUtf8's output");
     Fuzz::check(back == withoutLoneSurrogates(text), "UTF-8 round trip");
 
     // The raw bytes as UTF-8: a refusal names the first bad sequence, before which all is valid.
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
-    if (!Norvik::fromUtf8(raw, back, errorOffset)) {
+    if (!Norvik::Text::fromUtf8(raw, back, errorOffset)) {
         Fuzz::check(errorOffset < size, "error offset beyond the text");
         std::u16string prefix;
         std::size_t unused = 0;
-        Fuzz::check(Norvik::fromUtf8(raw.substr(0, errorOffset), prefix, unused),
+        Fuzz::check(Norvik::Text::fromUtf8(raw.substr(0, errorOffset), prefix, unused),
                     "text before the error offset is refused");
     } else {
-        Fuzz::check(Norvik::toUtf8(back) == raw, "valid UTF-8 does not round-trip");
+        Fuzz::check(Norvik::Text::toUtf8(back) == raw, "valid UTF-8 does not round-trip");
     }
     return 0;
 }

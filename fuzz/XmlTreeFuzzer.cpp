@@ -17,8 +17,8 @@
 
 namespace {
 
-using Norvik::XmlNode;
-using Norvik::XmlNodeList;
+using Norvik::Xml::XmlNode;
+using Norvik::Xml::XmlNodeList;
 using XERCES_CPP_NAMESPACE::DOMNode;
 
 // The edits as the format describes them, written the slow and obvious way.
@@ -81,14 +81,14 @@ bool notText(const XmlNode& node) {
 
 // What the patterns promise about one another, on the children of `node`.
 void checkPatterns(const XmlNode& node) {
-    const XmlNodeList all = Norvik::getChildren(node, u"");
-    const XmlNodeList star = Norvik::getChildren(node, u"*");
-    const XmlNodeList answers = Norvik::getChildren(node, u"answer");
-    const XmlNodeList texts = Norvik::getChildren(node, u"#text");
-    const XmlNodeList notAnswers = Norvik::getChildren(node, u"!answer");
-    const XmlNodeList bang = Norvik::getChildren(node, u"!");
-    const XmlNodeList bangStar = Norvik::getChildren(node, u"!*");
-    const XmlNodeList bangText = Norvik::getChildren(node, u"!#text");
+    const XmlNodeList all = Norvik::Xml::getChildren(node, u"");
+    const XmlNodeList star = Norvik::Xml::getChildren(node, u"*");
+    const XmlNodeList answers = Norvik::Xml::getChildren(node, u"answer");
+    const XmlNodeList texts = Norvik::Xml::getChildren(node, u"#text");
+    const XmlNodeList notAnswers = Norvik::Xml::getChildren(node, u"!answer");
+    const XmlNodeList bang = Norvik::Xml::getChildren(node, u"!");
+    const XmlNodeList bangStar = Norvik::Xml::getChildren(node, u"!*");
+    const XmlNodeList bangText = Norvik::Xml::getChildren(node, u"!#text");
 
     Fuzz::check(sameNodes(all, star), "\"\" and \"*\" differ");
     Fuzz::check(sameNodes(bang, bangStar), "\"!\" and \"!*\" differ");
@@ -113,7 +113,7 @@ void checkPatterns(const XmlNode& node) {
     }
     for (const XmlNode& text : keep(bang, isText)) {
         const char16_t* value = text.node()->getNodeValue();
-        Fuzz::check(value != nullptr && !Norvik::trimWhiteSpace(value).empty(),
+        Fuzz::check(value != nullptr && !Norvik::Text::trimWhiteSpace(value).empty(),
                     "\"!\" gave a blank text child");
     }
 }
@@ -123,10 +123,10 @@ void readAttributes(const XmlNode& node) {
                                            u"eec",           u"state",     u""};
     const bool element = node.node()->getNodeType() == DOMNode::ELEMENT_NODE;
     for (const std::u16string& name : names) {
-        const std::u16string value = Norvik::getAttributeValue(node, name);
+        const std::u16string value = Norvik::Xml::getAttributeValue(node, name);
         if (!element || name.empty())
             Fuzz::check(value.empty(), "an attribute where there can be none");
-        (void)Norvik::toInteger(value);
+        (void)Norvik::Text::toInteger(value);
     }
 }
 
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without a zero at the end the edits must leave every byte alone.
     if (size > 0 && data[size - 1] != 0) {
         std::vector<char> raw(data, data + size);
-        Norvik::prepareXmlBytes(raw.data(), static_cast<std::int32_t>(size));
+        Norvik::Xml::prepareXmlBytes(raw.data(), static_cast<std::int32_t>(size));
         Fuzz::check(std::memcmp(raw.data(), data, size) == 0, "edits without a final zero byte");
     }
 
@@ -153,15 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> expected = bytes;
     referencePrepare(expected);
     std::vector<char> prepared = bytes;
-    Norvik::prepareXmlBytes(prepared.data(), static_cast<std::int32_t>(prepared.size()));
+    Norvik::Xml::prepareXmlBytes(prepared.data(), static_cast<std::int32_t>(prepared.size()));
     Fuzz::check(prepared == expected, "prepareXmlBytes differs from the reference edits");
 
     XmlNodeList kept;
     {
-        Norvik::XmlDocument document =
-            Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        Norvik::Xml::XmlDocument document =
+            Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         Fuzz::check(bytes == expected, "parseXml edited the buffer differently");
-        const XmlNode root = Norvik::getRootElement(document);
+        const XmlNode root = Norvik::Xml::getRootElement(document);
         Fuzz::check(document.empty() != root.valid(), "a document without a root element");
         if (!root.valid())
             return 0;
@@ -175,10 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++visited;
             checkPatterns(node);
             readAttributes(node);
-            for (const XmlNode& child : Norvik::getChildren(node, u"*"))
+            for (const XmlNode& child : Norvik::Xml::getChildren(node, u"*"))
                 pending.push_back(child);
         }
-        kept = Norvik::getChildren(root, u"answer");
+        kept = Norvik::Xml::getChildren(root, u"answer");
     }
     // The handles alone keep the document alive.
     for (const XmlNode& node : kept)

@@ -1,6 +1,6 @@
 #include "collectors/EecEvidenceCollector.h"
 
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
@@ -20,11 +20,12 @@ EecEvidenceCollector::EecEvidenceCollector() = default;
 EecEvidenceCollector::~EecEvidenceCollector() = default;
 
 Norvik::StringRef EecEvidenceCollector::getId() {
-    return Norvik::toStringRef(Norvik::mappingFormat(Norvik::MappingKind::Eec).questionId);
+    return Norvik::Text::toStringRef(
+        Norvik::Mapping::mappingFormat(Norvik::Mapping::MappingKind::Eec).questionId);
 }
 
 Norvik::StringRef EecEvidenceCollector::getName() {
-    return Norvik::literalRef(kName);
+    return Norvik::Text::literalRef(kName);
 }
 
 bool EecEvidenceCollector::providesEvidence() {
@@ -40,12 +41,12 @@ std::int32_t EecEvidenceCollector::getStateCount() {
 }
 
 std::int32_t EecEvidenceCollector::getState() {
-    const Norvik::EecKey key{Norvik::toInteger(eventId), extendedErrorCode};
+    const Norvik::Mapping::EecKey key{Norvik::Text::toInteger(eventId), extendedErrorCode};
     const auto* entry = table.find(key);
     if (entry == nullptr)
         return 0;
     if (entry->value == 0)
-        Norvik::warnAnswerZero(kAnswerZeroWarning);
+        Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
     return entry->value;
 }
 
@@ -59,17 +60,17 @@ Norvik::EvidenceCollector* EecEvidenceCollector::getChild(std::int32_t /*index*/
 
 bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                         const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::toText(name);
+    const std::u16string key = Norvik::Text::toText(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::toText(value);
+        modelBaseName = Norvik::Text::toText(value);
         return true;
     }
     if (key == kEventId) {
-        eventId = Norvik::toText(value);
+        eventId = Norvik::Text::toText(value);
         return true;
     }
     if (key == kEventData) {
-        extendedErrorCode = Norvik::extractEec(Norvik::toText(value));
+        extendedErrorCode = Norvik::Mapping::extractEec(Norvik::Text::toText(value));
         return true;
     }
     return false;
@@ -78,6 +79,7 @@ bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
 void EecEvidenceCollector::loadMapping() {
     loaded = true;
     const std::u16string fileName =
-        Norvik::mappingFileName(modelBaseName, Norvik::MappingKind::Eec);
-    Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readEecMap(fileName); });
+        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Eec);
+    Norvik::Collectors::loadMappingLogged(fileName,
+                                          [&] { table = Norvik::Mapping::readEecMap(fileName); });
 }

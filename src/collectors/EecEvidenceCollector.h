@@ -29,5 +29,5 @@ private:
     std::u16string modelBaseName;
     std::u16string eventId;
     std::u16string extendedErrorCode;
-    Norvik::EecMap table;
+    Norvik::Mapping::EecMap table;
 };

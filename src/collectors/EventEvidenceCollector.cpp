@@ -1,6 +1,6 @@
 #include "collectors/EventEvidenceCollector.h"
 
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/ModelFiles.h"
 
@@ -19,11 +19,12 @@ EventEvidenceCollector::EventEvidenceCollector() = default;
 EventEvidenceCollector::~EventEvidenceCollector() = default;
 
 Norvik::StringRef EventEvidenceCollector::getId() {
-    return Norvik::toStringRef(Norvik::mappingFormat(Norvik::MappingKind::Event).questionId);
+    return Norvik::Text::toStringRef(
+        Norvik::Mapping::mappingFormat(Norvik::Mapping::MappingKind::Event).questionId);
 }
 
 Norvik::StringRef EventEvidenceCollector::getName() {
-    return Norvik::literalRef(kName);
+    return Norvik::Text::literalRef(kName);
 }
 
 bool EventEvidenceCollector::providesEvidence() {
@@ -39,12 +40,12 @@ std::int32_t EventEvidenceCollector::getStateCount() {
 }
 
 std::int32_t EventEvidenceCollector::getState() {
-    const Norvik::EventKey key{sourceId, Norvik::toInteger(eventId)};
+    const Norvik::Mapping::EventKey key{sourceId, Norvik::Text::toInteger(eventId)};
     const auto* entry = table.find(key);
     if (entry == nullptr)
         return 0;
     if (entry->value == 0)
-        Norvik::warnAnswerZero(kAnswerZeroWarning);
+        Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
     return entry->value;
 }
 
@@ -58,17 +59,17 @@ Norvik::EvidenceCollector* EventEvidenceCollector::getChild(std::int32_t /*index
 
 bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                           const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::toText(name);
+    const std::u16string key = Norvik::Text::toText(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::toText(value);
+        modelBaseName = Norvik::Text::toText(value);
         return true;
     }
     if (key == kSourceId) {
-        sourceId = Norvik::toText(value);
+        sourceId = Norvik::Text::toText(value);
         return true;
     }
     if (key == kEventId) {
-        eventId = Norvik::toText(value);
+        eventId = Norvik::Text::toText(value);
         return true;
     }
     return false;
@@ -77,6 +78,7 @@ bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
 void EventEvidenceCollector::loadMapping() {
     loaded = true;
     const std::u16string fileName =
-        Norvik::mappingFileName(modelBaseName, Norvik::MappingKind::Event);
-    Norvik::loadMappingLogged(fileName, [&] { table = Norvik::readEventMap(fileName); });
+        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Event);
+    Norvik::Collectors::loadMappingLogged(fileName,
+                                          [&] { table = Norvik::Mapping::readEventMap(fileName); });
 }

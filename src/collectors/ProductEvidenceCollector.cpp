@@ -1,6 +1,6 @@
 #include "collectors/ProductEvidenceCollector.h"
 
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/ModelFiles.h"
 
@@ -18,11 +18,12 @@ ProductEvidenceCollector::ProductEvidenceCollector() = default;
 ProductEvidenceCollector::~ProductEvidenceCollector() = default;
 
 Norvik::StringRef ProductEvidenceCollector::getId() {
-    return Norvik::toStringRef(Norvik::mappingFormat(Norvik::MappingKind::Product).questionId);
+    return Norvik::Text::toStringRef(
+        Norvik::Mapping::mappingFormat(Norvik::Mapping::MappingKind::Product).questionId);
 }
 
 Norvik::StringRef ProductEvidenceCollector::getName() {
-    return Norvik::literalRef(kName);
+    return Norvik::Text::literalRef(kName);
 }
 
 bool ProductEvidenceCollector::providesEvidence() {
@@ -40,9 +41,9 @@ std::int32_t ProductEvidenceCollector::getStateCount() {
 // A linear walk ignoring case: of two classes that differ only in case the first in table order
 // wins, and every answer-0 entry passed on the way is reported, on every call.
 std::int32_t ProductEvidenceCollector::getState() {
-    const Norvik::ProductWalk::Result found = table.walk(productClass);
+    const Norvik::Mapping::ProductWalk::Result found = table.walk(productClass);
     for (std::size_t i = 0; i < found.answerZeroPassed; ++i)
-        Norvik::warnAnswerZero(kAnswerZeroWarning);
+        Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
     return found.state;
 }
 
@@ -56,13 +57,13 @@ Norvik::EvidenceCollector* ProductEvidenceCollector::getChild(std::int32_t /*ind
 
 bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                             const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::toText(name);
+    const std::u16string key = Norvik::Text::toText(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::toText(value);
+        modelBaseName = Norvik::Text::toText(value);
         return true;
     }
     if (key == kProductClass) {
-        productClass = Norvik::toText(value);
+        productClass = Norvik::Text::toText(value);
         return true;
     }
     return false;
@@ -71,7 +72,8 @@ bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
 void ProductEvidenceCollector::loadMapping() {
     loaded = true;
     const std::u16string fileName =
-        Norvik::mappingFileName(modelBaseName, Norvik::MappingKind::Product);
-    Norvik::loadMappingLogged(
-        fileName, [&] { table = Norvik::ProductWalk(Norvik::readProductMap(fileName)); });
+        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Product);
+    Norvik::Collectors::loadMappingLogged(fileName, [&] {
+        table = Norvik::Mapping::ProductWalk(Norvik::Mapping::readProductMap(fileName));
+    });
 }

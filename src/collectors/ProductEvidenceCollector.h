@@ -27,5 +27,5 @@ private:
     bool loaded = false;
     std::u16string modelBaseName;
     std::u16string productClass;
-    Norvik::ProductWalk table;
+    Norvik::Mapping::ProductWalk table;
 };

@@ -2,8 +2,9 @@
 
 #include <climits>
 #include <cwctype>
+#include <stdexcept>
 
-namespace Norvik {
+namespace Norvik::Text {
 
 std::u16string toText(const StringRef& ref) {
     if (ref.chars == nullptr || ref.length <= 0)
@@ -146,6 +147,14 @@ bool fromUtf8(std::string_view text, std::u16string& out, std::size_t& errorOffs
     return true;
 }
 
+std::u16string toUtf16(std::string_view text) {
+    std::u16string out;
+    std::size_t errorOffset = 0;
+    if (!fromUtf8(text, out, errorOffset))
+        throw std::invalid_argument("invalid UTF-8 at byte " + std::to_string(errorOffset));
+    return out;
+}
+
 bool equalsNoCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
         return false;
@@ -167,4 +176,4 @@ std::u16string_view trimWhiteSpace(std::u16string_view text) {
     return text.substr(begin, end - begin);
 }
 
-} // namespace Norvik
+} // namespace Norvik::Text

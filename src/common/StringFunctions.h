@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Norvik {
+namespace Norvik::Text {
 
 /// A text of our own holding exactly `ref.length` characters; a null `chars` gives the empty text.
 std::u16string toText(const StringRef& ref);
@@ -41,6 +41,11 @@ std::string toUtf8(std::u16string_view text);
 /// byte offset of the first bad sequence.
 bool fromUtf8(std::string_view text, std::u16string& out, std::size_t& errorOffset);
 
+/// UTF-16 form of `text`, which must already be valid UTF-8 (a literal, a name the program made):
+/// throws std::invalid_argument, naming the byte offset, where it is not. Input from outside goes
+/// through `fromUtf8`, which reports the offset instead.
+std::u16string toUtf16(std::string_view text);
+
 /// `c` with an ASCII capital letter made small; every other code unit as it is. The fold of
 /// `equalsNoCase`, independent of the process's locale.
 constexpr char16_t asciiLower(char16_t c) {
@@ -54,4 +59,4 @@ bool equalsNoCase(std::u16string_view a, std::u16string_view b);
 /// `text` without leading and trailing white space, as `iswspace` classifies it.
 std::u16string_view trimWhiteSpace(std::u16string_view text);
 
-} // namespace Norvik
+} // namespace Norvik::Text

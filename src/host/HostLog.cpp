@@ -3,6 +3,8 @@
 #include "common/StringFunctions.h"
 #include "host/Singleton.h"
 
-void Norvik::writeHostLog(Troubleshooter::LogLevel level, const std::u16string& message) {
-    Troubleshooter::Singleton<Troubleshooter::Log>::getSingleton()._log(level, toWide(message));
+void Norvik::Collectors::writeHostLog(Troubleshooter::LogLevel level,
+                                      const std::u16string& message) {
+    Troubleshooter::Singleton<Troubleshooter::Log>::getSingleton()._log(level,
+                                                                        Text::toWide(message));
 }

@@ -3,13 +3,13 @@
 #include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
-Norvik::EecMap Norvik::readEecMap(const std::u16string& fileName) {
+Norvik::Mapping::EecMap Norvik::Mapping::readEecMap(const std::u16string& fileName) {
     const MappingFormat& format = mappingFormat(MappingKind::Eec);
     return readMappingTable<EecKey>(
         fileName, format.entryName,
-        [&format](const XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
+        [&format](const Xml::XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
             entry.key.first = numberAttribute(element, format.keyAttributes[0]);
-            entry.key.second = texts.add(getAttributeText(element, format.keyAttributes[1]));
+            entry.key.second = texts.add(Xml::getAttributeView(element, format.keyAttributes[1]));
             entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

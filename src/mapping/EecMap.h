@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// (event id, extended error code): ordered by the event id, then by the code's UTF-16 code units.
 using EecKey = std::pair<std::int32_t, std::u16string>;
@@ -18,4 +18,4 @@ using EecMap = MappingTable<EecKey>;
 /// partial table; only exhausted memory throws.
 EecMap readEecMap(const std::u16string& fileName);
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

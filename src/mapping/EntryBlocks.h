@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// A sequence that only grows at its end, kept in fixed blocks: an element never moves once it
 /// is in, and growing never copies or touches memory twice. A mapping file's entries are
@@ -38,4 +38,4 @@ private:
     std::size_t size_ = 0;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

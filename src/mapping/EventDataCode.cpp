@@ -11,7 +11,7 @@ const std::u16string& eecMarker() {
 
 } // namespace
 
-std::u16string Norvik::extractEec(std::u16string_view eventData) {
+std::u16string Norvik::Mapping::extractEec(std::u16string_view eventData) {
     const std::u16string& marker = eecMarker();
     const std::size_t at = eventData.find(marker);
     if (at == std::u16string_view::npos)

@@ -3,12 +3,12 @@
 #include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
-Norvik::EventMap Norvik::readEventMap(const std::u16string& fileName) {
+Norvik::Mapping::EventMap Norvik::Mapping::readEventMap(const std::u16string& fileName) {
     const MappingFormat& format = mappingFormat(MappingKind::Event);
     return readMappingTable<EventKey>(
         fileName, format.entryName,
-        [&format](const XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
-            entry.key.first = texts.add(getAttributeText(element, format.keyAttributes[0]));
+        [&format](const Xml::XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
+            entry.key.first = texts.add(Xml::getAttributeView(element, format.keyAttributes[0]));
             entry.key.second = numberAttribute(element, format.keyAttributes[1]);
             entry.value = numberAttribute(element, format.stateAttribute);
         });

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// (source id, event id): ordered by the source id's UTF-16 code units, then by the event id.
 using EventKey = std::pair<std::u16string, std::int32_t>;
@@ -18,4 +18,4 @@ using EventMap = MappingTable<EventKey>;
 /// partial table; only exhausted memory throws.
 EventMap readEventMap(const std::u16string& fileName);
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -1,6 +1,6 @@
 #include "mapping/MappingFormat.h"
 
-namespace Norvik {
+namespace Norvik::Mapping {
 namespace {
 
 const MappingFormat kProductFormat{MappingKind::Product,
@@ -37,4 +37,4 @@ const MappingFormat& mappingFormat(MappingKind kind) {
     return kEecFormat;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// The three mapping files of a model, in the order the composite creates its leaves.
 enum class MappingKind { Product, Event, Eec };
@@ -36,4 +36,4 @@ struct MappingFormat {
 /// The facts of `kind`; library constants, valid until the library is unloaded.
 const MappingFormat& mappingFormat(MappingKind kind);
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

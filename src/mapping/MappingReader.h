@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// The steps the three readers share: load `fileName`, take the root's `answer` children and
 /// turn each, in document order, into an entry with `makeEntry(element, entry, texts)`, which
@@ -24,9 +24,9 @@ MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u1
     {
         // Each element is read as the walk reaches it, while its memory is at hand; a list of
         // the elements first would walk the whole document twice.
-        const XmlNode root = getRootElement(loadXmlFile(fileName));
+        const Xml::XmlNode root = Xml::getRootElement(Xml::loadXmlFile(fileName));
         std::uint32_t position = 0;
-        forEachChild(root, answer, [&](const XmlNode& element) {
+        Xml::forEachChild(root, answer, [&](const Xml::XmlNode& element) {
             Entry& entry = entries.emplace_back(Entry{{}, 0, position++});
             makeEntry(element, entry, texts);
         });
@@ -35,8 +35,8 @@ MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u1
 }
 
 /// The number attribute `name` of `element`, read as the collectors read their parameters.
-inline std::int32_t numberAttribute(const XmlNode& element, const std::u16string& name) {
-    return toInteger(getAttributeText(element, name));
+inline std::int32_t numberAttribute(const Xml::XmlNode& element, const std::u16string& name) {
+    return Text::toInteger(Xml::getAttributeView(element, name));
 }
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

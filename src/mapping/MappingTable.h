@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mapping/EntryBlocks.h"
-#include "mapping/MappingKeyOrder.h"
-#include "mapping/MappingSort.h"
+#include "mapping/FirstWinsSort.h"
+#include "mapping/KeyOrder.h"
 #include "mapping/TextStore.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// An ordered table with unique keys from a key to an answer number, filled from a mapping file
 /// in file order: of several entries with equal keys the first one in the file wins.
@@ -97,7 +97,7 @@ private:
         for (std::size_t i = 0; i < order.size(); ++i) {
             // The entries are taken in key order from all over the file-order sequence.
             if (i + kAhead < order.size())
-                mapping_sort::prefetch(&entries[order[i + kAhead]]);
+                SortDetail::prefetch(&entries[order[i + kAhead]]);
             table.entries_.push_back(entries[order[i]]);
         }
         return table;
@@ -107,4 +107,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// The model file's path without its extension: `modelNetFile` cut before the last full stop of
 /// its last path component ('/' and '\\' both separate), or whole when it has none there.
@@ -14,4 +14,4 @@ std::u16string modelBaseNameOf(std::u16string_view modelNetFile);
 /// The mapping file of `kind` beside the model whose base name is `modelBaseName`.
 std::u16string mappingFileName(std::u16string_view modelBaseName, MappingKind kind);
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

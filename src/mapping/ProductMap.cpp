@@ -3,12 +3,12 @@
 #include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
-Norvik::ProductMap Norvik::readProductMap(const std::u16string& fileName) {
+Norvik::Mapping::ProductMap Norvik::Mapping::readProductMap(const std::u16string& fileName) {
     const MappingFormat& format = mappingFormat(MappingKind::Product);
     return readMappingTable<std::u16string>(
         fileName, format.entryName,
-        [&format](const XmlNode& element, ProductMap::Entry& entry, TextStore& texts) {
-            entry.key = texts.add(getAttributeText(element, format.keyAttributes[0]));
+        [&format](const Xml::XmlNode& element, ProductMap::Entry& entry, TextStore& texts) {
+            entry.key = texts.add(Xml::getAttributeView(element, format.keyAttributes[0]));
             entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

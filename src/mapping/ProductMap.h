@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// Product class (ordered by UTF-16 code units, case-sensitively) to answer number.
 using ProductMap = MappingTable<std::u16string>;
@@ -14,4 +14,4 @@ using ProductMap = MappingTable<std::u16string>;
 /// only exhausted memory throws.
 ProductMap readProductMap(const std::u16string& fileName);
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
     tags_.reserve(table_.size());
@@ -21,7 +21,7 @@ ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
 
 std::uint32_t ProductWalk::tagOf(std::u16string_view text) {
     const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFF));
-    const std::uint32_t first = text.empty() ? 0u : asciiLower(text[0]);
+    const std::uint32_t first = text.empty() ? 0u : Text::asciiLower(text[0]);
     return length << 16 | first;
 }
 
@@ -32,7 +32,7 @@ ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
     for (std::size_t at = findTag(tags_.data(), count, 0, tag); at < count;
          at = findTag(tags_.data(), count, at + 1, tag)) {
         const ProductMap::Entry& entry = entries[static_cast<std::ptrdiff_t>(at)];
-        if (equalsNoCase(productClass, entry.key)) {
+        if (Text::equalsNoCase(productClass, entry.key)) {
             const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
                                                  static_cast<std::uint32_t>(at));
             return {entry.value, static_cast<std::size_t>(passed - answerZeroAt_.begin())};
@@ -41,4 +41,4 @@ ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
     return {0, answerZeroAt_.size()};
 }
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// The product table with what its walk tests first, kept beside the entries in table order.
 ///
@@ -50,4 +50,4 @@ private:
     std::vector<std::uint32_t> answerZeroAt_; ///< positions of the answer-0 entries, ascending
 };
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// The first position from `at` on whose tag is `tag`, or `count`: one at a time.
 inline std::size_t findTagScalar(const std::uint32_t* tags, std::size_t count, std::size_t at,
@@ -47,4 +47,4 @@ inline std::size_t findTag(const std::uint32_t* tags, std::size_t count, std::si
     return findTagScalar(tags, count, at, tag);
 }
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// The texts of one table, copied in one after another into large blocks that never move: a
 /// million keys take a few hundred allocations instead of a million, and their memory is dense.
@@ -49,4 +49,4 @@ private:
     std::size_t used_ = 0;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

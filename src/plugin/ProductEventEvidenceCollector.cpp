@@ -31,11 +31,11 @@ ProductEventEvidenceCollector::ProductEventEvidenceCollector() {
 ProductEventEvidenceCollector::~ProductEventEvidenceCollector() = default;
 
 Norvik::StringRef ProductEventEvidenceCollector::getId() {
-    return Norvik::literalRef(kName);
+    return Norvik::Text::literalRef(kName);
 }
 
 Norvik::StringRef ProductEventEvidenceCollector::getName() {
-    return Norvik::literalRef(kName);
+    return Norvik::Text::literalRef(kName);
 }
 
 bool ProductEventEvidenceCollector::providesEvidence() {
@@ -62,11 +62,11 @@ Norvik::EvidenceCollector* ProductEventEvidenceCollector::getChild(std::int32_t 
 
 bool ProductEventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                                  const Norvik::StringRef& value) {
-    if (Norvik::toText(name) == kModelNetFile) {
+    if (Norvik::Text::toText(name) == kModelNetFile) {
         const Norvik::WideString baseName =
-            Norvik::toWide(Norvik::modelBaseNameOf(Norvik::toText(value)));
-        const Norvik::StringRef baseNameName = Norvik::toStringRef(modelBaseNameParameter());
-        const Norvik::StringRef baseNameValue = Norvik::toStringRef(baseName);
+            Norvik::Text::toWide(Norvik::Mapping::modelBaseNameOf(Norvik::Text::toText(value)));
+        const Norvik::StringRef baseNameName = Norvik::Text::toStringRef(modelBaseNameParameter());
+        const Norvik::StringRef baseNameValue = Norvik::Text::toStringRef(baseName);
         for (auto& child : children)
             child.setParameter(baseNameName, baseNameValue);
         return true;

@@ -22,7 +22,7 @@ std::wstring toPrintableWide(const std::u16string& text) {
     std::wstring out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        char32_t c = nextCodePoint(text, i, u'?');
+        char32_t c = Text::nextCodePoint(text, i, u'?');
         char bytes[MB_LEN_MAX];
         std::mbstate_t state{};
         if (c == 0 ||

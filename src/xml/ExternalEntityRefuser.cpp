@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 ExternalEntityRefuser::~ExternalEntityRefuser() = default;
 
@@ -29,4 +29,4 @@ ExternalEntityRefuser::resolveEntity(XERCES_CPP_NAMESPACE::XMLResourceIdentifier
     return new MemBufInputSource(kNoBytes, 0, systemId, false);
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

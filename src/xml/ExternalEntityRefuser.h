@@ -6,7 +6,7 @@ XERCES_CPP_NAMESPACE_BEGIN
 class ErrorHandler;
 XERCES_CPP_NAMESPACE_END
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 /// Answers every external entity (a DTD subset, a parameter or general entity naming a file or
 /// URL) with empty content and reports it to `handler` as a warning, "external entity 'X' is not
@@ -25,4 +25,4 @@ private:
     XERCES_CPP_NAMESPACE::ErrorHandler& handler_;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -2,7 +2,7 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 namespace {
 
@@ -18,4 +18,4 @@ XmlDocument::XmlDocument(XERCES_CPP_NAMESPACE::DOMDocument* adopted) {
         document_.reset(adopted, &releaseDocument);
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

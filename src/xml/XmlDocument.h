@@ -7,7 +7,7 @@ XERCES_CPP_NAMESPACE_BEGIN
 class DOMDocument;
 XERCES_CPP_NAMESPACE_END
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 /// A parsed document under shared ownership; copies share the one document, and the last owner
 /// (a copy or an `XmlNode` into it) releases it.
@@ -27,4 +27,4 @@ private:
     boost::shared_ptr<XERCES_CPP_NAMESPACE::DOMDocument> document_;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -1,13 +1,13 @@
 #include "xml/XmlFileBytes.h"
 
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 
 #include <new>
 #include <utility>
 
 #include <sys/mman.h>
 
-namespace Norvik {
+namespace Norvik::Xml {
 namespace {
 
 constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
@@ -54,7 +54,7 @@ void XmlFileBytes::release() noexcept {
     bytes_ = nullptr;
 }
 
-XmlFileBytes XmlFileBytes::read(XmlFile& file) {
+XmlFileBytes XmlFileBytes::read(ReadOnlyFile& file) {
     const std::uint64_t length = file.length();
     if (length >= kXmlFileSizeLimit)
         return {};
@@ -66,4 +66,4 @@ XmlFileBytes XmlFileBytes::read(XmlFile& file) {
     return bytes;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

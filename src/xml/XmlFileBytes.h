@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
-class XmlFile;
+class ReadOnlyFile;
 
 /// Files this long or longer are not read: the parser takes a 32-bit length, and the content is
 /// followed by one zero byte.
@@ -26,7 +26,7 @@ public:
     /// Reads the whole of `file`, to its end as it stands then (a file that shrinks while it is
     /// read gives what was read). Answers no bytes at all when the file is `kXmlFileSizeLimit`
     /// bytes or longer, before anything is allocated. Read and allocation failures throw.
-    static XmlFileBytes read(XmlFile& file);
+    static XmlFileBytes read(ReadOnlyFile& file);
 
     /// The content and its zero byte; null when nothing was read.
     char* data() const { return bytes_; }
@@ -43,4 +43,4 @@ private:
     std::size_t length_ = 0;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Xml

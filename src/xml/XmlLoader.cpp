@@ -2,7 +2,7 @@
 
 #include "common/StringFunctions.h"
 #include "xml/CNorvikXercesErrorHandler.h"
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlParserSettings.h"
 
@@ -14,7 +14,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 namespace {
 
@@ -24,9 +24,9 @@ constexpr std::string_view kNbspReference = "&#160;";
 static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer's length");
 
 } // namespace
-} // namespace Norvik
+} // namespace Norvik::Xml
 
-void Norvik::prepareXmlBytes(char* bytes, std::int32_t length) {
+void Norvik::Xml::prepareXmlBytes(char* bytes, std::int32_t length) {
     if (bytes == nullptr || length <= 0 || bytes[length - 1] != '\0')
         return;
     // The edits see the buffer as a zero-terminated string, so a zero byte early on (UTF-16 text)
@@ -45,7 +45,7 @@ void Norvik::prepareXmlBytes(char* bytes, std::int32_t length) {
     }
 }
 
-Norvik::XmlDocument Norvik::parseXml(char* bytes, std::int32_t length) {
+Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length) {
     using namespace XERCES_CPP_NAMESPACE;
     if (bytes == nullptr || length <= 0)
         return {};
@@ -72,17 +72,17 @@ Norvik::XmlDocument Norvik::parseXml(char* bytes, std::int32_t length) {
     return document;
 }
 
-Norvik::XmlDocument Norvik::readXmlFile(XmlFile& file) {
+Norvik::Xml::XmlDocument Norvik::Xml::readXmlFile(ReadOnlyFile& file) {
     const XmlFileBytes bytes = XmlFileBytes::read(file);
     if (bytes.empty())
         return {};
     return parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
-Norvik::XmlDocument Norvik::loadXmlFile(const std::u16string& fileName) {
+Norvik::Xml::XmlDocument Norvik::Xml::loadXmlFile(const std::u16string& fileName) {
     try {
-        XmlFile file;
-        if (!file.open(toUtf8(fileName)))
+        ReadOnlyFile file;
+        if (!file.open(Text::toUtf8(fileName)))
             return {};
         return readXmlFile(file);
     } catch (...) {

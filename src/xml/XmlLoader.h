@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
-class XmlFile;
+class ReadOnlyFile;
 
 /// Loads and parses the file at `fileName`. Answers the empty document when the file cannot be
 /// opened or read, is 0x7FFFFFFF bytes or longer, or gives no root element; never throws.
@@ -16,7 +16,7 @@ XmlDocument loadXmlFile(const std::u16string& fileName);
 
 /// Reads the whole of `file` and parses it. Answers the empty document when the file is too long
 /// or no root element results; read and allocation failures pass through as exceptions.
-XmlDocument readXmlFile(XmlFile& file);
+XmlDocument readXmlFile(ReadOnlyFile& file);
 
 /// Parses `length` bytes at `bytes` after `prepareXmlBytes`; answers the document when it has a
 /// root element (also after a fatal error), the empty document otherwise. External entities are
@@ -30,4 +30,4 @@ XmlDocument parseXml(char* bytes, std::int32_t length);
 /// only before the first zero byte.
 void prepareXmlBytes(char* bytes, std::int32_t length);
 
-} // namespace Norvik
+} // namespace Norvik::Xml

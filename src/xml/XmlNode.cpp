@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 XmlNode::XmlNode(XmlDocument document, XERCES_CPP_NAMESPACE::DOMNode* node) {
     if (node == nullptr || document.empty())
@@ -11,4 +11,4 @@ XmlNode::XmlNode(XmlDocument document, XERCES_CPP_NAMESPACE::DOMNode* node) {
     node_ = node;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

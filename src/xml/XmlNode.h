@@ -8,7 +8,7 @@ XERCES_CPP_NAMESPACE_BEGIN
 class DOMNode;
 XERCES_CPP_NAMESPACE_END
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 /// A handle to one node of a document; it shares ownership of the document, so it stays usable
 /// after every `XmlDocument` copy is gone. The empty handle has neither document nor node.
@@ -34,4 +34,4 @@ private:
 /// Node handles in document order.
 using XmlNodeList = std::vector<XmlNode>;
 
-} // namespace Norvik
+} // namespace Norvik::Xml

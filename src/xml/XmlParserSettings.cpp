@@ -10,7 +10,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-namespace Norvik {
+namespace Norvik::Xml {
 namespace {
 
 // Memory one parse may hold at once: a base for the parser's own tables and buffers, and room in
@@ -139,4 +139,4 @@ XERCES_CPP_NAMESPACE::MemoryManager* XmlParserSettings::memoryManager() {
     return manager;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -14,7 +14,7 @@ class SAX2XMLReaderImpl;
 class XercesDOMParser;
 XERCES_CPP_NAMESPACE_END
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 class XmlParseBudget;
 
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<XmlParseBudget> budget_;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Xml

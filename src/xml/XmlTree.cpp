@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace Norvik {
+namespace Norvik::Xml {
 namespace {
 
 using XERCES_CPP_NAMESPACE::DOMNode;
@@ -46,29 +46,30 @@ bool passesNameTest(std::u16string_view name, std::u16string_view pattern, bool 
 bool takesTextNode(const DOMNode& node, bool negated) {
     const auto* text = static_cast<const XERCES_CPP_NAMESPACE::DOMText*>(&node);
     const bool ignorable = text->isIgnorableWhitespace();
-    const bool blank = trimWhiteSpace(viewOf(node.getNodeValue())).empty();
+    const bool blank = Text::trimWhiteSpace(viewOf(node.getNodeValue())).empty();
     if (negated)
         return !ignorable && !blank;
     return !(ignorable && blank);
 }
 
 } // namespace
-} // namespace Norvik
+} // namespace Norvik::Xml
 
-Norvik::XmlNode Norvik::getRootElement(const XmlDocument& document) {
+Norvik::Xml::XmlNode Norvik::Xml::getRootElement(const XmlDocument& document) {
     if (document.empty())
         return {};
     return XmlNode(document, document.get()->getDocumentElement());
 }
 
-Norvik::XmlNodeList Norvik::getChildren(const XmlNode& node, const std::u16string& pattern) {
+Norvik::Xml::XmlNodeList Norvik::Xml::getChildren(const XmlNode& node,
+                                                  const std::u16string& pattern) {
     XmlNodeList result;
     forEachChild(node, pattern, [&result](const XmlNode& child) { result.push_back(child); });
     return result;
 }
 
-void Norvik::forEachChild(const XmlNode& node, const std::u16string& pattern,
-                          const std::function<void(const XmlNode&)>& visit) {
+void Norvik::Xml::forEachChild(const XmlNode& node, const std::u16string& pattern,
+                               const std::function<void(const XmlNode&)>& visit) {
     if (!node.valid())
         return;
     std::u16string_view wanted = pattern;
@@ -88,11 +89,11 @@ void Norvik::forEachChild(const XmlNode& node, const std::u16string& pattern,
     }
 }
 
-std::u16string Norvik::getAttributeValue(const XmlNode& node, const std::u16string& name) {
-    return std::u16string(getAttributeText(node, name));
+std::u16string Norvik::Xml::getAttributeValue(const XmlNode& node, const std::u16string& name) {
+    return std::u16string(getAttributeView(node, name));
 }
 
-std::u16string_view Norvik::getAttributeText(const XmlNode& node, const std::u16string& name) {
+std::u16string_view Norvik::Xml::getAttributeView(const XmlNode& node, const std::u16string& name) {
     if (!node.valid() || name.empty() || node.node()->getNodeType() != DOMNode::ELEMENT_NODE)
         return {};
     const auto* element = static_cast<const XERCES_CPP_NAMESPACE::DOMElement*>(node.node());

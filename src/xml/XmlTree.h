@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 /// The root element of `document`; the empty handle when the document is empty or has no root.
 XmlNode getRootElement(const XmlDocument& document);
@@ -29,6 +29,6 @@ std::u16string getAttributeValue(const XmlNode& node, const std::u16string& name
 
 /// `getAttributeValue` without the copy: the text as the document holds it, valid as long as the
 /// document lives.
-std::u16string_view getAttributeText(const XmlNode& node, const std::u16string& name);
+std::u16string_view getAttributeView(const XmlNode& node, const std::u16string& name);
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -3,6 +3,7 @@
 
 #include "MappingCheck.h"
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "mapping/ProductMap.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
+using Norvik::Mapping::MappingKind;
 using Tshost::Check::Finding;
-using Tshost::Check::MappingKind;
 
 /// "LINE:COLUMN MESSAGE" for each parse line the plug-in printed.
 std::vector<std::string> pluginParseLines(const std::string& printed) {
@@ -103,7 +104,7 @@ TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
          "<answer product_class=\"A\" state=\"1\"/></product_evidence>",
          1},
         {"UTF-16 with a byte-order mark",
-         TestSupport::utf16leWithBom("<p>\n<answer state=\"2\"/></p>"), 0},
+         TestSupport::utf16FileBytes(u"<p>\n<answer state=\"2\"/></p>"), 0},
         {"&nbsp; and %lp_ents; are prepared as the plug-in prepares them",
          R"(<!DOCTYPE product_evidence [ %lp_ents; ]>
 <product_evidence><answer product_class="A&nbsp;B" state="1"/></product_evidence>)",
@@ -126,10 +127,10 @@ TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestSupport::TempDir dir;
-        const std::u16string file = TestSupport::u16(dir.write("m_products.xml", row.content));
+        const std::u16string file = Norvik::Text::toUtf16(dir.write("m_products.xml", row.content));
 
         Tshost::Support::StdoutRedirect capture;
-        const Norvik::ProductMap table = Norvik::readProductMap(file);
+        const Norvik::Mapping::ProductMap table = Norvik::Mapping::readProductMap(file);
         const std::vector<std::string> expected = pluginParseLines(capture.stop());
         EXPECT_EQ(expected.size(), row.parseMessages);
 

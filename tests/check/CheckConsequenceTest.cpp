@@ -19,8 +19,8 @@
 
 namespace {
 
+using Norvik::Mapping::MappingKind;
 using Tshost::Check::Finding;
-using Tshost::Check::MappingKind;
 using Tshost::Check::Severity;
 
 /// One question put to the plug-in after the file is loaded.
@@ -43,7 +43,7 @@ struct Case {
 };
 
 std::string suffixOf(MappingKind kind) {
-    return Norvik::toUtf8(Norvik::mappingFormat(kind).suffix);
+    return Norvik::Text::toUtf8(Norvik::Mapping::mappingFormat(kind).suffix);
 }
 
 // The composite creates its leaves in the order of the mapping kinds.
@@ -520,7 +520,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
 
         std::vector<Finding> findings;
         const auto summary =
-            Tshost::Check::checkMappingFile(c.file, TestSupport::u16(file), findings);
+            Tshost::Check::checkMappingFile(c.file, Norvik::Text::toUtf16(file), findings);
         const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
             return f.kind == c.kind && f.line == c.line;
         });
@@ -558,7 +558,7 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
     std::filesystem::create_directory(dir.file("m_products.xml"));
     std::vector<Finding> findings;
     const auto summary = Tshost::Check::checkMappingFile(
-        MappingKind::Product, TestSupport::u16(dir.file("m_products.xml")), findings);
+        MappingKind::Product, Norvik::Text::toUtf16(dir.file("m_products.xml")), findings);
     ASSERT_EQ(findings.size(), 1u) << describe(findings);
     EXPECT_EQ(findings[0].kind, "file-unreadable");
     EXPECT_EQ(findings[0].severity, Severity::Error);

@@ -3,6 +3,7 @@
 
 #include "MappingCheck.h"
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
+using Norvik::Mapping::MappingKind;
 using Tshost::Check::Finding;
-using Tshost::Check::MappingKind;
 
 TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
     struct Row {
@@ -68,17 +69,17 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
          "</product_evidence>",
          "key-missing", 3, 1},
         {"UTF-16: the element is found, the attribute falls back to it",
-         TestSupport::utf16leWithBom(
-             "<product_evidence>\n  <answer state=\"0\"/></product_evidence>"),
+         TestSupport::utf16FileBytes(
+             u"<product_evidence>\n  <answer state=\"0\"/></product_evidence>"),
          "state-zero", 2, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestSupport::TempDir dir;
         std::vector<Finding> findings;
-        Tshost::Check::checkMappingFile(MappingKind::Product,
-                                        TestSupport::u16(dir.write("m_products.xml", row.content)),
-                                        findings);
+        Tshost::Check::checkMappingFile(
+            MappingKind::Product, Norvik::Text::toUtf16(dir.write("m_products.xml", row.content)),
+            findings);
         const auto found = std::find_if(findings.begin(), findings.end(),
                                         [&](const Finding& f) { return f.kind == row.kind; });
         ASSERT_NE(found, findings.end());

@@ -7,13 +7,14 @@ namespace TestSupport {
 
 bool setParameter(Norvik::EvidenceCollector& collector, const std::string& name,
                   const std::string& value) {
-    const std::u16string wideName = u16(name);
-    const std::u16string wideValue = u16(value);
-    return collector.setParameter(Norvik::toStringRef(wideName), Norvik::toStringRef(wideValue));
+    const std::u16string wideName = Norvik::Text::toUtf16(name);
+    const std::u16string wideValue = Norvik::Text::toUtf16(value);
+    return collector.setParameter(Norvik::Text::toStringRef(wideName),
+                                  Norvik::Text::toStringRef(wideValue));
 }
 
 std::string text(const Norvik::StringRef& ref) {
-    return u8(Norvik::toText(ref));
+    return Norvik::Text::toUtf8(Norvik::Text::toText(ref));
 }
 
 } // namespace TestSupport

@@ -2,14 +2,15 @@
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using Norvik::Text::toUtf16;
 using TestSupport::LogEntry;
 using TestSupport::setParameter;
-using TestSupport::u16;
 
 const LogEntry kAnswerZero{2, "Answer 0 is associated with an eventid/eec pair, but 0 is reserved "
                               "for no extended error code!"};

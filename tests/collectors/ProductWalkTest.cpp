@@ -6,6 +6,7 @@
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ std::string escaped(const std::string& text) {
 std::string productFile(const std::vector<Answer>& file) {
     std::string xml = "<product_evidence>\n";
     for (const Answer& answer : file)
-        xml += "<answer product_class=\"" + escaped(TestSupport::u8(answer.productClass)) +
+        xml += "<answer product_class=\"" + escaped(Norvik::Text::toUtf8(answer.productClass)) +
                "\" state=\"" + std::to_string(answer.state) + "\"/>\n";
     return xml + "</product_evidence>\n";
 }
@@ -119,16 +120,16 @@ protected:
         ASSERT_TRUE(leaf.providesEvidence());
         for (const std::u16string& question : questions) {
             const Walked expected = referenceWalk(file, question);
-            TestSupport::setParameter(leaf, "ProductClass", TestSupport::u8(question));
+            TestSupport::setParameter(leaf, "ProductClass", Norvik::Text::toUtf8(question));
             for (int call = 0; call < 2; ++call) {
                 log.clear();
                 const int state = leaf.getState();
                 if (state != expected.state || log.entries() != expected.messages) {
                     ADD_FAILURE() << "table:\n"
-                                  << productFile(file) << "class '" << TestSupport::u8(question)
-                                  << "': state " << state << ", expected " << expected.state << "; "
-                                  << log.entries().size() << " messages, expected "
-                                  << expected.messages.size();
+                                  << productFile(file) << "class '"
+                                  << Norvik::Text::toUtf8(question) << "': state " << state
+                                  << ", expected " << expected.state << "; " << log.entries().size()
+                                  << " messages, expected " << expected.messages.size();
                     return;
                 }
             }

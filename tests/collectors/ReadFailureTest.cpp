@@ -3,11 +3,12 @@
 
 #include "collectors/EecEvidenceCollector.h"
 #include "collectors/EventEvidenceCollector.h"
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 #include "collectors/ProductEvidenceCollector.h"
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/util/RuntimeException.hpp>
@@ -130,15 +131,15 @@ TEST(ReadFailureTest, ParserLibraryExceptionIsLoggedWithItsMessage) {
     TestSupport::LogCapture log;
     const XERCES_CPP_NAMESPACE::RuntimeException exception(
         __FILE__, __LINE__, XERCES_CPP_NAMESPACE::XMLExcepts::CPtr_PointerIsZero);
-    Norvik::loadMappingLogged(u"C:\\m\\x_eecs.xml", [&] { throw exception; });
-    Norvik::loadMappingLogged(u"y.xml", [] { throw 42; });
-    Norvik::loadMappingLogged(u"z.xml", [] {});
+    Norvik::Collectors::loadMappingLogged(u"C:\\m\\x_eecs.xml", [&] { throw exception; });
+    Norvik::Collectors::loadMappingLogged(u"y.xml", [] { throw 42; });
+    Norvik::Collectors::loadMappingLogged(u"z.xml", [] {});
     const std::vector<LogEntry> expected = {
-        {1, "Error loading 'C:\\m\\x_eecs.xml': " + TestSupport::u8(exception.getMessage())},
+        {1, "Error loading 'C:\\m\\x_eecs.xml': " + Norvik::Text::toUtf8(exception.getMessage())},
         {1, "Error loading 'y.xml'"},
     };
     EXPECT_EQ(log.entries(), expected);
-    EXPECT_FALSE(TestSupport::u8(exception.getMessage()).empty());
+    EXPECT_FALSE(Norvik::Text::toUtf8(exception.getMessage()).empty());
 }
 
 } // namespace

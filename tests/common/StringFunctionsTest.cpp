@@ -7,6 +7,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,17 +54,17 @@ TEST(ToText, TakesExactlyLengthCharacters) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Norvik::toText(row.ref), row.expected);
+        EXPECT_EQ(Norvik::Text::toText(row.ref), row.expected);
     }
 }
 
 TEST(ToText, RoundTripsThroughStringRef) {
-    static_assert(Norvik::literalRef(u"WHAT_EEC").length == 8, "the zero is not counted");
+    static_assert(Norvik::Text::literalRef(u"WHAT_EEC").length == 8, "the zero is not counted");
     const std::u16string text(u"a\0b", 3);
-    const StringRef ref = Norvik::toStringRef(text);
+    const StringRef ref = Norvik::Text::toStringRef(text);
     EXPECT_EQ(ref.chars, text.c_str());
     EXPECT_EQ(ref.length, 3);
-    EXPECT_EQ(Norvik::toText(ref), text);
+    EXPECT_EQ(Norvik::Text::toText(ref), text);
 }
 
 TEST(ToInteger, ReadsAsAtoiReadsTheUtf8Form) {
@@ -104,9 +105,9 @@ TEST(ToInteger, ReadsAsAtoiReadsTheUtf8Form) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Norvik::toInteger(row.text), row.expected);
+        EXPECT_EQ(Norvik::Text::toInteger(row.text), row.expected);
         // Within the 32-bit range the library's own atoi is the reference.
-        EXPECT_EQ(std::atoi(Norvik::toUtf8(row.text).c_str()), row.expected);
+        EXPECT_EQ(std::atoi(Norvik::Text::toUtf8(row.text).c_str()), row.expected);
     }
 }
 
@@ -127,7 +128,7 @@ TEST(ToInteger, SaturatesOutsideThe32BitRange) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Norvik::toInteger(row.text), row.expected);
+        EXPECT_EQ(Norvik::Text::toInteger(row.text), row.expected);
     }
 }
 
@@ -155,11 +156,12 @@ TEST(Utf8, RoundTripsEveryEncodingLength) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Norvik::toUtf8(row.text), row.utf8);
+        EXPECT_EQ(Norvik::Text::toUtf8(row.text), row.utf8);
         std::u16string back;
         std::size_t offset = 12345;
-        EXPECT_TRUE(Norvik::fromUtf8(row.utf8, back, offset));
+        EXPECT_TRUE(Norvik::Text::fromUtf8(row.utf8, back, offset));
         EXPECT_EQ(back, row.text);
+        EXPECT_EQ(Norvik::Text::toUtf16(row.utf8), row.text);
     }
 }
 
@@ -178,7 +180,7 @@ TEST(Utf8, UnpairedSurrogateBecomesReplacementCharacter) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Norvik::toUtf8(row.text), row.utf8);
+        EXPECT_EQ(Norvik::Text::toUtf8(row.text), row.utf8);
     }
 }
 
@@ -219,8 +221,9 @@ TEST(Utf8, InvalidInputGivesTheOffsetOfTheFirstBadSequence) {
         SCOPED_TRACE(row.name);
         std::u16string out;
         std::size_t offset = 12345;
-        EXPECT_FALSE(Norvik::fromUtf8(row.utf8, out, offset));
+        EXPECT_FALSE(Norvik::Text::fromUtf8(row.utf8, out, offset));
         EXPECT_EQ(offset, row.offset);
+        EXPECT_THROW(Norvik::Text::toUtf16(row.utf8), std::invalid_argument);
     }
 }
 
@@ -260,8 +263,8 @@ TEST(EqualsNoCase, FoldsAsciiLettersOnlyWhateverTheLocale) {
         SCOPED_TRACE(std::string("locale \"") + locale + "\"");
         for (const auto& row : rows) {
             SCOPED_TRACE(row.name);
-            EXPECT_EQ(Norvik::equalsNoCase(row.a, row.b), row.expected);
-            EXPECT_EQ(Norvik::equalsNoCase(row.b, row.a), row.expected);
+            EXPECT_EQ(Norvik::Text::equalsNoCase(row.a, row.b), row.expected);
+            EXPECT_EQ(Norvik::Text::equalsNoCase(row.b, row.a), row.expected);
         }
     }
 }
@@ -291,7 +294,7 @@ TEST(TrimWhiteSpace, RemovesAsciiWhiteSpaceAtBothEnds) {
         SCOPED_TRACE(std::string("locale \"") + locale + "\"");
         for (const auto& row : rows) {
             SCOPED_TRACE(row.name);
-            EXPECT_EQ(Norvik::trimWhiteSpace(row.text), row.expected);
+            EXPECT_EQ(Norvik::Text::trimWhiteSpace(row.text), row.expected);
         }
     }
 }
@@ -315,7 +318,7 @@ TEST(TrimWhiteSpace, FollowsTheLocalesWideCharacterClasses) {
         SCOPED_TRACE(row.name);
         ScopedLocale scope(row.locale);
         ASSERT_TRUE(scope.active());
-        EXPECT_EQ(Norvik::trimWhiteSpace(row.text), row.expected);
+        EXPECT_EQ(Norvik::Text::trimWhiteSpace(row.text), row.expected);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "mapping/ProductMap.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
 
@@ -14,25 +15,26 @@
 
 namespace {
 
-using Norvik::EecKey;
-using Norvik::EventKey;
-using TestSupport::u16;
+using Norvik::Mapping::EecKey;
+using Norvik::Mapping::EventKey;
+using Norvik::Text::toUtf16;
 
-std::vector<std::pair<std::u16string, std::int32_t>> productEntries(const Norvik::ProductMap& t) {
+std::vector<std::pair<std::u16string, std::int32_t>>
+productEntries(const Norvik::Mapping::ProductMap& t) {
     std::vector<std::pair<std::u16string, std::int32_t>> out;
     for (const auto& entry : t)
         out.emplace_back(entry.key, entry.value);
     return out;
 }
 
-std::vector<std::pair<EventKey, std::int32_t>> eventEntries(const Norvik::EventMap& t) {
+std::vector<std::pair<EventKey, std::int32_t>> eventEntries(const Norvik::Mapping::EventMap& t) {
     std::vector<std::pair<EventKey, std::int32_t>> out;
     for (const auto& entry : t)
         out.emplace_back(entry.key, entry.value);
     return out;
 }
 
-std::vector<std::pair<EecKey, std::int32_t>> eecEntries(const Norvik::EecMap& t) {
+std::vector<std::pair<EecKey, std::int32_t>> eecEntries(const Norvik::Mapping::EecMap& t) {
     std::vector<std::pair<EecKey, std::int32_t>> out;
     for (const auto& entry : t)
         out.emplace_back(entry.key, entry.value);
@@ -45,14 +47,14 @@ std::string productFile(const std::string& answers) {
 
 class MappingReaderTest : public ::testing::Test {
 protected:
-    Norvik::ProductMap readProducts(const std::string& content) {
-        return Norvik::readProductMap(u16(dir.write("m_products.xml", content)));
+    Norvik::Mapping::ProductMap readProducts(const std::string& content) {
+        return Norvik::Mapping::readProductMap(toUtf16(dir.write("m_products.xml", content)));
     }
-    Norvik::EventMap readEvents(const std::string& content) {
-        return Norvik::readEventMap(u16(dir.write("m_events.xml", content)));
+    Norvik::Mapping::EventMap readEvents(const std::string& content) {
+        return Norvik::Mapping::readEventMap(toUtf16(dir.write("m_events.xml", content)));
     }
-    Norvik::EecMap readEecs(const std::string& content) {
-        return Norvik::readEecMap(u16(dir.write("m_eecs.xml", content)));
+    Norvik::Mapping::EecMap readEecs(const std::string& content) {
+        return Norvik::Mapping::readEecMap(toUtf16(dir.write("m_eecs.xml", content)));
     }
 
     TestSupport::TempDir dir;
@@ -144,7 +146,7 @@ TEST_F(MappingReaderTest, FirstEntryWinsAcrossALargeFile) {
         const int event = i % 5 - 2;
         answers += "<answer source_id=\"" + source + "\" event_id=\"" + std::to_string(event) +
                    "\" state=\"" + std::to_string(i + 1) + "\"/>\n";
-        firstStates.emplace(EventKey{u16(source), event}, i + 1);
+        firstStates.emplace(EventKey{toUtf16(source), event}, i + 1);
     }
     const auto table = readEvents("<event_evidence>\n" + answers + "</event_evidence>\n");
     const std::vector<std::pair<EventKey, std::int32_t>> expected(firstStates.begin(),
@@ -206,7 +208,7 @@ TEST_F(MappingReaderTest, BrokenFilesGiveEmptyOrPartialTables) {
 TEST_F(MappingReaderTest, MissingFileGivesEmptyTableAndWritesNothing) {
     TestSupport::LogCapture log;
     Tshost::Support::StdoutRedirect out;
-    const auto table = Norvik::readProductMap(u16(dir.file("absent_products.xml")));
+    const auto table = Norvik::Mapping::readProductMap(toUtf16(dir.file("absent_products.xml")));
     EXPECT_EQ(out.stop(), "");
     EXPECT_TRUE(table.empty());
     EXPECT_TRUE(log.entries().empty());
@@ -216,12 +218,12 @@ TEST_F(MappingReaderTest, ReadingTwiceGivesEqualTables) {
     const std::string path = dir.write("twice_events.xml", R"(<event_evidence>
         <answer source_id="S" event_id="1" state="1"/><answer source_id="T" event_id="2" state="2"/>
     </event_evidence>)");
-    EXPECT_EQ(eventEntries(Norvik::readEventMap(u16(path))),
-              eventEntries(Norvik::readEventMap(u16(path))));
+    EXPECT_EQ(eventEntries(Norvik::Mapping::readEventMap(toUtf16(path))),
+              eventEntries(Norvik::Mapping::readEventMap(toUtf16(path))));
 }
 
 TEST(MappingTableTest, FindsExactKeysOnly) {
-    using Table = Norvik::MappingTable<EventKey>;
+    using Table = Norvik::Mapping::MappingTable<EventKey>;
     const Table table = Table::fromFileOrder(
         {{{u"S", 2}, 20, 0}, {{u"S", 1}, 10, 1}, {{u"S", 2}, 99, 2}, {{u"T", 1}, 30, 3}});
     ASSERT_EQ(table.size(), 3u);

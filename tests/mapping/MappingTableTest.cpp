@@ -14,7 +14,7 @@
 
 namespace {
 
-using Norvik::EventKey;
+using Norvik::Mapping::EventKey;
 using RandomKeys::Shape;
 
 // Through the table: every key of the file is found with its first value, and keys next to them
@@ -22,10 +22,10 @@ using RandomKeys::Shape;
 TEST(MappingTableTest, FindsEveryKeyWithItsFirstValue) {
     const Shape shape = {"", 20000, u"ab\u00e9", 6, u"Source."};
     const std::vector<EventKey> keys = RandomKeys::drawKeys<EventKey>(shape, 11);
-    std::vector<Norvik::EventMap::OwnedEntry> entries;
+    std::vector<Norvik::Mapping::EventMap::OwnedEntry> entries;
     for (std::size_t i = 0; i < keys.size(); ++i)
         entries.push_back({keys[i], static_cast<std::int32_t>(i), static_cast<std::uint32_t>(i)});
-    const Norvik::EventMap table = Norvik::EventMap::fromFileOrder(entries);
+    const Norvik::Mapping::EventMap table = Norvik::Mapping::EventMap::fromFileOrder(entries);
     std::map<EventKey, std::int32_t> firstValues;
     for (std::size_t i = 0; i < keys.size(); ++i)
         firstValues.emplace(keys[i], static_cast<std::int32_t>(i));

@@ -2,12 +2,13 @@
 #include "mapping/EventDataCode.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using TestSupport::u16;
+using Norvik::Text::toUtf16;
 
 TEST(ModelFilesTest, ModelBaseNameIsTheModelPathWithoutItsExtension) {
     struct Row {
@@ -29,15 +30,19 @@ TEST(ModelFilesTest, ModelBaseNameIsTheModelPathWithoutItsExtension) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.modelNetFile);
-        EXPECT_EQ(Norvik::modelBaseNameOf(u16(row.modelNetFile)), u16(row.baseName));
+        EXPECT_EQ(Norvik::Mapping::modelBaseNameOf(toUtf16(row.modelNetFile)),
+                  toUtf16(row.baseName));
     }
 }
 
 TEST(ModelFilesTest, MappingFilesLieBesideTheModelUnderItsBaseName) {
-    EXPECT_EQ(Norvik::mappingFileName(u"C:\\Models\\m1", Norvik::MappingKind::Product),
-              u"C:\\Models\\m1_products.xml");
-    EXPECT_EQ(Norvik::mappingFileName(u"/srv/m", Norvik::MappingKind::Event), u"/srv/m_events.xml");
-    EXPECT_EQ(Norvik::mappingFileName(u"", Norvik::MappingKind::Eec), u"_eecs.xml");
+    EXPECT_EQ(
+        Norvik::Mapping::mappingFileName(u"C:\\Models\\m1", Norvik::Mapping::MappingKind::Product),
+        u"C:\\Models\\m1_products.xml");
+    EXPECT_EQ(Norvik::Mapping::mappingFileName(u"/srv/m", Norvik::Mapping::MappingKind::Event),
+              u"/srv/m_events.xml");
+    EXPECT_EQ(Norvik::Mapping::mappingFileName(u"", Norvik::Mapping::MappingKind::Eec),
+              u"_eecs.xml");
 }
 
 TEST(EventDataCodeTest, CutsTheCodeBetweenMarkerAndComma) {
@@ -63,7 +68,7 @@ TEST(EventDataCodeTest, CutsTheCodeBetweenMarkerAndComma) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.eventData);
-        EXPECT_EQ(Norvik::extractEec(u16(row.eventData)), u16(row.code));
+        EXPECT_EQ(Norvik::Mapping::extractEec(toUtf16(row.eventData)), toUtf16(row.code));
     }
 }
 

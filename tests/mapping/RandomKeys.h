@@ -56,21 +56,23 @@ inline std::int32_t drawNumber(std::mt19937& random) {
 inline std::u16string& textOf(std::u16string& key) {
     return key;
 }
-inline std::u16string& textOf(Norvik::EventKey& key) {
+inline std::u16string& textOf(Norvik::Mapping::EventKey& key) {
     return key.first;
 }
-inline std::u16string& textOf(Norvik::EecKey& key) {
+inline std::u16string& textOf(Norvik::Mapping::EecKey& key) {
     return key.second;
 }
 
 inline std::u16string keyOf(const Shape& shape, std::mt19937& random, std::u16string*) {
     return drawText(shape, random);
 }
-inline Norvik::EventKey keyOf(const Shape& shape, std::mt19937& random, Norvik::EventKey*) {
+inline Norvik::Mapping::EventKey keyOf(const Shape& shape, std::mt19937& random,
+                                       Norvik::Mapping::EventKey*) {
     std::u16string text = drawText(shape, random);
     return {std::move(text), drawNumber(random)};
 }
-inline Norvik::EecKey keyOf(const Shape& shape, std::mt19937& random, Norvik::EecKey*) {
+inline Norvik::Mapping::EecKey keyOf(const Shape& shape, std::mt19937& random,
+                                     Norvik::Mapping::EecKey*) {
     const std::int32_t number = drawNumber(random);
     return {number, drawText(shape, random)};
 }

@@ -33,8 +33,8 @@ TEST(TagScanTest, FindsWhatTheScalarScanFinds) {
                 if (tag == wanted && random() % 4 != 0)
                     tag = 0;
         for (std::size_t at = 0; at <= tags.size(); ++at) {
-            ASSERT_EQ(Norvik::findTag(tags.data(), tags.size(), at, wanted),
-                      Norvik::findTagScalar(tags.data(), tags.size(), at, wanted))
+            ASSERT_EQ(Norvik::Mapping::findTag(tags.data(), tags.size(), at, wanted),
+                      Norvik::Mapping::findTagScalar(tags.data(), tags.size(), at, wanted))
                 << "round " << round << ", from " << at << " of " << tags.size();
         }
     }

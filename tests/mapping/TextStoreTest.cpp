@@ -21,12 +21,12 @@ TEST(TextStoreTest, ViewsStayValidAsTheStoreGrowsAndMoves) {
                         static_cast<char16_t>(u'0' + i % 10));
     texts.push_back(std::u16string(65536, u'y'));
 
-    Norvik::TextStore store;
+    Norvik::Mapping::TextStore store;
     std::vector<std::u16string_view> views;
     for (const std::u16string& text : texts)
         views.push_back(store.add(text));
 
-    const Norvik::TextStore moved = std::move(store);
+    const Norvik::Mapping::TextStore moved = std::move(store);
     ASSERT_EQ(views.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_EQ(views[i], texts[i]) << "text " << i;

@@ -2,6 +2,7 @@
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@
 
 namespace {
 
+using Norvik::Text::toUtf16;
 using TestSupport::setParameter;
 using TestSupport::text;
-using TestSupport::u16;
 
 TEST(CompositeTest, ConstantAnswersAndChildren) {
     ProductEventEvidenceCollector composite;

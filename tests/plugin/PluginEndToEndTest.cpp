@@ -5,6 +5,7 @@
 #include "collector/EvidenceCollector.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/PluginLibrary.h"
 #include "support/StdoutRedirect.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
+using Norvik::Text::toUtf16;
 using TestSupport::LogEntry;
-using TestSupport::u16;
 
 class PluginEndToEnd : public ::testing::Test {
 protected:
@@ -26,14 +27,15 @@ protected:
 
     static bool set(Norvik::EvidenceCollector& collector, const std::string& name,
                     const std::string& value) {
-        const std::u16string n = u16(name);
-        const std::u16string v = u16(value);
+        const std::u16string n = toUtf16(name);
+        const std::u16string v = toUtf16(value);
         return collector.setParameter({n.data(), static_cast<std::int32_t>(n.size())},
                                       {v.data(), static_cast<std::int32_t>(v.size())});
     }
 
     static std::string text(const Norvik::StringRef& ref) {
-        return TestSupport::u8(std::u16string(ref.chars, static_cast<std::size_t>(ref.length)));
+        return Norvik::Text::toUtf8(
+            std::u16string(ref.chars, static_cast<std::size_t>(ref.length)));
     }
 
     void writeModel() {

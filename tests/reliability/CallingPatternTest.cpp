@@ -7,6 +7,7 @@
 #include "support/PluginLibrary.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@
 
 namespace {
 
+using Norvik::Text::toUtf16;
 using Reliability::setParameter;
-using TestSupport::u16;
 
 // One model's three mapping files and the states its parameters must give.
 struct Model {
@@ -78,11 +79,11 @@ bool runSession(const Tshost::Support::PluginLibrary& plugin, const std::string&
     Norvik::EvidenceCollector* composite = plugin.load();
     if (composite == nullptr)
         return false;
-    setParameter(*composite, u"ModelNetFile", u16(folder + "/m.net"));
-    setParameter(*composite, u"ProductClass", u16(model.productClass));
-    setParameter(*composite, u"SourceId", u16(model.sourceId));
-    setParameter(*composite, u"EventId", u16(model.eventId));
-    setParameter(*composite, u"EventData", u16(model.eventData));
+    setParameter(*composite, u"ModelNetFile", toUtf16(folder + "/m.net"));
+    setParameter(*composite, u"ProductClass", toUtf16(model.productClass));
+    setParameter(*composite, u"SourceId", toUtf16(model.sourceId));
+    setParameter(*composite, u"EventId", toUtf16(model.eventId));
+    setParameter(*composite, u"EventData", toUtf16(model.eventData));
     bool right = composite->getChildCount() == 3;
     for (std::int32_t i = 0; right && i < 3; ++i) {
         Norvik::EvidenceCollector& leaf = *composite->getChild(i);
@@ -180,7 +181,7 @@ TEST(CallingPatterns, TextsOutliveTheCollectorsThatAnsweredThem) {
     plugin.unload(composite);
 
     for (const Kept& texts : kept) {
-        SCOPED_TRACE(TestSupport::u8(texts.expectedName));
+        SCOPED_TRACE(Norvik::Text::toUtf8(texts.expectedName));
         EXPECT_EQ(Reliability::text(texts.id), texts.expectedId);
         EXPECT_EQ(texts.id.chars[texts.id.length], u'\0');
         EXPECT_EQ(Reliability::text(texts.name), texts.expectedName);

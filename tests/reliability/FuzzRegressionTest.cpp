@@ -6,6 +6,7 @@
 #include "ReliabilitySupport.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
@@ -34,7 +35,7 @@ void expectSameEntries(const Table& table, const std::map<Key, std::int32_t>& ex
     ASSERT_EQ(table.size(), expected.size());
     auto want = expected.begin();
     for (const auto& entry : table) {
-        EXPECT_EQ(Norvik::KeyOrder<Key>::compare(entry.key, want->first), 0);
+        EXPECT_EQ(Norvik::Mapping::KeyOrder<Key>::compare(entry.key, want->first), 0);
         EXPECT_EQ(entry.value, want->second);
         ++want;
     }
@@ -56,10 +57,10 @@ TEST(FuzzRegressions, EveryKeptInputReadsSanelyAndQuickly) {
 
         const Fuzz::ReferenceTables reference =
             Fuzz::referenceTables(content.data(), content.size());
-        const std::u16string path = TestSupport::u16(input.string());
-        expectSameEntries(Norvik::readProductMap(path), reference.products);
-        expectSameEntries(Norvik::readEventMap(path), reference.events);
-        expectSameEntries(Norvik::readEecMap(path), reference.eecs);
+        const std::u16string path = Norvik::Text::toUtf16(input.string());
+        expectSameEntries(Norvik::Mapping::readProductMap(path), reference.products);
+        expectSameEntries(Norvik::Mapping::readEventMap(path), reference.events);
+        expectSameEntries(Norvik::Mapping::readEecMap(path), reference.eecs);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long peakMb = (Reliability::peakResidentKb() - residentBefore) / 1024;

@@ -8,6 +8,7 @@
 #include "support/PluginLibrary.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +51,6 @@ std::string productFile(const std::string& body) {
 std::string answer(const std::string& productClass, int state) {
     return "<answer product_class=\"" + productClass + "\" state=\"" + std::to_string(state) +
            "\"/>\n";
-}
-
-std::string utf16le(const std::string& ascii) {
-    std::string out;
-    for (const char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
 }
 
 // A FIFO that nothing writes to: reading it blocks until `unblock` opens it for writing.
@@ -174,11 +166,11 @@ Reading readOnce(const Tshost::Support::PluginLibrary& plugin, const std::string
     Norvik::EvidenceCollector* composite = plugin.load();
     if (composite == nullptr)
         return reading;
-    setParameter(*composite, u"ModelNetFile", TestSupport::u16(dir + "/m.net"));
+    setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(dir + "/m.net"));
     Norvik::EvidenceCollector& products = *composite->getChild(0);
     reading.states = products.getStateCount();
     for (const Lookup& lookup : lookups) {
-        setParameter(*composite, u"ProductClass", TestSupport::u16(lookup.productClass));
+        setParameter(*composite, u"ProductClass", Norvik::Text::toUtf16(lookup.productClass));
         reading.found.push_back(products.getState());
     }
     plugin.unload(composite);
@@ -343,15 +335,21 @@ std::vector<HostileCase> hostileCases() {
     // "<?xml" in UTF-16 tells the parser the encoding; without it the zero bytes are an error.
     cases.push_back({"UTF-16 without BOM, with an XML declaration",
                      [good](const std::string& dir) {
-                         return writeFile(dir, utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
-                                                       "<product_evidence>" +
-                                                       good + "</product_evidence>"));
+                         return writeFile(
+                             dir, TestSupport::utf16FileBytes(
+                                      u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                                      u"<product_evidence>" +
+                                          Norvik::Text::toUtf16(good) + u"</product_evidence>",
+                                      TestSupport::ByteOrder::LittleEndian, /*withBom=*/false));
                      },
                      3, 3, goodLookups, Output::Nothing, 2s, 64});
     cases.push_back({"UTF-16 without BOM or declaration",
                      [good](const std::string& dir) {
                          return writeFile(
-                             dir, utf16le("<product_evidence>" + good + "</product_evidence>"));
+                             dir, TestSupport::utf16FileBytes(
+                                      u"<product_evidence>" + Norvik::Text::toUtf16(good) +
+                                          u"</product_evidence>",
+                                      TestSupport::ByteOrder::LittleEndian, /*withBom=*/false));
                      },
                      1, 1, none, Output::ParseLines, 2s, 64});
     // Whatever a reading catches (a whole version, a part of one, nothing), its entries all come

@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    Troubleshooter::XercesSession xerces;
+    Tshost::XercesSession xerces;
     return RUN_ALL_TESTS();
 }

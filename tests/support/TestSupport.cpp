@@ -37,33 +37,26 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
 
 LogCapture::LogCapture() : entries_(new std::vector<LogEntry>()) {
     auto* entries = entries_;
-    Troubleshooter::setLogSink([entries](Troubleshooter::LogLevel level, const std::u16string& m) {
-        entries->push_back({static_cast<int>(level), Norvik::toUtf8(m)});
+    Tshost::setLogSink([entries](Troubleshooter::LogLevel level, const std::u16string& m) {
+        entries->push_back({static_cast<int>(level), Norvik::Text::toUtf8(m)});
     });
 }
 
 LogCapture::~LogCapture() {
-    Troubleshooter::setLogSink({});
+    Tshost::setLogSink({});
     delete entries_;
 }
 
-std::u16string u16(const std::string& text) {
-    std::u16string out;
-    std::size_t offset = 0;
-    if (!Norvik::fromUtf8(text, out, offset))
-        throw std::invalid_argument("invalid UTF-8 in a test literal");
-    return out;
-}
-
-std::string u8(const std::u16string& text) {
-    return Norvik::toUtf8(text);
-}
-
-std::string utf16leWithBom(const std::string& text) {
-    std::string out = "\xFF\xFE";
-    for (const char c : text) {
-        out += c;
-        out += '\0';
+std::string utf16FileBytes(std::u16string_view text, ByteOrder order, bool withBom) {
+    const bool big = order == ByteOrder::BigEndian;
+    std::string out;
+    if (withBom)
+        out = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += big ? high : low;
+        out += big ? low : high;
     }
     return out;
 }

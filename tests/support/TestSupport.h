@@ -1,11 +1,12 @@
 #pragma once
 
-// Fixtures shared by the test programs: a temp folder, a capturing host log sink, and UTF-8/UTF-16
-// shorthands. Standard output is captured with tshost_support's StdoutRedirect, as a host does.
+// Fixtures shared by the test programs: a temp folder, a capturing host log sink, and the bytes of
+// a UTF-16 file. Standard output is captured with tshost_support's StdoutRedirect, as a host does.
 
 #include "host/Log.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TestSupport {
@@ -55,12 +56,12 @@ private:
     std::vector<LogEntry>* entries_;
 };
 
-/// UTF-16 form of UTF-8 `text` (which must be valid).
-std::u16string u16(const std::string& text);
-/// UTF-8 form of `text`.
-std::string u8(const std::u16string& text);
-/// ASCII `text` as UTF-16LE bytes after a byte-order mark.
-std::string utf16leWithBom(const std::string& text);
+enum class ByteOrder { LittleEndian, BigEndian };
+
+/// `text` encoded as the bytes of a UTF-16 file in `order`, after a byte-order mark when
+/// `withBom`.
+std::string utf16FileBytes(std::u16string_view text, ByteOrder order = ByteOrder::LittleEndian,
+                           bool withBom = true);
 
 } // namespace TestSupport
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -87,8 +89,9 @@ TEST(BatchCommand, ReplaysTheExampleCasesAsRunDoesThemOneByOne) {
         for (std::size_t row = 1; row < in.size(); ++row) {
             SCOPED_TRACE("case " + std::to_string(row));
             ASSERT_EQ(out[row].size(), width + kQuestionIds.size());
-            EXPECT_EQ(CsvRecord(out[row].begin(), out[row].begin() + width), in[row]);
-            EXPECT_EQ(CsvRecord(out[row].begin() + width, out[row].end()),
+            const auto split = std::next(out[row].begin(), static_cast<std::ptrdiff_t>(width));
+            EXPECT_EQ(CsvRecord(out[row].begin(), split), in[row]);
+            EXPECT_EQ(CsvRecord(split, out[row].end()),
                       statesFromRun(exampleModel(), in[0], in[row]));
         }
     }

@@ -110,9 +110,9 @@ TEST(ReportLine, FatalErrorAtAKnownPosition) {
     ASSERT_FALSE(reports[0].message.empty());
 
     StdoutRedirect output;
-    const Norvik::XmlDocument document = parseText(text);
+    const Norvik::Xml::XmlDocument document = parseText(text);
     EXPECT_EQ(output.stop(), " XML Parse error: line=3,column=17, error = " +
-                                 Norvik::toUtf8(reports[0].message) + "\n");
+                                 Norvik::Text::toUtf8(reports[0].message) + "\n");
     // The tree built before the error is handed out, the element left open included.
     EXPECT_EQ(XmlTest::attributeValues(XmlTest::answersOf(document), u"v"),
               (std::vector<std::string>{"1", "2"}));
@@ -129,7 +129,7 @@ TEST(ReportLine, OneLinePerRecoverableError) {
     ASSERT_EQ(reports.size(), 3u);
 
     StdoutRedirect output;
-    const Norvik::XmlDocument document = parseText(text);
+    const Norvik::Xml::XmlDocument document = parseText(text);
     const std::string written = output.stop();
     EXPECT_EQ(written, reportLine(reports[0]) + reportLine(reports[1]) + reportLine(reports[2]));
     EXPECT_EQ(XmlTest::attributeValues(XmlTest::answersOf(document), u"v"),

@@ -3,9 +3,10 @@
 #include "XmlTestSupport.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 #include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 #include <vector>
 
 using namespace std::string_literals;
-using Norvik::XmlDocument;
+using Norvik::Xml::XmlDocument;
 using TestSupport::TempDir;
 using Tshost::Support::readParseLine;
 using Tshost::Support::splitLines;
@@ -30,19 +31,9 @@ using XmlTest::parseText;
 
 namespace {
 
-std::u16string nodeValue(const Norvik::XmlNode& node) {
+std::u16string nodeValue(const Norvik::Xml::XmlNode& node) {
     const char16_t* value = node.node() == nullptr ? nullptr : node.node()->getNodeValue();
     return value == nullptr ? std::u16string() : std::u16string(value);
-}
-
-std::string utf16(const std::u16string& text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
 }
 
 TEST(PrepareXmlBytes, BlanksTheFirstParameterEntityAndEveryNbsp) {
@@ -72,16 +63,16 @@ TEST(PrepareXmlBytes, BlanksTheFirstParameterEntityAndEveryNbsp) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<char> buffer(row.input.begin(), row.input.end());
-        Norvik::prepareXmlBytes(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+        Norvik::Xml::prepareXmlBytes(buffer.data(), static_cast<std::int32_t>(buffer.size()));
         EXPECT_EQ(std::string(buffer.begin(), buffer.end()), row.expected);
     }
 }
 
 TEST(PrepareXmlBytes, IgnoresNullAndNonPositiveLengths) {
-    Norvik::prepareXmlBytes(nullptr, 10);
+    Norvik::Xml::prepareXmlBytes(nullptr, 10);
     char bytes[] = "&nbsp;";
-    Norvik::prepareXmlBytes(bytes, 0);
-    Norvik::prepareXmlBytes(bytes, -1);
+    Norvik::Xml::prepareXmlBytes(bytes, 0);
+    Norvik::Xml::prepareXmlBytes(bytes, -1);
     EXPECT_STREQ(bytes, "&nbsp;");
 }
 
@@ -91,15 +82,15 @@ TEST(ParseXml, NbspReadsBackAsNoBreakSpaceExceptInCdata) {
         parseText("<r><answer v=\"1&nbsp;2\"/>x&nbsp;y<![CDATA[1&nbsp;2]]><!-- &nbsp; --></r>");
     EXPECT_EQ(output.stop(), "");
     ASSERT_FALSE(document.empty());
-    const Norvik::XmlNode root = Norvik::getRootElement(document);
+    const Norvik::Xml::XmlNode root = Norvik::Xml::getRootElement(document);
 
-    const Norvik::XmlNodeList answers = Norvik::getChildren(root, u"answer");
+    const Norvik::Xml::XmlNodeList answers = Norvik::Xml::getChildren(root, u"answer");
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(Norvik::getAttributeValue(answers[0], u"v"), u"1\u00A02");
-    const Norvik::XmlNodeList texts = Norvik::getChildren(root, u"#text");
+    EXPECT_EQ(Norvik::Xml::getAttributeValue(answers[0], u"v"), u"1\u00A02");
+    const Norvik::Xml::XmlNodeList texts = Norvik::Xml::getChildren(root, u"#text");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(nodeValue(texts[0]), u"x\u00A0y");
-    const Norvik::XmlNodeList cdata = Norvik::getChildren(root, u"#cdata-section");
+    const Norvik::Xml::XmlNodeList cdata = Norvik::Xml::getChildren(root, u"#cdata-section");
     ASSERT_EQ(cdata.size(), 1u);
     EXPECT_EQ(nodeValue(cdata[0]), u"1&#160;2");
 }
@@ -112,8 +103,8 @@ TEST(ParseXml, OnlyTheFirstParameterEntityReferenceIsBlanked) {
                   "<r>%lp_ents;|%lp_ents;<answer v=\"1\"/></r>");
     EXPECT_EQ(once.stop(), "");
     ASSERT_EQ(attributeValues(answersOf(blanked), u"v"), std::vector<std::string>{"1"});
-    const Norvik::XmlNodeList texts =
-        Norvik::getChildren(Norvik::getRootElement(blanked), u"#text");
+    const Norvik::Xml::XmlNodeList texts =
+        Norvik::Xml::getChildren(Norvik::Xml::getRootElement(blanked), u"#text");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(nodeValue(texts[0]), u"%lp_ents;|%lp_ents;");
 
@@ -132,8 +123,8 @@ TEST(ParseXml, OnlyTheFirstParameterEntityReferenceIsBlanked) {
 TEST(ParseXml, FirstParameterEntityReferenceInContentBecomesSpaces) {
     // The reference in content is plain text to the parser: the first one becomes nine spaces.
     const XmlDocument document = parseText("<r>%lp_ents;|%lp_ents;</r>");
-    const Norvik::XmlNodeList texts =
-        Norvik::getChildren(Norvik::getRootElement(document), u"#text");
+    const Norvik::Xml::XmlNodeList texts =
+        Norvik::Xml::getChildren(Norvik::Xml::getRootElement(document), u"#text");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(nodeValue(texts[0]), u"         |%lp_ents;");
 }
@@ -143,7 +134,7 @@ TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
     const std::string original = bytes;
     StdoutRedirect output;
     const XmlDocument document =
-        Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     const std::vector<std::string> lines = splitLines(output.stop());
     EXPECT_EQ(bytes, original);
     // The undeclared entity is a fatal error: what came before it stays, the rest is gone.
@@ -153,7 +144,7 @@ TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
 
     std::string terminated = original + '\0';
     const XmlDocument edited =
-        Norvik::parseXml(terminated.data(), static_cast<std::int32_t>(terminated.size()));
+        Norvik::Xml::parseXml(terminated.data(), static_cast<std::int32_t>(terminated.size()));
     EXPECT_EQ(terminated, "<r><answer v=\"1\"/>x&#160;y<answer v=\"2\"/></r>"s + '\0');
     EXPECT_EQ(attributeValues(answersOf(edited), u"v"), (std::vector<std::string>{"1", "2"}));
 }
@@ -161,16 +152,16 @@ TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
 TEST(ParseXml, NoBufferGivesTheEmptyDocumentSilently) {
     char bytes[] = "<r/>";
     StdoutRedirect output;
-    EXPECT_TRUE(Norvik::parseXml(nullptr, 5).empty());
-    EXPECT_TRUE(Norvik::parseXml(bytes, 0).empty());
-    EXPECT_TRUE(Norvik::parseXml(bytes, -1).empty());
+    EXPECT_TRUE(Norvik::Xml::parseXml(nullptr, 5).empty());
+    EXPECT_TRUE(Norvik::Xml::parseXml(bytes, 0).empty());
+    EXPECT_TRUE(Norvik::Xml::parseXml(bytes, -1).empty());
     EXPECT_EQ(output.stop(), "");
 }
 
 TEST(ParseXml, DocumentDoesNotReferToTheBuffer) {
     std::string bytes = "<r><answer v=\"kept\"/></r>"s + '\0';
     const XmlDocument document =
-        Norvik::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     bytes.assign(bytes.size(), 'x');
     bytes.clear();
     bytes.shrink_to_fit();
@@ -218,14 +209,19 @@ TEST(LoadXmlFile, FileContentTable) {
          {{"\xC3\xA9"}},
          0},
         {"UTF-16LE with byte-order mark",
-         utf16(u"<r>\n<answer v=\"\u00E9\U0001F600\"/>\n</r>\n", false),
+         TestSupport::utf16FileBytes(u"<r>\n<answer v=\"\u00E9\U0001F600\"/>\n</r>\n"),
          {{"\xC3\xA9\xF0\x9F\x98\x80"}},
          0},
         {"UTF-16BE with byte-order mark and declaration",
-         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><answer v=\"\u20AC\"/></r>", true),
+         TestSupport::utf16FileBytes(
+             u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><answer v=\"\u20AC\"/></r>",
+             TestSupport::ByteOrder::BigEndian),
          {{"\xE2\x82\xAC"}},
          0},
-        {"UTF-16 gets no &nbsp; edit", utf16(u"<r><answer v=\"1\"/>&nbsp;</r>", false), {{"1"}}, 1},
+        {"UTF-16 gets no &nbsp; edit",
+         TestSupport::utf16FileBytes(u"<r><answer v=\"1\"/>&nbsp;</r>"),
+         {{"1"}},
+         1},
         {"encoding declared, no transcoding before the parser",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><answer v=\"\xE9\"/></r>",
          {{"\xC3\xA9"}},
@@ -236,7 +232,7 @@ TEST(LoadXmlFile, FileContentTable) {
         SCOPED_TRACE(row.name);
         const std::string path = dir.write("case.xml", row.content);
         StdoutRedirect output;
-        const XmlDocument document = Norvik::loadXmlFile(TestSupport::u16(path));
+        const XmlDocument document = Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(path));
         const std::vector<std::string> lines = splitLines(output.stop());
         if (row.answers) {
             ASSERT_FALSE(document.empty());
@@ -254,19 +250,19 @@ TEST(LoadXmlFile, TreeHoldsNoCommentNodes) {
     TempDir dir;
     const std::string path = dir.write(
         "comments.xml", "<!-- head --><r><!-- a --><answer/><!-- b --><x>t<!-- c -->u</x></r>");
-    const XmlDocument document = Norvik::loadXmlFile(TestSupport::u16(path));
+    const XmlDocument document = Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(path));
     ASSERT_FALSE(document.empty());
     auto* const dom = document.get();
     ASSERT_NE(dom, nullptr);
     // Nothing but the root element at the top, and nothing but elements and joined text below.
-    EXPECT_EQ(XmlTest::describe(Norvik::getChildren(Norvik::XmlNode(document, dom), u"")),
+    EXPECT_EQ(XmlTest::describe(Norvik::Xml::getChildren(Norvik::Xml::XmlNode(document, dom), u"")),
               std::vector<std::string>{"r"});
-    const Norvik::XmlNode root = Norvik::getRootElement(document);
-    EXPECT_EQ(XmlTest::describe(Norvik::getChildren(root, u"")),
+    const Norvik::Xml::XmlNode root = Norvik::Xml::getRootElement(document);
+    EXPECT_EQ(XmlTest::describe(Norvik::Xml::getChildren(root, u"")),
               (std::vector<std::string>{"answer", "x"}));
-    const Norvik::XmlNodeList x = Norvik::getChildren(root, u"x");
+    const Norvik::Xml::XmlNodeList x = Norvik::Xml::getChildren(root, u"x");
     ASSERT_EQ(x.size(), 1u);
-    EXPECT_EQ(XmlTest::describe(Norvik::getChildren(x[0], u"")),
+    EXPECT_EQ(XmlTest::describe(Norvik::Xml::getChildren(x[0], u"")),
               std::vector<std::string>{"#text:tu"});
 }
 
@@ -281,7 +277,7 @@ TEST(LoadXmlFile, PathsThatAreNoFileGiveTheEmptyDocumentSilently) {
     for (const auto& path : rows) {
         SCOPED_TRACE("path '" + path + "'");
         StdoutRedirect output;
-        EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
+        EXPECT_TRUE(Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(path)).empty());
         EXPECT_EQ(output.stop(), "");
     }
 }
@@ -293,16 +289,16 @@ TEST(LoadXmlFile, FileOfTwoGigabytesIsNotRead) {
     const std::string path = dir.write("huge.xml", "<r><answer v=\"1\"/></r>");
     std::filesystem::resize_file(path, 0x7FFFFFFF);
     StdoutRedirect output;
-    EXPECT_TRUE(Norvik::loadXmlFile(TestSupport::u16(path)).empty());
+    EXPECT_TRUE(Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(path)).empty());
     EXPECT_EQ(output.stop(), "");
 }
 
 TEST(ReadXmlFile, ParsesAnOpenFileAndLeavesItOpen) {
     TempDir dir;
     const std::string path = dir.write("m.xml", "<r><answer v=\"&nbsp;\"/></r>");
-    Norvik::XmlFile file;
+    Norvik::Xml::ReadOnlyFile file;
     ASSERT_TRUE(file.open(path));
-    const XmlDocument document = Norvik::readXmlFile(file);
+    const XmlDocument document = Norvik::Xml::readXmlFile(file);
     EXPECT_TRUE(file.isOpen());
     EXPECT_EQ(attributeValues(answersOf(document), u"v"), std::vector<std::string>{"\xC2\xA0"});
 }

@@ -7,6 +7,7 @@
 #include "XmlTestSupport.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
 #include "xml/XmlTree.h"
@@ -32,7 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
-using Norvik::XmlDocument;
+using Norvik::Xml::XmlDocument;
 using TestSupport::TempDir;
 using Tshost::Support::readParseLine;
 using Tshost::Support::splitLines;
@@ -174,7 +175,7 @@ TEST(ExternalEntities, MappingFileThatIsAFifoGivesTheEmptyDocumentAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     StdoutRedirect output;
     const TimedParse parsed = parseWithin(
-        5s, [&] { return Norvik::loadXmlFile(TestSupport::u16(fifo)); },
+        5s, [&] { return Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(fifo)); },
         [&] { releaseFifoReader(fifo); });
     EXPECT_TRUE(parsed.inTime);
     EXPECT_TRUE(parsed.document.empty());
@@ -272,7 +273,7 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
     // The baseline: as many plain references as the expansion limit allows. Each parse runs in a
     // child of its own, so none finds memory that another has made resident.
     const std::optional<std::string> baseline = XmlTest::runGuarded(60s, [] {
-        const std::string flat = flatReferences(Norvik::kXmlEntityExpansionLimit);
+        const std::string flat = flatReferences(Norvik::Xml::kXmlEntityExpansionLimit);
         const auto start = std::chrono::steady_clock::now();
         parseText(flat);
         return std::to_string(
@@ -340,7 +341,7 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
             EXPECT_FALSE(empty);
             EXPECT_EQ(answers, 1u);
             ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find(std::to_string(Norvik::kXmlEntityExpansionLimit)),
+            EXPECT_NE(lines[0].find(std::to_string(Norvik::Xml::kXmlEntityExpansionLimit)),
                       std::string::npos)
                 << lines[0];
         } else {
@@ -357,8 +358,8 @@ TEST(EntityExpansion, LimitCountsEachReferenceOnce) {
         Strings answers;
         std::size_t reportLines;
     } rows[] = {
-        {"at the limit", Norvik::kXmlEntityExpansionLimit, {"before", "after"}, 0},
-        {"one beyond the limit", Norvik::kXmlEntityExpansionLimit + 1, {"before"}, 1},
+        {"at the limit", Norvik::Xml::kXmlEntityExpansionLimit, {"before", "after"}, 0},
+        {"one beyond the limit", Norvik::Xml::kXmlEntityExpansionLimit + 1, {"before"}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -81,9 +81,9 @@ pid_t forkClean() {
 
 } // namespace
 
-Norvik::XmlDocument parseText(std::string text) {
+Norvik::Xml::XmlDocument parseText(std::string text) {
     text.push_back('\0');
-    return Norvik::parseXml(text.data(), static_cast<std::int32_t>(text.size()));
+    return Norvik::Xml::parseXml(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 std::vector<ParseReport> recordParseReports(const std::string& text) {
@@ -105,39 +105,40 @@ std::string reportLine(const ParseReport& report, const std::string& message) {
 }
 
 std::string reportLine(const ParseReport& report) {
-    return reportLine(report, Norvik::toUtf8(report.message));
+    return reportLine(report, Norvik::Text::toUtf8(report.message));
 }
 
-std::string describe(const Norvik::XmlNode& node) {
+std::string describe(const Norvik::Xml::XmlNode& node) {
     const DOMNode* dom = node.node();
     if (dom == nullptr)
         return "(empty handle)";
-    const std::string name = Norvik::toUtf8(dom->getNodeName());
+    const std::string name = Norvik::Text::toUtf8(dom->getNodeName());
     if (dom->getNodeType() == DOMNode::TEXT_NODE) {
         const std::u16string value = dom->getNodeValue();
-        const std::u16string_view trimmed = Norvik::trimWhiteSpace(value);
-        return trimmed.empty() ? name : name + ":" + Norvik::toUtf8(trimmed);
+        const std::u16string_view trimmed = Norvik::Text::trimWhiteSpace(value);
+        return trimmed.empty() ? name : name + ":" + Norvik::Text::toUtf8(trimmed);
     }
-    const std::u16string id = Norvik::getAttributeValue(node, u"id");
-    return id.empty() ? name : name + "#" + Norvik::toUtf8(id);
+    const std::u16string id = Norvik::Xml::getAttributeValue(node, u"id");
+    return id.empty() ? name : name + "#" + Norvik::Text::toUtf8(id);
 }
 
-std::vector<std::string> describe(const Norvik::XmlNodeList& nodes) {
+std::vector<std::string> describe(const Norvik::Xml::XmlNodeList& nodes) {
     std::vector<std::string> out;
     for (const auto& node : nodes)
         out.push_back(describe(node));
     return out;
 }
 
-std::vector<std::string> attributeValues(const Norvik::XmlNodeList& nodes, const char16_t* name) {
+std::vector<std::string> attributeValues(const Norvik::Xml::XmlNodeList& nodes,
+                                         const char16_t* name) {
     std::vector<std::string> out;
     for (const auto& node : nodes)
-        out.push_back(Norvik::toUtf8(Norvik::getAttributeValue(node, name)));
+        out.push_back(Norvik::Text::toUtf8(Norvik::Xml::getAttributeValue(node, name)));
     return out;
 }
 
-Norvik::XmlNodeList answersOf(const Norvik::XmlDocument& document) {
-    return Norvik::getChildren(Norvik::getRootElement(document), u"answer");
+Norvik::Xml::XmlNodeList answersOf(const Norvik::Xml::XmlDocument& document) {
+    return Norvik::Xml::getChildren(Norvik::Xml::getRootElement(document), u"answer");
 }
 
 ScopedLocale::ScopedLocale(int category, const char* name)

@@ -16,7 +16,7 @@
 namespace XmlTest {
 
 /// Parses `text` the way readXmlFile hands a file over: its bytes followed by one zero byte.
-Norvik::XmlDocument parseText(std::string text);
+Norvik::Xml::XmlDocument parseText(std::string text);
 
 /// One report of the parser, taken from a parse of our own with a recording handler.
 struct ParseReport {
@@ -36,13 +36,14 @@ std::string reportLine(const ParseReport& report);
 /// A short description of a node: an element's name, followed by "#" and its `id` attribute when
 /// it has one; "#text" for a text node holding only white space, "#text:" and the trimmed text
 /// otherwise; the node name for anything else.
-std::string describe(const Norvik::XmlNode& node);
+std::string describe(const Norvik::Xml::XmlNode& node);
 /// `describe` of every node.
-std::vector<std::string> describe(const Norvik::XmlNodeList& nodes);
+std::vector<std::string> describe(const Norvik::Xml::XmlNodeList& nodes);
 /// The UTF-8 value of attribute `name` of every node.
-std::vector<std::string> attributeValues(const Norvik::XmlNodeList& nodes, const char16_t* name);
+std::vector<std::string> attributeValues(const Norvik::Xml::XmlNodeList& nodes,
+                                         const char16_t* name);
 /// The `answer` children of the document's root element.
-Norvik::XmlNodeList answersOf(const Norvik::XmlDocument& document);
+Norvik::Xml::XmlNodeList answersOf(const Norvik::Xml::XmlDocument& document);
 
 /// Sets one locale category for the scope and restores the previous setting.
 class ScopedLocale {

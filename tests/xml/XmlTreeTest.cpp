@@ -3,6 +3,7 @@
 #include "XmlTestSupport.h"
 
 #include "TestSupport.h"
+#include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,13 @@
 #include <string>
 #include <vector>
 
-using Norvik::getAttributeValue;
-using Norvik::getChildren;
-using Norvik::getRootElement;
-using Norvik::XmlDocument;
-using Norvik::XmlNode;
-using Norvik::XmlNodeList;
-using TestSupport::u16;
+using Norvik::Text::toUtf16;
+using Norvik::Xml::getAttributeValue;
+using Norvik::Xml::getChildren;
+using Norvik::Xml::getRootElement;
+using Norvik::Xml::XmlDocument;
+using Norvik::Xml::XmlNode;
+using Norvik::Xml::XmlNodeList;
 using XmlTest::describe;
 using XmlTest::parseText;
 using Strings = std::vector<std::string>;
@@ -81,7 +82,7 @@ TEST(GetChildren, PatternTable) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string("pattern \"") + row.pattern + "\"");
-        EXPECT_EQ(describe(getChildren(root, u16(row.pattern))), row.expected);
+        EXPECT_EQ(describe(getChildren(root, toUtf16(row.pattern))), row.expected);
     }
 }
 

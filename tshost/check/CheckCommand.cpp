@@ -6,7 +6,9 @@
 #include "hostmain/XercesSession.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <ostream>
 
 namespace Tshost {
@@ -56,11 +58,11 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     std::u16string model;
     std::size_t badOffset = 0;
-    if (!Norvik::fromUtf8(models.front(), model, badOffset))
+    if (!Norvik::Text::fromUtf8(models.front(), model, badOffset))
         return usageError(err, "the model file name is not valid UTF-8 (byte " +
                                    std::to_string(badOffset) + ")");
 
-    const Troubleshooter::XercesSession xerces;
+    const Tshost::XercesSession xerces;
     const Check::CheckReport report = Check::checkModel(model);
     if (json)
         Check::writeJson(report, out);
@@ -71,8 +73,9 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 }
 
 int checkCommand(const std::vector<std::string>& argv) {
-    const std::vector<std::string> args(argv.begin() + std::min<std::size_t>(argv.size(), 2),
-                                        argv.end());
+    const auto first = std::next(
+        argv.begin(), std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(argv.size()), 2));
+    const std::vector<std::string> args(first, argv.end());
     return runCheckCommand(args, std::cout, std::cerr);
 }
 

@@ -6,14 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 
 std::u16string_view viewOf(const char16_t* text) {
     return text == nullptr ? std::u16string_view() : std::u16string_view(text);
-}
-
-std::string utf8(std::u16string_view text) {
-    return Norvik::toUtf8(text);
 }
 
 std::string inQuotes(std::u16string_view text) {
@@ -34,16 +32,16 @@ std::string inQuotes(std::u16string_view text) {
         }
     }
     escaped += u'"';
-    return utf8(escaped);
+    return Norvik::Text::toUtf8(escaped);
 }
 
 std::string shown(std::u16string_view text) {
-    const bool plain = !text.empty() && Norvik::trimWhiteSpace(text).size() == text.size() &&
+    const bool plain = !text.empty() && Norvik::Text::trimWhiteSpace(text).size() == text.size() &&
                        std::none_of(text.begin(), text.end(), [](char16_t c) {
                            return c < 0x20 || c == 0x7F || c == u'"' || c == u',' || c == u'(' ||
                                   c == u')' || c == u' ';
                        });
-    return plain ? utf8(text) : inQuotes(text);
+    return plain ? Norvik::Text::toUtf8(text) : inQuotes(text);
 }
 
 std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number) {

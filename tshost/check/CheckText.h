@@ -11,9 +11,6 @@ namespace Tshost::Check {
 /// A text the parser library handed over, null read as empty.
 std::u16string_view viewOf(const char16_t* text);
 
-/// UTF-8 form of `text`.
-std::string utf8(std::u16string_view text);
-
 /// `text` in double quotes, with quotes, backslashes and control characters escaped.
 std::string inQuotes(std::u16string_view text);
 
@@ -23,7 +20,8 @@ std::string shown(std::u16string_view text);
 
 /// A key as the plug-in's table holds it: the product class, (source id, event id) or
 /// (event id, code).
-std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number);
+std::string keyText(Norvik::Mapping::MappingKind kind, std::u16string_view text,
+                    std::int32_t number);
 
 /// "1 entry", "2 entries": `count` and the word for it.
 std::string plural(std::size_t count, const char* one, const char* many);

@@ -5,6 +5,9 @@
 #include "mapping/EventDataCode.h"
 #include "mapping/MappingFormat.h"
 
+using Norvik::Mapping::kAllMappingKinds;
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 namespace {
 
@@ -51,7 +54,7 @@ std::string attributeList(const MappingRules& rules) {
     for (std::size_t i = 0; i < rules.attributeCount; ++i) {
         if (i > 0)
             list += i + 1 == rules.attributeCount ? " and " : ", ";
-        list += utf8(rules.attributes[i].name);
+        list += Norvik::Text::toUtf8(rules.attributes[i].name);
     }
     return list;
 }
@@ -90,7 +93,7 @@ std::string emptyKeyConsequence(const MappingRules& rules, const AttributeRule& 
 
 std::string unmatchedBy(const MappingRules& rules, std::u16string_view trimmed) {
     if (rules.kind == MappingKind::Eec)
-        return "event data with EC=" + utf8(trimmed) + ", never finds it";
+        return "event data with EC=" + Norvik::Text::toUtf8(trimmed) + ", never finds it";
     if (rules.kind == MappingKind::Product)
         return "ProductClass " + shown(trimmed) + " never matches it";
     return "SourceId " + shown(trimmed) + " never matches it";
@@ -109,7 +112,8 @@ const MappingRules* otherFileWith(const MappingRules& rules, std::u16string_view
 } // namespace
 
 EntryRules::EntryRules(const MappingRules& rules, ScanResult& result)
-    : rules_(rules), result_(result), answerName_(Norvik::mappingFormat(rules.kind).entryName) {}
+    : rules_(rules), result_(result),
+      answerName_(Norvik::Mapping::mappingFormat(rules.kind).entryName) {}
 
 void EntryRules::root(std::u16string_view name, const SourcePosition& at) {
     if (name == rules_.rootName)
@@ -118,14 +122,15 @@ void EntryRules::root(std::u16string_view name, const SourcePosition& at) {
         const MappingRules& other = rulesOf(kind);
         if (other.rootName == name) {
             add(at, "root-name",
-                "root element <" + utf8(name) + "> belongs to the " + std::string(other.fileName) +
-                    ": the plug-in reads its answer " + "children as entries of the " +
-                    std::string(rules_.fileName) + " all the same");
+                "root element <" + Norvik::Text::toUtf8(name) + "> belongs to the " +
+                    std::string(other.fileName) + ": the plug-in reads its answer " +
+                    "children as entries of the " + std::string(rules_.fileName) + " all the same");
             return;
         }
     }
     add(at, "root-name",
-        "root element <" + utf8(name) + "> is not <" + utf8(rules_.rootName) +
+        "root element <" + Norvik::Text::toUtf8(name) + "> is not <" +
+            Norvik::Text::toUtf8(rules_.rootName) +
             ">: the plug-in does not check the name and reads its answer children all the "
             "same");
 }
@@ -146,24 +151,26 @@ void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at) 
         note.position = at;
         note.severity = Severity::Note;
         note.kind = "ignored-element";
-        note.message = "element <" + utf8(name) + "> is not an entry: the plug-in ignores it";
+        note.message =
+            "element <" + Norvik::Text::toUtf8(name) + "> is not an entry: the plug-in ignores it";
         return;
     }
     add(at, "answer-look-alike",
-        "element <" + utf8(name) + "> is not an entry: the plug-in reads only elements " +
+        "element <" + Norvik::Text::toUtf8(name) +
+            "> is not an entry: the plug-in reads only elements " +
             "named answer exactly, and this name " + how);
 }
 
 void EntryRules::answerFromEntity(const SourcePosition& at, std::u16string_view entity) {
     add(at, "nested-answer",
-        "answer element comes from entity &" + utf8(entity) +
+        "answer element comes from entity &" + Norvik::Text::toUtf8(entity) +
             ";: the plug-in's tree holds it under an entity reference, not directly under the "
             "root, and ignores it");
 }
 
 void EntryRules::answerInside(const SourcePosition& at, std::u16string_view parent) {
     add(at, "nested-answer",
-        "answer element inside <" + utf8(parent) +
+        "answer element inside <" + Norvik::Text::toUtf8(parent) +
             "> is not a direct child of the root: the plug-in ignores it");
 }
 
@@ -203,11 +210,11 @@ void EntryRules::answer(const SourcePosition& at, const std::vector<ScannedAttri
             checkTextKey(rule, values[slot], given[slot], where, index);
             break;
         case AttributeRole::NumberKey:
-            entry.number = Norvik::toInteger(values[slot]);
+            entry.number = Norvik::Text::toInteger(values[slot]);
             checkNumberKey(rule, values[slot], given[slot], entry, where, index);
             break;
         case AttributeRole::State:
-            entry.state = Norvik::toInteger(values[slot]);
+            entry.state = Norvik::Text::toInteger(values[slot]);
             checkState(values[slot], given[slot], entry, where, index);
             break;
         }
@@ -229,14 +236,15 @@ void EntryRules::unknownAttribute(std::u16string_view name, const SourcePosition
     const std::u16string folded = foldAsciiCase(name);
     for (std::size_t i = 0; i < rules_.attributeCount && hint.empty(); ++i) {
         if (editDistance(folded, rules_.attributes[i].name, 2) <= 2)
-            hint = " (did you mean " + utf8(rules_.attributes[i].name) + "?)";
+            hint = " (did you mean " + Norvik::Text::toUtf8(rules_.attributes[i].name) + "?)";
     }
     if (hint.empty()) {
         if (const MappingRules* other = otherFileWith(rules_, name))
-            hint = " (" + utf8(name) + " belongs in the " + std::string(other->fileName) + ")";
+            hint = " (" + Norvik::Text::toUtf8(name) + " belongs in the " +
+                   std::string(other->fileName) + ")";
     }
     add(at, "unknown-attribute",
-        "unknown attribute " + utf8(name) + ": ignored, the plug-in reads only " +
+        "unknown attribute " + Norvik::Text::toUtf8(name) + ": ignored, the plug-in reads only " +
             attributeList(rules_) + hint,
         index);
 }
@@ -244,19 +252,19 @@ void EntryRules::unknownAttribute(std::u16string_view name, const SourcePosition
 void EntryRules::keyMissing(const AttributeRule& rule, bool given, const SourcePosition& at,
                             std::int64_t index) {
     add(at, "key-missing",
-        std::string(given ? "empty " : "missing ") + utf8(rule.name) + ": " +
+        std::string(given ? "empty " : "missing ") + Norvik::Text::toUtf8(rule.name) + ": " +
             emptyKeyConsequence(rules_, rule),
         index);
 }
 
 void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view value, bool given,
                               const SourcePosition& at, std::int64_t index) {
-    const std::string name = utf8(rule.name);
+    const std::string name = Norvik::Text::toUtf8(rule.name);
     if (value.empty()) {
         keyMissing(rule, given, at, index);
         return;
     }
-    const std::u16string_view trimmed = Norvik::trimWhiteSpace(value);
+    const std::u16string_view trimmed = Norvik::Text::trimWhiteSpace(value);
     if (trimmed.size() != value.size()) {
         const bool leading = trimmed.empty() || trimmed.data() != value.data();
         const bool trailing =
@@ -271,7 +279,7 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
     }
     // Whether the collector can cut this code out of any event data at all.
     if (rules_.kind == MappingKind::Eec &&
-        Norvik::extractEec(u"EC=" + std::u16string(value) + u",") != value)
+        Norvik::Mapping::extractEec(u"EC=" + std::u16string(value) + u",") != value)
         add(at, "eec-comma",
             name + " " + inQuotes(value) +
                 " contains a comma: the code cut out of EventData ends at the first comma, "
@@ -281,7 +289,7 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
 
 void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view value, bool given,
                                 ScannedEntry& entry, const SourcePosition& at, std::int64_t index) {
-    const std::string name = utf8(rule.name);
+    const std::string name = Norvik::Text::toUtf8(rule.name);
     if (value.empty()) {
         keyMissing(rule, given, at, index);
         return;

@@ -9,7 +9,7 @@
 #include "mapping/ProductMap.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 
 #include <algorithm>
@@ -20,19 +20,22 @@
 #include <system_error>
 #include <unordered_map>
 
+using Norvik::Mapping::kAllMappingKinds;
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 namespace {
 
 struct Reading {
     bool ok = false;
-    Norvik::XmlFileBytes bytes; ///< the content and one zero byte, as the plug-in parses it
+    Norvik::Xml::XmlFileBytes bytes; ///< the content and one zero byte, as the plug-in parses it
 };
 
 // Opens and reads the file as the plug-in's XML layer does, explaining why it cannot.
 Reading readFile(const MappingRules& rules, const std::u16string& fileName,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     Reading reading;
-    const std::string path = utf8(fileName);
+    const std::string path = Norvik::Text::toUtf8(fileName);
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
     auto fail = [&](const std::string& why) {
@@ -52,7 +55,7 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
     if (!error && status.type() != std::filesystem::file_type::regular)
         return fail("not a regular file");
 
-    Norvik::XmlFile file;
+    Norvik::Xml::ReadOnlyFile file;
     errno = 0;
     if (!file.open(path)) {
         std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
@@ -61,7 +64,7 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
         return fail("cannot open the file (" + why + ")");
     }
     try {
-        reading.bytes = Norvik::XmlFileBytes::read(file);
+        reading.bytes = Norvik::Xml::XmlFileBytes::read(file);
         if (reading.bytes.empty())
             return fail("the file is 2 GiB or longer");
     } catch (const std::system_error& exception) {
@@ -76,11 +79,11 @@ std::string describeKey(const std::u16string& key) {
     return keyText(MappingKind::Product, key, 0);
 }
 
-std::string describeKey(const Norvik::EventKey& key) {
+std::string describeKey(const Norvik::Mapping::EventKey& key) {
     return keyText(MappingKind::Event, key.first, key.second);
 }
 
-std::string describeKey(const Norvik::EecKey& key) {
+std::string describeKey(const Norvik::Mapping::EecKey& key) {
     return keyText(MappingKind::Eec, key.second, key.first);
 }
 
@@ -88,25 +91,25 @@ std::u16string keyOf(const ScannedEntry& entry, const std::u16string*) {
     return entry.text;
 }
 
-Norvik::EventKey keyOf(const ScannedEntry& entry, const Norvik::EventKey*) {
+Norvik::Mapping::EventKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EventKey*) {
     return {entry.text, entry.number};
 }
 
-Norvik::EecKey keyOf(const ScannedEntry& entry, const Norvik::EecKey*) {
+Norvik::Mapping::EecKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EecKey*) {
     return {entry.number, entry.text};
 }
 
 // A product class that equals an earlier one in table order ignoring case is never answered:
 // the product walk stops at the earlier one.
-void findCaseTwins(const Norvik::ProductMap& table, const ScanResult& scan,
+void findCaseTwins(const Norvik::Mapping::ProductMap& table, const ScanResult& scan,
                    const std::string& display, std::vector<Finding>& findings) {
-    std::unordered_map<std::u16string, const Norvik::ProductMap::Entry*> first;
+    std::unordered_map<std::u16string, const Norvik::Mapping::ProductMap::Entry*> first;
     first.reserve(table.size());
     for (const auto& entry : table) {
         const auto [it, inserted] = first.emplace(foldAsciiCase(entry.key), &entry);
-        if (inserted || !Norvik::equalsNoCase(entry.key, it->second->key))
+        if (inserted || !Norvik::Text::equalsNoCase(entry.key, it->second->key))
             continue;
-        const Norvik::ProductMap::Entry& winner = *it->second;
+        const Norvik::Mapping::ProductMap::Entry& winner = *it->second;
         if (entry.filePosition >= scan.entries.size() || winner.filePosition >= scan.entries.size())
             continue; // the passes disagree, which is reported on its own
         const SourcePosition& at = scan.entries[entry.filePosition].position;
@@ -123,9 +126,9 @@ void findCaseTwins(const Norvik::ProductMap& table, const ScanResult& scan,
     }
 }
 
-void findCaseTwins(const Norvik::EventMap&, const ScanResult&, const std::string&,
+void findCaseTwins(const Norvik::Mapping::EventMap&, const ScanResult&, const std::string&,
                    std::vector<Finding>&) {}
-void findCaseTwins(const Norvik::EecMap&, const ScanResult&, const std::string&,
+void findCaseTwins(const Norvik::Mapping::EecMap&, const ScanResult&, const std::string&,
                    std::vector<Finding>&) {}
 
 // Sets the consequences of the plug-in's table against the checker's own pass: which entries
@@ -179,7 +182,7 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
     }
     for (const ParseMessage& message : scan.messages)
         findings.push_back({display, message.position.line, message.position.column,
-                            message.severity, "parse-error", utf8(message.text)});
+                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text)});
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
@@ -211,7 +214,7 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
              "content-stops-early",
              scan.fatalAtEnd
                  ? "content stops early: the file ends before the root element <" +
-                       utf8(scan.rootName) + "> is closed, " + kept
+                       Norvik::Text::toUtf8(scan.rootName) + "> is closed, " + kept
                  : "content stops early: " + kept + " and reads nothing from here on" + lost});
     } else if (!scan.fatal && table.empty()) {
         findings.push_back(
@@ -245,7 +248,7 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
 
 template <class Table, class ReadTable>
 void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTable readTable,
-               Norvik::XmlFileBytes& bytes, const std::string& display, FileSummary& summary,
+               Norvik::Xml::XmlFileBytes& bytes, const std::string& display, FileSummary& summary,
                std::vector<Finding>& findings) {
     // The plug-in's parser prints its messages; the checker compares their positions with its
     // own pass's.
@@ -273,14 +276,14 @@ const char* severityName(Severity severity) {
 }
 
 std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind) {
-    return Norvik::mappingFileName(Norvik::modelBaseNameOf(modelFile), kind);
+    return Norvik::Mapping::mappingFileName(Norvik::Mapping::modelBaseNameOf(modelFile), kind);
 }
 
 FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
                              std::vector<Finding>& findings) {
     const MappingRules& rules = rulesOf(kind);
     FileSummary summary;
-    summary.file = utf8(fileName);
+    summary.file = Norvik::Text::toUtf8(fileName);
     summary.question = std::string(rules.question);
     const std::size_t first = findings.size();
 
@@ -288,16 +291,16 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
     if (reading.ok) {
         switch (kind) {
         case MappingKind::Product:
-            checkWith<Norvik::ProductMap>(rules, fileName, Norvik::readProductMap, reading.bytes,
-                                          summary.file, summary, findings);
+            checkWith<Norvik::Mapping::ProductMap>(rules, fileName, Norvik::Mapping::readProductMap,
+                                                   reading.bytes, summary.file, summary, findings);
             break;
         case MappingKind::Event:
-            checkWith<Norvik::EventMap>(rules, fileName, Norvik::readEventMap, reading.bytes,
-                                        summary.file, summary, findings);
+            checkWith<Norvik::Mapping::EventMap>(rules, fileName, Norvik::Mapping::readEventMap,
+                                                 reading.bytes, summary.file, summary, findings);
             break;
         case MappingKind::Eec:
-            checkWith<Norvik::EecMap>(rules, fileName, Norvik::readEecMap, reading.bytes,
-                                      summary.file, summary, findings);
+            checkWith<Norvik::Mapping::EecMap>(rules, fileName, Norvik::Mapping::readEecMap,
+                                               reading.bytes, summary.file, summary, findings);
             break;
         }
     }
@@ -319,7 +322,7 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
 
 CheckReport checkModel(const std::u16string& modelFile) {
     CheckReport report;
-    report.model = utf8(modelFile);
+    report.model = Norvik::Text::toUtf8(modelFile);
     for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
             checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));

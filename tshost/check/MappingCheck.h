@@ -49,10 +49,10 @@ struct CheckReport {
 };
 
 /// The mapping file of `kind` for the model file `modelFile`, named as the plug-in names it.
-std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind);
+std::u16string mappingFileName(const std::u16string& modelFile, Norvik::Mapping::MappingKind kind);
 
 /// Checks one mapping file and appends its findings (unsorted) to `findings`.
-FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
+FileSummary checkMappingFile(Norvik::Mapping::MappingKind kind, const std::u16string& fileName,
                              std::vector<Finding>& findings);
 
 /// Checks the three mapping files of `modelFile`. Needs the XML parser library initialised.

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 
 const AttributeRule* MappingRules::find(std::u16string_view name) const {
@@ -21,11 +23,11 @@ namespace {
 // plug-in reads; what they mean to a user is the checker's own.
 MappingRules makeRules(MappingKind kind, std::string_view none, std::string_view fileName,
                        std::initializer_list<std::pair<AttributeRole, std::string_view>> keys) {
-    const Norvik::MappingFormat& format = Norvik::mappingFormat(kind);
+    const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
     MappingRules rules{kind,
                        format.suffix,
                        format.rootName,
-                       Norvik::toUtf8(Norvik::fromWide(format.questionId)),
+                       Norvik::Text::toUtf8(Norvik::Text::fromWide(format.questionId)),
                        none,
                        fileName,
                        {},

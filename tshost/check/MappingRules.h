@@ -8,9 +8,6 @@
 
 namespace Tshost::Check {
 
-using Norvik::kAllMappingKinds;
-using Norvik::MappingKind;
-
 /// The role an attribute of `answer` plays in its file.
 enum class AttributeRole {
     TextKey,   ///< product_class, source_id, eec: taken as written
@@ -29,7 +26,7 @@ struct AttributeRule {
 
 /// What the plug-in expects of one mapping file and what its question means.
 struct MappingRules {
-    MappingKind kind;
+    Norvik::Mapping::MappingKind kind;
     std::u16string_view suffix;   ///< "_products.xml"
     std::u16string_view rootName; ///< "product_evidence"
     std::string question;         ///< "WHAT_PRODUCT"
@@ -43,7 +40,6 @@ struct MappingRules {
 };
 
 /// The rules of `kind`.
-const MappingRules& rulesOf(MappingKind kind);
-
+const MappingRules& rulesOf(Norvik::Mapping::MappingKind kind);
 
 } // namespace Tshost::Check

@@ -2,6 +2,7 @@
 
 #include "CheckText.h"
 #include "ScanHandler.h"
+#include "common/StringFunctions.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
 #include "xml/XmlParserSettings.h"
@@ -13,27 +14,29 @@
 #include <climits>
 #include <memory>
 
+using Norvik::Mapping::MappingKind;
+
 namespace Tshost::Check {
 
-ScanResult scanMappingFile(MappingKind kind, Norvik::XmlFileBytes& bytes) {
+ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
     using namespace XERCES_CPP_NAMESPACE;
     ScanResult result;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
         return result;
     const auto length = static_cast<std::int32_t>(bytes.size());
     result.emptyFile = bytes.size() == 1;
-    Norvik::prepareXmlBytes(bytes.data(), length);
+    Norvik::Xml::prepareXmlBytes(bytes.data(), length);
     // The cursor sees the bytes before the terminating zero, the parser all of them, as the
     // plug-in's parser does.
     SourceCursor cursor(bytes.data(), bytes.size() - 1);
 
-    MemoryManager* const memory = Norvik::XmlParserSettings::memoryManager();
+    MemoryManager* const memory = Norvik::Xml::XmlParserSettings::memoryManager();
     auto reader = std::make_unique<SAX2XMLReaderImpl>(memory, nullptr);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()),
                              static_cast<XMLSize_t>(length), "fake-id", false, memory);
     ScanHandler handler(rulesOf(kind), cursor, result);
     // The plug-in's parser settings, so that the scan meets what the plug-in's parser meets.
-    Norvik::XmlParserSettings settings(handler, bytes.size());
+    Norvik::Xml::XmlParserSettings settings(handler, bytes.size());
     settings.applyTo(*reader);
     reader->setContentHandler(&handler);
     reader->setLexicalHandler(&handler);
@@ -41,7 +44,7 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::XmlFileBytes& bytes) {
         reader->parse(source);
     } catch (const XMLException& exception) {
         result.threw = true;
-        result.exceptionText = utf8(viewOf(exception.getMessage()));
+        result.exceptionText = Norvik::Text::toUtf8(viewOf(exception.getMessage()));
     } catch (...) {
         result.threw = true;
     }

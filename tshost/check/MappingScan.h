@@ -61,6 +61,6 @@ struct ScanResult {
 
 /// Prepares `bytes` (the file's content followed by one zero byte) as the plug-in does and scans
 /// them as a file of `kind`.
-ScanResult scanMappingFile(MappingKind kind, Norvik::XmlFileBytes& bytes);
+ScanResult scanMappingFile(Norvik::Mapping::MappingKind kind, Norvik::Xml::XmlFileBytes& bytes);
 
 } // namespace Tshost::Check

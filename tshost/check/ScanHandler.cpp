@@ -1,6 +1,7 @@
 #include "ScanHandler.h"
 
 #include "CheckText.h"
+#include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
 
 #include <xercesc/sax/Locator.hpp>
@@ -20,7 +21,7 @@ using XERCES_CPP_NAMESPACE::SAXParseException;
 
 ScanHandler::ScanHandler(const MappingRules& rules, SourceCursor& cursor, ScanResult& result)
     : entries_(rules, result), cursor_(cursor), result_(result),
-      answerName_(Norvik::mappingFormat(rules.kind).entryName) {}
+      answerName_(Norvik::Mapping::mappingFormat(rules.kind).entryName) {}
 
 void ScanHandler::setDocumentLocator(const XERCES_CPP_NAMESPACE::Locator* const locator) {
     locator_ = locator;
@@ -154,7 +155,7 @@ SourcePosition ScanHandler::attributePosition(std::u16string_view name,
                                               const SourcePosition& tag) const {
     if (!tagFromSource_)
         return tag;
-    const std::string wanted = utf8(name);
+    const std::string wanted = Norvik::Text::toUtf8(name);
     const char* bytes = cursor_.bytes();
     const std::size_t end = cursor_.mark().offset;
     std::size_t i = tagStart_.offset + 1;
@@ -210,7 +211,7 @@ void ScanHandler::countAnswerTagsAfter(const SourcePosition& position) {
     const std::string_view rest(cursor_.bytes() + cursor_.mark().offset,
                                 cursor_.size() - cursor_.mark().offset);
     result_.fatalAtEnd = rest.find_first_not_of(" \t\r\n") == std::string_view::npos;
-    const std::string tag = "<" + utf8(answerName_);
+    const std::string tag = "<" + Norvik::Text::toUtf8(answerName_);
     std::int64_t count = 0;
     for (std::size_t at = rest.find(tag); at != std::string_view::npos;
          at = rest.find(tag, at + 1)) {

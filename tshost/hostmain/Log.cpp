@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace Troubleshooter {
+namespace Tshost {
 namespace {
 
 // The log's state lives here rather than in `Log`, whose declaration the plug-in shares and which
@@ -38,15 +38,15 @@ void writeToStandardError(const std::string& line) {
 
 } // namespace
 
-std::string formatLogLine(LogLevel level, const std::u16string& message) {
+std::string formatLogLine(Troubleshooter::LogLevel level, const std::u16string& message) {
     std::string prefix;
-    if (level == LevelError)
+    if (level == Troubleshooter::LevelError)
         prefix = "error: ";
-    else if (level == LevelWarning)
+    else if (level == Troubleshooter::LevelWarning)
         prefix = "warning: ";
     else
         prefix = "log(" + std::to_string(static_cast<int>(level)) + "): ";
-    return prefix + Norvik::toUtf8(message);
+    return prefix + Norvik::Text::toUtf8(message);
 }
 
 LogSink setLogSink(LogSink sink) {
@@ -54,14 +54,18 @@ LogSink setLogSink(LogSink sink) {
     return std::exchange(currentSink(), std::move(sink));
 }
 
+} // namespace Tshost
+
+namespace Troubleshooter {
+
 void Log::_log(LogLevel level, const Norvik::WideString& wideMessage) {
-    const std::u16string message = Norvik::fromWide(wideMessage);
-    std::lock_guard<std::mutex> lock(logMutex());
-    if (currentSink()) {
-        currentSink()(level, message);
+    const std::u16string message = Norvik::Text::fromWide(wideMessage);
+    std::lock_guard<std::mutex> lock(Tshost::logMutex());
+    if (Tshost::currentSink()) {
+        Tshost::currentSink()(level, message);
         return;
     }
-    writeToStandardError(formatLogLine(level, message) + "\n");
+    Tshost::writeToStandardError(Tshost::formatLogLine(level, message) + "\n");
 }
 
 template <class T> T& Singleton<T>::getSingleton() {

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-namespace Troubleshooter {
+namespace Tshost {
 
 /// Receives every message written to the host log, in order, one call per message.
-using LogSink = std::function<void(LogLevel level, const std::u16string& message)>;
+using LogSink = std::function<void(Troubleshooter::LogLevel level, const std::u16string& message)>;
 
 /// Installs `sink` for all later messages and answers the one it replaces; an empty sink
 /// restores the default, which writes each message as one UTF-8 line to standard error.
@@ -18,6 +18,7 @@ TROUBLESHOOTER_API LogSink setLogSink(LogSink sink);
 
 /// The default sink's line for a message, without the line feed: "error: " for level 1,
 /// "warning: " for level 2, "log(N): " for any other level N, then the message in UTF-8.
-TROUBLESHOOTER_API std::string formatLogLine(LogLevel level, const std::u16string& message);
+TROUBLESHOOTER_API std::string formatLogLine(Troubleshooter::LogLevel level,
+                                             const std::u16string& message);
 
-} // namespace Troubleshooter
+} // namespace Tshost

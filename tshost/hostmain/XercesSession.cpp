@@ -2,7 +2,7 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
-namespace Troubleshooter {
+namespace Tshost {
 
 XercesSession::XercesSession() {
     XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
@@ -12,4 +12,4 @@ XercesSession::~XercesSession() {
     XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
 }
 
-} // namespace Troubleshooter
+} // namespace Tshost

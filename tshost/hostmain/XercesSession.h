@@ -2,7 +2,7 @@
 
 #include "host/Log.h"
 
-namespace Troubleshooter {
+namespace Tshost {
 
 /// Initialises the XML parser library for the process while it lives, as a host must before a
 /// plug-in reads its first mapping file. Create it before loading a plug-in and destroy it after
@@ -15,4 +15,4 @@ public:
     XercesSession& operator=(const XercesSession&) = delete;
 };
 
-} // namespace Troubleshooter
+} // namespace Tshost

@@ -7,7 +7,7 @@ std::string Tshost::Support::repairUtf8(std::string_view text) {
     std::u16string ignored;
     while (!text.empty()) {
         std::size_t bad = 0;
-        if (Norvik::fromUtf8(text, ignored, bad)) {
+        if (Norvik::Text::fromUtf8(text, ignored, bad)) {
             out.append(text);
             break;
         }

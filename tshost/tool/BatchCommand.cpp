@@ -57,7 +57,8 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         std::u16string name;
         std::size_t bad = 0;
-        Norvik::fromUtf8(header.fields[i], name, bad); // the reader let only valid UTF-8 through
+        Norvik::Text::fromUtf8(header.fields[i], name,
+                               bad); // the reader let only valid UTF-8 through
         if (name.empty())
             throw Tshost::failure(casesName + ":" + std::to_string(reader.recordLine()) +
                                   ": column " + std::to_string(i + 1) +
@@ -83,11 +84,11 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
                                           ? "tshost: "
                                           : casesName + ":" + std::to_string(currentLine) + ": ";
             std::fprintf(stderr, "%s%s\n", where.c_str(),
-                         Troubleshooter::formatLogLine(level, message).c_str());
+                         Tshost::formatLogLine(level, message).c_str());
         } catch (...) {
         }
     });
-    const Troubleshooter::XercesSession xerces;
+    const Tshost::XercesSession xerces;
     Tshost::Support::StdoutRedirect redirect(
         Tshost::Support::StdoutRedirect::Target::StandardError);
     const Tshost::Support::PluginLibrary plugin(pluginPath);
@@ -115,7 +116,7 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
                                   std::to_string(fields.size()));
         for (std::size_t i = 0; i < fields.size(); ++i) {
             std::size_t bad = 0;
-            Norvik::fromUtf8(fields[i], value, bad); // valid: the reader checked it
+            Norvik::Text::fromUtf8(fields[i], value, bad); // valid: the reader checked it
             const bool taken = tree.setParameter(header.names[i], value);
             if (rows == 0 && !taken) {
                 progress.clear();

@@ -38,8 +38,9 @@ void Tshost::CollectorTree::visit(Norvik::EvidenceCollector& collector,
         return;
     if (collector.providesEvidence()) {
         const std::int32_t stateCount = collector.getStateCount();
-        questions_.push_back({Norvik::toUtf8(Norvik::toText(collector.getId())),
-                              Norvik::toUtf8(Norvik::toText(collector.getName())), stateCount});
+        questions_.push_back({Norvik::Text::toUtf8(Norvik::Text::toText(collector.getId())),
+                              Norvik::Text::toUtf8(Norvik::Text::toText(collector.getName())),
+                              stateCount});
         leaves_.push_back(&collector);
     }
     const std::int32_t childCount = collector.getChildCount();

@@ -11,7 +11,7 @@
 std::u16string Tshost::argumentText(const Positional& argument) {
     std::u16string text;
     std::size_t bad = 0;
-    if (!Norvik::fromUtf8(argument.text, text, bad))
+    if (!Norvik::Text::fromUtf8(argument.text, text, bad))
         throw usageError("argument " + std::to_string(argument.argumentNumber) +
                          " is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
     return text;

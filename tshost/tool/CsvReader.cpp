@@ -110,7 +110,7 @@ bool Tshost::CsvReader::readLine() {
     // Every byte of a multi-byte sequence is 0x80 or above, so checking the physical line checks
     // exactly the bytes that end up in its fields, and the offset gives the column at once.
     std::size_t bad = 0;
-    if (!Norvik::fromUtf8(line_, scratch_, bad))
+    if (!Norvik::Text::fromUtf8(line_, scratch_, bad))
         fail(bad + 1, "invalid UTF-8");
     return true;
 }

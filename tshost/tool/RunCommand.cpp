@@ -89,14 +89,14 @@ Outcome evaluate(const std::string& pluginPath, const std::u16string& model,
                                                          const std::u16string& message) noexcept {
         try {
             if (echoLog)
-                std::fprintf(stderr, "%s\n", Troubleshooter::formatLogLine(level, message).c_str());
-            outcome.log.push_back({static_cast<int>(level), Norvik::toUtf8(message)});
+                std::fprintf(stderr, "%s\n", Tshost::formatLogLine(level, message).c_str());
+            outcome.log.push_back({static_cast<int>(level), Norvik::Text::toUtf8(message)});
         } catch (...) {
         }
     });
     Tshost::Support::StdoutRedirect capture;
     {
-        const Troubleshooter::XercesSession xerces;
+        const Tshost::XercesSession xerces;
         const Tshost::Support::PluginLibrary plugin(pluginPath);
         const Tshost::Support::Collector root = plugin.create();
         Tshost::CollectorTree tree(*root);

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-Tshost::ScopedLogSink::ScopedLogSink(Troubleshooter::LogSink sink)
-    : previous_(Troubleshooter::setLogSink(std::move(sink))) {}
+Tshost::ScopedLogSink::ScopedLogSink(Tshost::LogSink sink)
+    : previous_(Tshost::setLogSink(std::move(sink))) {}
 
 Tshost::ScopedLogSink::~ScopedLogSink() {
-    Troubleshooter::setLogSink(std::move(previous_));
+    Tshost::setLogSink(std::move(previous_));
 }

@@ -8,13 +8,13 @@ namespace Tshost {
 /// was there before.
 class ScopedLogSink {
 public:
-    explicit ScopedLogSink(Troubleshooter::LogSink sink);
+    explicit ScopedLogSink(Tshost::LogSink sink);
     ~ScopedLogSink();
     ScopedLogSink(const ScopedLogSink&) = delete;
     ScopedLogSink& operator=(const ScopedLogSink&) = delete;
 
 private:
-    Troubleshooter::LogSink previous_;
+    Tshost::LogSink previous_;
 };
 
 } // namespace Tshost

@@ -6,7 +6,7 @@
 #include "RandomKeys.h"
 #include "ReferenceOrder.h"
 
-#include "mapping/MappingSort.h"
+#include "mapping/FirstWinsSort.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-using Norvik::EecKey;
-using Norvik::EventKey;
-using Norvik::SortMethod;
+using Norvik::Mapping::EecKey;
+using Norvik::Mapping::EventKey;
+using Norvik::Mapping::SortMethod;
 using RandomKeys::Shape;
 
 const std::u16string kSurrogates = {
@@ -51,43 +51,47 @@ template <class Key> void checkSortAgainstDefinition() {
         const std::vector<Key> keys = RandomKeys::drawKeys<Key>(shape, 7);
         auto keyAt = [&](std::uint32_t at) -> const Key& { return keys[at]; };
         const std::vector<std::uint32_t> plain =
-            Norvik::sortFirstWins<Key, SortMethod::Plain>(keys.size(), keyAt);
+            Norvik::Mapping::sortFirstWins<Key, SortMethod::Plain>(keys.size(), keyAt);
         ASSERT_EQ(plain, Fuzz::referenceFirstWins(keys));
-        ASSERT_EQ((Norvik::sortFirstWins<Key, SortMethod::MultikeyRadix>(keys.size(), keyAt)),
-                  plain);
+        ASSERT_EQ(
+            (Norvik::Mapping::sortFirstWins<Key, SortMethod::MultikeyRadix>(keys.size(), keyAt)),
+            plain);
         // 0 to 3 send every range to the comparison of whole keys after that many levels.
         for (const int splits : {0, 1, 3}) {
             SCOPED_TRACE(splits);
-            ASSERT_EQ((Norvik::mapping_sort::FirstWinsSort<Key, decltype(keyAt)>(keyAt, splits)
-                           .run(keys.size())),
-                      plain);
+            ASSERT_EQ(
+                (Norvik::Mapping::SortDetail::MultikeyRadixSort<Key, decltype(keyAt)>(keyAt, splits)
+                     .run(keys.size())),
+                plain);
         }
     }
 }
 
-TEST(MappingSortTest, ProductKeysSortAsTheirDefinition) {
+TEST(FirstWinsSortTest, ProductKeysSortAsTheirDefinition) {
     checkSortAgainstDefinition<std::u16string>();
 }
 
-TEST(MappingSortTest, EventKeysSortAsTheirDefinition) {
+TEST(FirstWinsSortTest, EventKeysSortAsTheirDefinition) {
     checkSortAgainstDefinition<EventKey>();
 }
 
-TEST(MappingSortTest, EecKeysSortAsTheirDefinition) {
+TEST(FirstWinsSortTest, EecKeysSortAsTheirDefinition) {
     checkSortAgainstDefinition<EecKey>();
 }
 
 // A position's top bit marks a duplicate in the fast sort, so both ways refuse a count that needs
 // it, before they ask for a single key.
-TEST(MappingSortTest, RefusesMoreKeysThanPositionsCanMark) {
+TEST(FirstWinsSortTest, RefusesMoreKeysThanPositionsCanMark) {
     auto keyAt = [](std::uint32_t) -> const std::u16string& {
         throw std::logic_error("no key may be asked for");
     };
     const std::size_t tooMany = std::size_t{1} << 31;
-    EXPECT_THROW((Norvik::sortFirstWins<std::u16string, SortMethod::Plain>(tooMany, keyAt)),
-                 std::length_error);
-    EXPECT_THROW((Norvik::sortFirstWins<std::u16string, SortMethod::MultikeyRadix>(tooMany, keyAt)),
-                 std::length_error);
+    EXPECT_THROW(
+        (Norvik::Mapping::sortFirstWins<std::u16string, SortMethod::Plain>(tooMany, keyAt)),
+        std::length_error);
+    EXPECT_THROW(
+        (Norvik::Mapping::sortFirstWins<std::u16string, SortMethod::MultikeyRadix>(tooMany, keyAt)),
+        std::length_error);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-namespace Norvik {
-namespace mapping_sort {
+namespace Norvik::Mapping {
+namespace SortDetail {
 
 /// Sorts the `size` items at `items` by the 64-bit number `keyOf(item)`, keeping items with equal
 /// numbers in their order, using `scratch` (room for `size` items) on the way.
@@ -45,5 +45,5 @@ void radixSortByNumber(T* items, T* scratch, std::size_t size, const KeyOf& keyO
         std::copy(from, from + size, items);
 }
 
-} // namespace mapping_sort
-} // namespace Norvik
+} // namespace SortDetail
+} // namespace Norvik::Mapping

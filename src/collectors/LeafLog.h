@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Collectors {
 
 /// Runs `read`, which reads the mapping file `fileName` into a leaf's table. Whatever it throws is
 /// caught and written to the host log at level 1: "Error loading '<file>': <message>" for an
@@ -13,4 +13,4 @@ void loadMappingLogged(const std::u16string& fileName, const std::function<void(
 /// Writes one answer-0 warning (level 2) to the host log.
 void warnAnswerZero(const std::u16string& message);
 
-} // namespace Norvik
+} // namespace Norvik::Collectors

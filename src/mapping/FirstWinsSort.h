@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mapping/MappingKeyOrder.h"
-#include "mapping/RadixSort.h"
+#include "mapping/KeyOrder.h"
+#include "mapping/NumberRadixSort.h"
 
 #include <algorithm>
 #include <cassert>
@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-namespace Norvik {
-namespace mapping_sort {
+namespace Norvik::Mapping {
+namespace SortDetail {
 
 /// Chunks of four code units that each key being sorted keeps at hand: its text is read once
 /// per this many chunks of depth.
@@ -22,7 +22,7 @@ constexpr std::size_t kCachedUnits = 4 * kCachedChunks;
 
 /// One key being sorted: where its text lies, and `kCachedUnits` code units of it from the last
 /// multiple of `kCachedUnits` at or below the depth of the range it is in.
-struct Item {
+struct SortItem {
     /// The cached units, four to a chunk; the chunk at the range's depth of a key that has ended
     /// there holds its length and tail instead.
     std::uint64_t chunks[kCachedChunks];
@@ -34,7 +34,7 @@ struct Item {
 
 /// An item of a key with a trailing number, which it carries so that keys whose texts agree are
 /// ordered without going back to the keys.
-struct ItemWithTail : Item {
+struct SortItemWithTail : SortItem {
     std::uint32_t tail;
 };
 
@@ -56,12 +56,12 @@ inline void prefetch(const void* address) {
 /// goes on with the four after. Each text is thus read a few times in all, in passes the
 /// processor can overlap. Small ranges are finished by comparing whole keys; `splitsPerRange`,
 /// when not negative, sends every range there after that many levels.
-template <class Key, class KeyAt> class FirstWinsSort {
+template <class Key, class KeyAt> class MultikeyRadixSort {
     using Order = KeyOrder<Key>;
-    using Item = std::conditional_t<Order::kHasTail, ItemWithTail, mapping_sort::Item>;
+    using Item = std::conditional_t<Order::kHasTail, SortItemWithTail, SortItem>;
 
 public:
-    explicit FirstWinsSort(const KeyAt& keyAt, int splitsPerRange = -1)
+    explicit MultikeyRadixSort(const KeyAt& keyAt, int splitsPerRange = -1)
         : keyAt_(keyAt), splitsPerRange_(splitsPerRange) {}
 
     std::vector<std::uint32_t> run(std::size_t count) {
@@ -310,10 +310,10 @@ private:
     std::vector<Item> scratch_;
 };
 
-} // namespace mapping_sort
+} // namespace SortDetail
 
 /// How `sortFirstWins` finds its answer: by its plain definition, or by the multikey radix sort
-/// (`mapping_sort::FirstWinsSort`), which gives the same answer about five times faster on a
+/// (`SortDetail::MultikeyRadixSort`), which gives the same answer about five times faster on a
 /// million keys.
 enum class SortMethod { Plain, MultikeyRadix };
 
@@ -323,11 +323,11 @@ constexpr SortMethod kTableSort = SortMethod::MultikeyRadix;
 /// The positions 0 to `count` - 1 of the keys that `keyAt(position)` gives, in the key order of
 /// `KeyOrder<Key>`, each run of equal keys reduced to its lowest position: of several entries of
 /// a file with equal keys the first one wins. The texts must stay in place meanwhile.
-template <class Key, SortMethod method = kTableSort, class KeyAt>
+template <class Key, SortMethod Method = kTableSort, class KeyAt>
 std::vector<std::uint32_t> sortFirstWins(std::size_t count, const KeyAt& keyAt) {
-    if (count >= mapping_sort::kDuplicate)
+    if (count >= SortDetail::kDuplicate)
         throw std::length_error("too many mapping entries to sort");
-    if constexpr (method == SortMethod::Plain) {
+    if constexpr (Method == SortMethod::Plain) {
         using Order = KeyOrder<Key>;
         std::vector<std::uint32_t> positions(count);
         std::iota(positions.begin(), positions.end(), 0u);
@@ -341,8 +341,8 @@ std::vector<std::uint32_t> sortFirstWins(std::size_t count, const KeyAt& keyAt) 
                         positions.end());
         return positions;
     } else {
-        return mapping_sort::FirstWinsSort<Key, KeyAt>(keyAt).run(count);
+        return SortDetail::MultikeyRadixSort<Key, KeyAt>(keyAt).run(count);
     }
 }
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

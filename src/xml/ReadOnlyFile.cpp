@@ -1,4 +1,4 @@
-#include "xml/XmlFile.h"
+#include "xml/ReadOnlyFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,13 +6,13 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
-XmlFile::XmlFile(XmlFile&& other) noexcept : fd_(other.fd_) {
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_) {
     other.fd_ = -1;
 }
 
-XmlFile& XmlFile::operator=(XmlFile&& other) noexcept {
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
@@ -21,11 +21,11 @@ XmlFile& XmlFile::operator=(XmlFile&& other) noexcept {
     return *this;
 }
 
-XmlFile::~XmlFile() {
+ReadOnlyFile::~ReadOnlyFile() {
     close();
 }
 
-bool XmlFile::open(const std::string& path) {
+bool ReadOnlyFile::open(const std::string& path) {
     close();
     // O_NONBLOCK: a FIFO or device named as a mapping file must not block the host in open();
     // anything but a regular file is refused right after.
@@ -41,14 +41,14 @@ bool XmlFile::open(const std::string& path) {
     return true;
 }
 
-std::uint64_t XmlFile::length() const {
+std::uint64_t ReadOnlyFile::length() const {
     struct stat info {};
     if (::fstat(fd_, &info) != 0)
         throw std::system_error(errno, std::generic_category(), "fstat");
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::size_t XmlFile::read(char* buffer, std::size_t count) {
+std::size_t ReadOnlyFile::read(char* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got = ::read(fd_, buffer + done, count - done);
@@ -64,10 +64,10 @@ std::size_t XmlFile::read(char* buffer, std::size_t count) {
     return done;
 }
 
-void XmlFile::close() noexcept {
+void ReadOnlyFile::close() noexcept {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
 }
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace Norvik {
+namespace Norvik::Mapping {
 
 /// Compares the `aLength` code units at `a` with the `bLength` at `b`, each taken as an unsigned
 /// 16-bit number: the first difference decides, and a prefix comes first. Answers a negative
@@ -163,4 +163,4 @@ template <> struct StoredKey<std::pair<std::int32_t, std::u16string>> {
     }
 };
 
-} // namespace Norvik
+} // namespace Norvik::Mapping

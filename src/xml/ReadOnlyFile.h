@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <string>
 
-namespace Norvik {
+namespace Norvik::Xml {
 
 /// A file opened read-only by name; the one owner of its descriptor.
-class XmlFile {
+class ReadOnlyFile {
 public:
-    XmlFile() = default;
-    XmlFile(const XmlFile&) = delete;
-    XmlFile& operator=(const XmlFile&) = delete;
-    XmlFile(XmlFile&& other) noexcept;
-    XmlFile& operator=(XmlFile&& other) noexcept;
-    ~XmlFile();
+    ReadOnlyFile() = default;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ~ReadOnlyFile();
 
     /// Opens `path` for reading; answers false (and stays closed) when it cannot be opened or is
     /// not a regular file.
@@ -33,4 +33,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace Norvik
+} // namespace Norvik::Xml

@@ -1,10 +1,10 @@
-#include "collectors/MappingLoad.h"
+#include "collectors/LeafLog.h"
 
 #include "host/HostLog.h"
 
 #include <xercesc/util/XMLException.hpp>
 
-namespace Norvik {
+namespace Norvik::Collectors {
 namespace {
 
 // A failure while reporting a failure (no memory for the message) is dropped: nothing may leave
@@ -20,9 +20,10 @@ void reportLoadFailure(const std::u16string& fileName, const char16_t* detail) n
 }
 
 } // namespace
-} // namespace Norvik
+} // namespace Norvik::Collectors
 
-void Norvik::loadMappingLogged(const std::u16string& fileName, const std::function<void()>& read) {
+void Norvik::Collectors::loadMappingLogged(const std::u16string& fileName,
+                                           const std::function<void()>& read) {
     try {
         read();
     } catch (const XERCES_CPP_NAMESPACE::XMLException& exception) {
@@ -33,6 +34,6 @@ void Norvik::loadMappingLogged(const std::u16string& fileName, const std::functi
     }
 }
 
-void Norvik::warnAnswerZero(const std::u16string& message) {
+void Norvik::Collectors::warnAnswerZero(const std::u16string& message) {
     writeHostLog(Troubleshooter::LevelWarning, message);
 }
