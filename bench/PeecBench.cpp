@@ -1,7 +1,8 @@
 // Mapping-file loading measured the way a host pays for it, against a bare Xerces-C DOM parse of
-// the same bytes alternated with it in the same process; look-ups against a std::map; peak
-// memory; and `tshost batch` against the same tool with a plug-in that does nothing. It prints
-// figures and ratios and asserts nothing about time, so it also serves as the smoke test.
+// the same bytes alternated with it in the same process; look-ups against a std::map; the product
+// walk against a loop that sums as many lengths; peak memory; and `tshost batch` against the same
+// tool with a plug-in that does nothing and against a pass-through of the CSV. It prints figures
+// and ratios and asserts nothing about time, so it also serves as the smoke test.
 //
 //   peec_bench [--sizes N,N,...] [--reps R] [--lookups Q] [--dir DIR] [--data FILE]
 //              [--batch-cases N] [--batch-model N] [--batch-products N,N,...]
