@@ -2,7 +2,12 @@
 
 #include "collector/EvidenceCollector.h"
 
+#if defined(_WIN32)
+// The module's .def file names the exports.
+#define NORVIK_PLUGIN_EXPORT
+#else
 #define NORVIK_PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 

@@ -10,12 +10,24 @@
 
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <pthread.h>
 #include <string>
+#include <thread>
+#if !defined(_WIN32)
+#include <sys/time.h>
 #include <unistd.h>
+#endif
 #include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 using Tshost::Support::StdoutRedirect;
 using XERCES_CPP_NAMESPACE::ErrorHandler;
@@ -27,6 +39,8 @@ using XmlTest::reportLine;
 using XmlTest::ScopedLocale;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 enum class Callback { Warning, Error, FatalError };
 
@@ -48,6 +62,7 @@ std::string captureReport(Callback callback, const SAXParseException& exception)
     return output.stop();
 }
 
+#if !defined(_WIN32)
 // The message as a locale without those characters prints it: one '?' for each character
 // beyond ASCII, a surrogate pair being one character.
 std::string withQuestionMarks(const std::u16string& text) {
@@ -61,6 +76,7 @@ std::string withQuestionMarks(const std::u16string& text) {
     }
     return out;
 }
+#endif
 
 TEST(ReportLine, SameFormForEverySeverity) {
     const struct {
@@ -136,6 +152,19 @@ TEST(ReportLine, OneLinePerRecoverableError) {
               (std::vector<std::string>{"1", "2"}));
 }
 
+#if defined(_WIN32)
+// Windows has no locale for it: UTF-8 to a file or pipe, whatever the C runtime's locale.
+TEST(ReportLine, NonAsciiMessageIsUtf8InAFile) {
+    const std::u16string message = u"tag '\u00E9\U00010400' \xD800!";
+    const SAXParseException exception(message.c_str(), nullptr, nullptr, 1, 2);
+    EXPECT_EQ(captureReport(Callback::Error, exception),
+              " XML Parse error: line=1,column=2, error = tag '\xC3\xA9\xF0\x90\x90\x80' ?!\n");
+    StdoutRedirect later;
+    std::printf("printf after\n");
+    std::cout << "cout after" << std::endl;
+    EXPECT_EQ(later.stop(), "printf after\ncout after\n");
+}
+#else
 TEST(ReportLine, NonAsciiMessageFollowsTheLocale) {
     const std::u16string message = u"tag '\u00E9\U00010400' \xD800!";
     const SAXParseException exception(message.c_str(), nullptr, nullptr, 1, 2);
@@ -160,7 +189,10 @@ TEST(ReportLine, NonAsciiMessageFollowsTheLocale) {
         EXPECT_EQ(later.stop(), "printf after\ncout after\n");
     }
 }
+#endif
 
+// The stream orientations and the fork below are POSIX's; Windows' C runtime has neither.
+#if !defined(_WIN32)
 // What the host writes before and after a report line, each child process starting with a stdout
 // whose orientation is undecided.
 enum class Before { Nothing, Narrow, Wide };
@@ -225,5 +257,69 @@ TEST(ReportLine, LaterOutputSurvivesWhateverTheStreamsOrientation) {
         EXPECT_EQ(written, row.expected);
     }
 }
+#endif
+
+#if !defined(_WIN32) // signals, pipes and fork
+void onAlarm(int /*signal*/) {}
+
+TEST(ReportLine, EachLineIsWrittenWholeWhileSignalsInterruptTheWrites) {
+    // Lines of every length go to a pipe that is read slowly, while a timer installed without
+    // SA_RESTART interrupts the blocked writes: some fail with EINTR, some end short.
+    std::vector<std::u16string> messages;
+    for (int i = 0; i < 200; ++i)
+        messages.push_back(u"short message " + Norvik::Text::toUtf16(std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+        messages.push_back(std::u16string(150000, static_cast<char16_t>(u'a' + i)));
+    std::string expected;
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        expected += " XML Parse error: line=" + std::to_string(i + 1) +
+                    ",column=2, error = " + Norvik::Text::toUtf8(messages[i]) + "\n";
+
+    const std::optional<std::string> received = XmlTest::runGuarded(60s, [&messages] {
+        // A fresh stream of undecided orientation, on a pipe.
+        int fds[2];
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || ::pipe(fds) != 0 ||
+            ::dup2(fds[1], STDOUT_FILENO) < 0)
+            return std::string("no pipe");
+        ::close(fds[1]);
+        // Only this thread takes the signals: the reader starts with them blocked.
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        ::pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        std::string text;
+        std::thread reader([&text, in = fds[0]] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t got = ::read(in, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                text.append(buffer, static_cast<std::size_t>(got));
+                ::usleep(50);
+            }
+        });
+        ::pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+        struct sigaction action {};
+        action.sa_handler = onAlarm;
+        ::sigaction(SIGALRM, &action, nullptr); // no SA_RESTART
+        const itimerval every{{0, 20}, {0, 20}};
+        ::setitimer(ITIMER_REAL, &every, nullptr);
+
+        Norvik::CNorvikXercesErrorHandler handler;
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            handler.error(SAXParseException(messages[i].c_str(), nullptr, nullptr, i + 1, 2));
+
+        const itimerval stop{};
+        ::setitimer(ITIMER_REAL, &stop, nullptr);
+        std::fclose(stdout);
+        ::close(STDOUT_FILENO);
+        reader.join();
+        return text;
+    });
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->size(), expected.size());
+    EXPECT_TRUE(*received == expected) << "the lines differ";
+}
+#endif
 
 } // namespace
