@@ -23,7 +23,7 @@
 #include "MemoryBench.h"
 #include "Options.h"
 #include "Ratio.h"
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdio>

@@ -11,8 +11,8 @@
 #include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
-#include "hostmain/LogSink.h"
-#include "hostmain/XercesSession.h"
+#include "host/LogSink.h"
+#include "host/XercesSession.h"
 #include "support/PluginLibrary.h"
 #include "support/StdoutRedirect.h"
 
