@@ -22,7 +22,8 @@ std::string toUtf8(const Norvik::WideChar* chars, std::size_t length) {
         char32_t code = static_cast<char32_t>(chars[i]);
         if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && chars[i + 1] >= 0xDC00 &&
             chars[i + 1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<char32_t>(chars[i + 1]) - 0xDC00);
+            code =
+                0x10000 + ((code - 0xD800) << 10) + (static_cast<char32_t>(chars[i + 1]) - 0xDC00);
             ++i;
         }
         if (code < 0x80) {
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot load %s: %s\n", argv[1], ::dlerror());
             return 1;
         }
-        auto load = reinterpret_cast<Norvik::LoadPluginFunction>(
-            ::dlsym(library, Norvik::kLoadPluginName));
+        auto load =
+            reinterpret_cast<Norvik::LoadPluginFunction>(::dlsym(library, Norvik::kLoadPluginName));
         auto unload = reinterpret_cast<Norvik::UnloadPluginFunction>(
             ::dlsym(library, Norvik::kUnloadPluginName));
         Norvik::EvidenceCollector* root = load != nullptr && unload != nullptr ? load() : nullptr;

@@ -76,3 +76,10 @@ separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 run_step("building the host with pkg-config" ${CXX} -std=c++17 ${cxx_flags}
          ${SOURCE_DIR}/examples/host/main.cpp -o ${WORK}/pc_host ${flags} -ldl)
 run_host("the pkg-config host" ${WORK}/pc_host "${printer_states}" ${ours} ${printer})
+
+# The moved prefix's own tshost finds the second plug-in keeping the contract.
+execute_process(COMMAND ${prefix}/bin/tshost validate ${second}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES ": no rule fails\n")
+    fail("tshost validate on the second plug-in: exit ${status}\n${out}\n${err}")
+endif()

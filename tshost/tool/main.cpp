@@ -6,6 +6,7 @@
 #include "CommandSupport.h"
 #include "RunCommand.h"
 #include "ToolError.h"
+#include "ValidateCommand.h"
 
 #include <clocale>
 #include <cstdio>
@@ -28,6 +29,7 @@ const Subcommand kSubcommands[] = {
     {"run", &Tshost::kRunSummary, Tshost::runCommand},
     {"batch", &Tshost::kBatchSummary, Tshost::batchCommand},
     {"check", &Tshost::kCheckSummary, Tshost::checkCommand},
+    {"validate", &Tshost::kValidateSummary, Tshost::validateCommand},
 };
 
 void printHelp() {
