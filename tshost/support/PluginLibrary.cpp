@@ -1,5 +1,7 @@
 #include "PluginLibrary.h"
 
+#include "plugin/PluginEntryPoints.h"
+
 #include <dlfcn.h>
 
 namespace Tshost::Support {
@@ -14,8 +16,8 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
                           "': " + (reason ? reason : "unknown error"));
     }
     try {
-        load_ = reinterpret_cast<LoadFunction>(findEntryPoint("norvikLoadPlugin"));
-        unload_ = reinterpret_cast<UnloadFunction>(findEntryPoint("norvikUnloadPlugin"));
+        load_ = reinterpret_cast<LoadFunction>(findEntryPoint(Norvik::kLoadPluginName));
+        unload_ = reinterpret_cast<UnloadFunction>(findEntryPoint(Norvik::kUnloadPluginName));
     } catch (...) {
         close();
         throw;
