@@ -5,8 +5,8 @@
 
 namespace Tshost::Support {
 
-/// The bytes the process's heap has handed out and not taken back, as the C library counts
-/// them; nothing when the C library cannot tell.
+/// The bytes the process's heap has handed out and not taken back, as its allocator counts them
+/// (the C library's, or AddressSanitizer's in such a build); nothing when it cannot tell.
 std::optional<std::size_t> heapBytesInUse();
 
 } // namespace Tshost::Support
