@@ -6,7 +6,7 @@
 include(CMakePackageConfigHelpers)
 
 set(NORVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Norvik)
-set(NORVIK_HOST_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/tshost)
+set(NORVIK_HOST_LIBRARY_DIR ${PEEC_INSTALL_PLUGIN_DIR})
 
 install(FILES
         ${PROJECT_SOURCE_DIR}/src/collector/WideText.h

@@ -1,5 +1,5 @@
 # Cross-builds 64-bit Windows binaries on Debian with mingw-w64 and runs them under wine.
-# Xerces-C and the Boost include folder come from scripts/build-windows-deps.sh.
+# Xerces-C, GoogleTest and the Boost include folder come from scripts/build-windows-deps.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -25,6 +25,7 @@ set(PEEC_WINDOWS_DEPS "${_peec_windows_deps}" CACHE PATH "Windows dependencies b
 set(CMAKE_FIND_ROOT_PATH
     /usr/${PEEC_MINGW_TRIPLET}
     ${PEEC_WINDOWS_DEPS}/xerces-c
+    ${PEEC_WINDOWS_DEPS}/googletest
     ${PEEC_WINDOWS_DEPS}/boost)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -40,8 +41,8 @@ set(PEEC_WINE_PREFIX "${PEEC_WINDOWS_DEPS}/wine" CACHE PATH "Wine prefix the pro
 
 # Debian 12's wine script runs wine64 when wine32 is not installed; wine64 is not on PATH there.
 find_program(PEEC_WINE NAMES wine wine64 REQUIRED)
-# WINEDEBUG=-all keeps wine's diagnostics out of the programs' output, but a missing DLL then
-# ends the program silently with exit code 53; WINEDEBUG=-all,err+module names the DLL. Wine maps
+# wine-run.sh keeps wine's diagnostics out of the programs' output (WINEDEBUG=-all) and names
+# the DLL when one is missing, which wine otherwise reports only as exit status 53. Wine maps
 # / to Z:. Before running many programs, start a persistent server and wine's services with
 #   WINEPREFIX=... wineserver -p && WINEPREFIX=... wine wineboot </dev/null >/dev/null 2>&1
 # Without the server each start and exit costs seconds; with the server but without the
@@ -49,6 +50,6 @@ find_program(PEEC_WINE NAMES wine wine64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env
     WINEPREFIX=${PEEC_WINE_PREFIX}
-    WINEDEBUG=-all
     WINEPATH=Z:${PEEC_WINDOWS_DLL_DIR}
-    ${PEEC_WINE})
+    PEEC_WINE=${PEEC_WINE}
+    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -3,6 +3,7 @@
 # from Debian's own xerces-c source package. Everything lands in a cache outside the checkout,
 # reused while its stamp matches:
 #   xerces-c/   the installed Xerces (bin/ DLL, lib/ import library, include/, cmake/)
+#   googletest/ GoogleTest and GoogleMock from Debian's googletest package, static, for the tests
 #   boost/      include/boost, a link to the system's Boost headers and nothing else
 #   bin/        every DLL the programs need beyond the system's: Xerces and the compiler's runtime
 #   wine/       the wine prefix the programs run in
@@ -145,6 +146,42 @@ else
     build_xerces
 fi
 
+# GoogleTest from the source Debian's googletest package installs, static: each test program
+# links its own copy, and no gtest DLL has to be found at run time.
+gtest_source=/usr/src/googletest
+gtest_stamp_file=$deps/googletest/peec-stamp
+gtest_stamp() {
+    printf '%s\n' "googletest $(dpkg-query -W -f='${Version}' googletest 2>/dev/null || true)" \
+        "compiler $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix 2>/dev/null || true)"
+}
+build_googletest() {
+    if [[ ! -f $gtest_source/CMakeLists.txt ]]; then
+        local sudo_cmd=()
+        if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+        "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -q --no-install-recommends googletest
+    fi
+    rm -rf "${deps:?}/googletest" "$deps/build/googletest"
+    mkdir -p "$deps/build"
+    local start=$SECONDS
+    cmake -S "$gtest_source" -B "$deps/build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DPEEC_WINDOWS_DEPS="$deps" -DCMAKE_INSTALL_PREFIX="$deps/googletest" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+        >"$deps/build/googletest.configure.log" 2>&1 ||
+        { cat "$deps/build/googletest.configure.log"; exit 1; }
+    cmake --build "$deps/build/googletest" -j "$jobs" >"$deps/build/googletest.build.log" 2>&1 ||
+        { tail -50 "$deps/build/googletest.build.log"; exit 1; }
+    cmake --install "$deps/build/googletest" >/dev/null
+    echo "googletest: built in $((SECONDS - start)) s"
+    gtest_stamp >"$gtest_stamp_file"
+    rm -rf "$deps/build/googletest"
+}
+if [[ -f $gtest_stamp_file && $(cat "$gtest_stamp_file") == "$(gtest_stamp)" ]]; then
+    echo "googletest: reusing $deps/googletest"
+else
+    build_googletest
+fi
+
 # Boost is headers only: a folder with nothing but the link, so that the Windows include path
 # never holds the Linux system's headers.
 mkdir -p "$deps/boost/include"
@@ -174,6 +211,7 @@ fi
 
 echo "Windows dependencies in $deps:"
 echo "  Xerces-C:       $deps/xerces-c"
+echo "  GoogleTest:     $deps/googletest"
 echo "  Boost headers:  $deps/boost/include"
 echo "  DLLs:           $deps/bin ($(cd "$deps/bin" && echo *.dll))"
 echo "  wine prefix:    $deps/wine"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build (valgrind's memcheck
 # included) and the naming check on it, an AddressSanitizer + UndefinedBehaviorSanitizer build, a
-# ThreadSanitizer build for the threading test, and, when clang is there, short runs of the fuzz
-# targets (PEEC_FUZZ_SECONDS each, 60 by default).
+# ThreadSanitizer build for the threading test, the Windows build with its tests under wine, and,
+# when clang is there, short runs of the fuzz targets (PEEC_FUZZ_SECONDS each, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -32,6 +32,9 @@ cmake --build build/tsan -j "$jobs" --target reliability_tests
 # setarch -R: ThreadSanitizer cannot map its shadow under the kernel's full address randomisation.
 TSAN_OPTIONS=halt_on_error=1 setarch "$(uname -m)" -R \
     ctest --test-dir build/tsan --output-on-failure -L tsan
+
+echo "== Windows build (mingw-w64) and its tests under wine"
+bash scripts/test-windows.sh
 
 if command -v clang++ >/dev/null 2>&1; then
     echo "== fuzz build (clang, libFuzzer) and short fuzz runs"

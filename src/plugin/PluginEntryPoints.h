@@ -11,9 +11,8 @@
 
 #include "../collector/EvidenceCollector.h"
 
-#if defined(_WIN32) && defined(NORVIK_BUILDING_PLUGIN)
-#define NORVIK_PLUGIN_EXPORT __declspec(dllexport)
-#elif defined(_WIN32)
+#if defined(_WIN32)
+// The plug-in module names the two exports in its .def file; a plug-in of your own does the same.
 #define NORVIK_PLUGIN_EXPORT
 #else
 #define NORVIK_PLUGIN_EXPORT __attribute__((visibility("default")))

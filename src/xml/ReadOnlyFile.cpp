@@ -1,22 +1,30 @@
 #include "xml/ReadOnlyFile.h"
 
+#include "common/StringFunctions.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <system_error>
+
+#if defined(_WIN32)
+#include "common/WindowsApi.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#endif
 
 namespace Norvik::Xml {
 
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = kClosed;
 }
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     if (this != &other) {
         close();
-        fd_ = other.fd_;
-        other.fd_ = -1;
+        handle_ = other.handle_;
+        other.handle_ = kClosed;
     }
     return *this;
 }
@@ -25,11 +33,88 @@ ReadOnlyFile::~ReadOnlyFile() {
     close();
 }
 
-bool ReadOnlyFile::open(const std::string& path) {
+#if defined(_WIN32)
+
+namespace {
+
+HANDLE asHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// A plain file on a disk: a pipe, a console, a printer or NUL reports another type, and a disk
+// device opened by its \\.\ name or a directory carries the device or directory attribute.
+bool isRegularFile(HANDLE handle) {
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
+        return false;
+    return (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+} // namespace
+
+bool ReadOnlyFile::open(const std::u16string& path) {
+    close();
+    // The system would take the name only up to its first zero, which would be another file.
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) {
+        errno = ENOENT;
+        return false;
+    }
+    const WideString name = Text::toWide(path);
+    // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, and opening a pipe or a
+    // device does not wait for data; whatever opens but is not a plain file is refused right after.
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errnoForSystemError(GetLastError());
+        return false;
+    }
+    if (!isRegularFile(handle)) {
+        CloseHandle(handle);
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+}
+
+std::uint64_t ReadOnlyFile::length() const {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(asHandle(handle_), &size))
+        throw std::system_error(errnoForSystemError(GetLastError()), std::generic_category(),
+                                "GetFileSizeEx");
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t ReadOnlyFile::read(char* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        // ReadFile takes a 32-bit count.
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(asHandle(handle_), buffer + done, chunk, &got, nullptr))
+            throw std::system_error(errnoForSystemError(GetLastError()), std::generic_category(),
+                                    "ReadFile");
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void ReadOnlyFile::close() noexcept {
+    if (handle_ != kClosed)
+        CloseHandle(asHandle(handle_));
+    handle_ = kClosed;
+}
+
+#else
+
+bool ReadOnlyFile::open(const std::u16string& path) {
     close();
     // O_NONBLOCK: a FIFO or device named as a mapping file must not block the host in open();
     // anything but a regular file is refused right after.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(Text::toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -37,13 +122,13 @@ bool ReadOnlyFile::open(const std::string& path) {
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    handle_ = fd;
     return true;
 }
 
 std::uint64_t ReadOnlyFile::length() const {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0)
+    if (::fstat(static_cast<int>(handle_), &info) != 0)
         throw std::system_error(errno, std::generic_category(), "fstat");
     return static_cast<std::uint64_t>(info.st_size);
 }
@@ -51,7 +136,7 @@ std::uint64_t ReadOnlyFile::length() const {
 std::size_t ReadOnlyFile::read(char* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::read(fd_, buffer + done, count - done);
+        const ssize_t got = ::read(static_cast<int>(handle_), buffer + done, count - done);
         if (got == 0)
             break;
         if (got < 0) {
@@ -65,9 +150,11 @@ std::size_t ReadOnlyFile::read(char* buffer, std::size_t count) {
 }
 
 void ReadOnlyFile::close() noexcept {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (handle_ != kClosed)
+        ::close(static_cast<int>(handle_));
+    handle_ = kClosed;
 }
+
+#endif
 
 } // namespace Norvik::Xml

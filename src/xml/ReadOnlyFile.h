@@ -6,7 +6,7 @@
 
 namespace Norvik::Xml {
 
-/// A file opened read-only by name; the one owner of its descriptor.
+/// A file opened read-only by name; the one owner of its descriptor (a handle on Windows).
 class ReadOnlyFile {
 public:
     ReadOnlyFile() = default;
@@ -17,10 +17,11 @@ public:
     ~ReadOnlyFile();
 
     /// Opens `path` for reading; answers false (and stays closed) when it cannot be opened or is
-    /// not a regular file.
-    bool open(const std::string& path);
+    /// not a regular file. Nothing blocks: a FIFO, pipe or device is refused at once. The name
+    /// reaches the system as UTF-8 on POSIX and as the same UTF-16 on Windows.
+    bool open(const std::u16string& path);
     /// Whether a file is open.
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return handle_ != kClosed; }
     /// The file's length in bytes; throws std::system_error when it cannot be taken.
     std::uint64_t length() const;
     /// Reads up to `count` bytes into `buffer`; answers the number read, less only at the end of
@@ -30,7 +31,9 @@ public:
     void close() noexcept;
 
 private:
-    int fd_ = -1;
+    // A POSIX descriptor or a Windows HANDLE; both use -1 for none.
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t handle_ = kClosed;
 };
 
 } // namespace Norvik::Xml

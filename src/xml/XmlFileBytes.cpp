@@ -5,12 +5,36 @@
 #include <new>
 #include <utility>
 
+#if defined(_WIN32)
+#include "common/WindowsApi.h"
+#else
 #include <sys/mman.h>
+#endif
 
 namespace Norvik::Xml {
 namespace {
 
 constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+
+// Pages of their own for a large buffer, committed at once; freed with unmapPages.
+void* mapPages(std::size_t size) {
+#if defined(_WIN32)
+    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+    void* const mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+#endif
+}
+
+void unmapPages(void* pages, std::size_t size) noexcept {
+#if defined(_WIN32)
+    static_cast<void>(size);
+    VirtualFree(pages, 0, MEM_RELEASE);
+#else
+    ::munmap(pages, size);
+#endif
+}
 
 } // namespace
 
@@ -19,9 +43,8 @@ XmlFileBytes::XmlFileBytes(std::size_t capacity) : capacity_(capacity) {
         bytes_ = new char[capacity_];
         return;
     }
-    void* const mapped = ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped == MAP_FAILED)
+    void* const mapped = mapPages(capacity_);
+    if (mapped == nullptr)
         throw std::bad_alloc();
     bytes_ = static_cast<char*>(mapped);
 }
@@ -50,7 +73,7 @@ void XmlFileBytes::release() noexcept {
     if (capacity_ < kMappedFrom)
         delete[] bytes_;
     else
-        ::munmap(bytes_, capacity_);
+        unmapPages(bytes_, capacity_);
     bytes_ = nullptr;
 }
 

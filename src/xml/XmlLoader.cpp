@@ -82,7 +82,7 @@ Norvik::Xml::XmlDocument Norvik::Xml::readXmlFile(ReadOnlyFile& file) {
 Norvik::Xml::XmlDocument Norvik::Xml::loadXmlFile(const std::u16string& fileName) {
     try {
         ReadOnlyFile file;
-        if (!file.open(Text::toUtf8(fileName)))
+        if (!file.open(fileName))
             return {};
         return readXmlFile(file);
     } catch (...) {

@@ -2,12 +2,14 @@
 #   EXPECTED  file whose content the standard output must equal (optional)
 #   STATUS    the exit status it must give
 #   NO_ERRORS when set, no line of the output may be an error
+#   EMULATOR  when set, the command that runs TOOL ("|" between its words), such as wine
 foreach(var TOOL DIR MODEL STATUS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "RunCheck.cmake needs -D${var}=...")
     endif()
 endforeach()
-execute_process(COMMAND ${TOOL} check ${MODEL}
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${TOOL} check ${MODEL}
                 WORKING_DIRECTORY ${DIR}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status STREQUAL STATUS)

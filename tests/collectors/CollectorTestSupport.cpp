@@ -7,8 +7,8 @@ namespace TestSupport {
 
 bool setParameter(Norvik::EvidenceCollector& collector, const std::string& name,
                   const std::string& value) {
-    const std::u16string wideName = Norvik::Text::toUtf16(name);
-    const std::u16string wideValue = Norvik::Text::toUtf16(value);
+    const Norvik::WideString wideName = Norvik::Text::toWide(Norvik::Text::toUtf16(name));
+    const Norvik::WideString wideValue = Norvik::Text::toWide(Norvik::Text::toUtf16(value));
     return collector.setParameter(Norvik::Text::toStringRef(wideName),
                                   Norvik::Text::toStringRef(wideValue));
 }

@@ -71,14 +71,15 @@ TEST(LeafContractTest, ReceivedNamesAreReadToTheirLengthOnly) {
         SCOPED_TRACE(leaf.name);
         const std::unique_ptr<Norvik::EvidenceCollector> collector = leaf.make();
         // "ModelBaseName" followed by more letters, with the length of the name alone.
-        const std::u16string longer = u"ModelBaseNameAndMore";
-        const std::u16string base = Norvik::Text::toUtf16(dir.file("m"));
+        const Norvik::WideString longer = NORVIK_WIDE("ModelBaseNameAndMore");
+        const Norvik::WideString base = Norvik::Text::toWide(Norvik::Text::toUtf16(dir.file("m")));
         EXPECT_TRUE(collector->setParameter({longer.c_str(), 13}, Norvik::Text::toStringRef(base)));
         EXPECT_FALSE(
             collector->setParameter({longer.c_str(), 12}, Norvik::Text::toStringRef(base)));
         // A null record of length 0 is the empty text, as a name and as a value.
         EXPECT_FALSE(collector->setParameter({nullptr, 0}, {nullptr, 0}));
-        const std::u16string own = Norvik::Text::toUtf16(leaf.ownParameter);
+        const Norvik::WideString own =
+            Norvik::Text::toWide(Norvik::Text::toUtf16(leaf.ownParameter));
         EXPECT_TRUE(collector->setParameter(Norvik::Text::toStringRef(own), {nullptr, 0}));
         // The name reached the leaf: it reads the file formed from it.
         dir.write(std::string("m") + leaf.suffix,

@@ -6,7 +6,12 @@
 #include <initializer_list>
 #include <iostream>
 #include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -14,7 +19,12 @@ using Tshost::Support::StdoutRedirect;
 
 // Writes to descriptor 1 as the plug-in's error handler does, past every stream's buffer.
 void writeToDescriptor(const std::string& text) {
+#if defined(_WIN32)
+    ASSERT_EQ(_write(1, text.data(), static_cast<unsigned int>(text.size())),
+              static_cast<int>(text.size()));
+#else
     ASSERT_EQ(::write(STDOUT_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+#endif
 }
 
 // Whether `text` is made of exactly `pieces`: the buffered streams reach the file when they are

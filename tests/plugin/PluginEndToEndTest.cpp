@@ -27,15 +27,14 @@ protected:
 
     static bool set(Norvik::EvidenceCollector& collector, const std::string& name,
                     const std::string& value) {
-        const std::u16string n = toUtf16(name);
-        const std::u16string v = toUtf16(value);
+        const Norvik::WideString n = Norvik::Text::toWide(Norvik::Text::toUtf16(name));
+        const Norvik::WideString v = Norvik::Text::toWide(Norvik::Text::toUtf16(value));
         return collector.setParameter({n.data(), static_cast<std::int32_t>(n.size())},
                                       {v.data(), static_cast<std::int32_t>(v.size())});
     }
 
     static std::string text(const Norvik::StringRef& ref) {
-        return Norvik::Text::toUtf8(
-            std::u16string(ref.chars, static_cast<std::size_t>(ref.length)));
+        return Norvik::Text::toUtf8(Norvik::Text::toText(ref));
     }
 
     void writeModel() {

@@ -1,9 +1,15 @@
 #include "ReliabilitySupport.h"
 
+#include "common/StringFunctions.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#if defined(_WIN32)
+#include "common/WindowsApi.h"
+#else
 #include <malloc.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PEEC_RELIABILITY_SANITIZED 1
@@ -54,19 +60,37 @@ bool resetPeak() {
     return std::fclose(file) == 0 && written;
 }
 
+#if defined(_WIN32)
+// The C runtime allocates from the process heap: the sum of its busy blocks.
+std::size_t heapInUse() {
+    HANDLE heap = GetProcessHeap();
+    std::size_t total = 0;
+    if (!HeapLock(heap))
+        return 0;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry)) {
+        if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0)
+            total += entry.cbData;
+    }
+    HeapUnlock(heap);
+    return total;
+}
+#else
 std::size_t heapInUse() {
     return mallinfo2().uordblks;
 }
+#endif
 
 bool setParameter(Norvik::EvidenceCollector& collector, const std::u16string& name,
                   const std::u16string& value) {
-    const Norvik::StringRef nameRef{name.data(), static_cast<std::int32_t>(name.size())};
-    const Norvik::StringRef valueRef{value.data(), static_cast<std::int32_t>(value.size())};
-    return collector.setParameter(nameRef, valueRef);
+    const Norvik::WideString wideName = Norvik::Text::toWide(name);
+    const Norvik::WideString wideValue = Norvik::Text::toWide(value);
+    return collector.setParameter(Norvik::Text::toStringRef(wideName),
+                                  Norvik::Text::toStringRef(wideValue));
 }
 
 std::u16string text(const Norvik::StringRef& ref) {
-    return std::u16string(ref.chars, static_cast<std::size_t>(ref.length));
+    return Norvik::Text::toText(ref);
 }
 
 namespace {

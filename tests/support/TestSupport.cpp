@@ -8,10 +8,34 @@
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <atomic>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace TestSupport {
 
+#if defined(_WIN32)
+// The user's temporary folder; a name of the process and a counter is made unique by creating it.
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::filesystem::path candidate =
+            base / ("peec-test-" + std::to_string(_getpid()) + "-" + std::to_string(counter++));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate.u8string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+#else
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern =
@@ -20,15 +44,16 @@ TempDir::TempDir() {
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(std::filesystem::u8path(path_), ignored);
 }
 
 std::string TempDir::write(const std::string& name, const std::string& content) const {
     const std::string path = file(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);

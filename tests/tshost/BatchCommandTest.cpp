@@ -229,17 +229,21 @@ TEST(BatchCommand, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
     const auto piped = runTool({"batch", exampleModel(), input});
     ASSERT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(piped.err, "");
+    const auto rows = parseCsv(piped.out);
+    ASSERT_EQ(rows.size(), 3001u);
+    EXPECT_EQ(rows[1], (CsvRecord{"LX-200", "ENGINE", "1001", "EC=J02,", "1", "1", "2"}));
+    EXPECT_EQ(rows[2], (CsvRecord{"MF-500", "ENGINE", "1003", "x", "4", "3", "0"}));
 
+#if defined(_WIN32)
+    GTEST_SKIP() << "no pseudo-terminal to give the tool on Windows";
+#else
     ToolTest::ToolOptions options;
     options.errorToTerminal = true;
     const auto onTerminal = runTool({"batch", exampleModel(), input}, options);
     ASSERT_EQ(onTerminal.exitCode, 0) << onTerminal.err;
     EXPECT_NE(onTerminal.err.find("rows done"), std::string::npos) << onTerminal.err;
     EXPECT_EQ(onTerminal.out, piped.out) << "the progress line never reaches the CSV";
-    const auto rows = parseCsv(piped.out);
-    ASSERT_EQ(rows.size(), 3001u);
-    EXPECT_EQ(rows[1], (CsvRecord{"LX-200", "ENGINE", "1001", "EC=J02,", "1", "1", "2"}));
-    EXPECT_EQ(rows[2], (CsvRecord{"MF-500", "ENGINE", "1003", "x", "4", "3", "0"}));
+#endif
 }
 
 } // namespace

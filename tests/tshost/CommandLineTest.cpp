@@ -75,6 +75,8 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
         {"batch with one more argument",
          {"batch", model, exampleCases(), "extra.csv"},
          "batch: unexpected argument 'extra.csv' (see 'tshost batch --help')"},
+#if !defined(_WIN32)
+        // Windows hands the tool UTF-16 arguments (wmain), which carry no bytes to be invalid.
         {"invalid UTF-8 in a value",
          {"run", model, "ProductClass=LX\xE2\x82", "--json"},
          "run: argument 3 is not valid UTF-8 (byte 16) (see 'tshost run --help')"},
@@ -84,6 +86,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
         {"invalid UTF-8 in the model file name",
          {"batch", "model\xFF.net", exampleCases()},
          "batch: argument 2 is not valid UTF-8 (byte 6) (see 'tshost batch --help')"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +100,19 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
 TEST(CommandLine, FailuresExitWithOneAndNameTheFile) {
     TestSupport::TempDir folder;
     const std::string missing = folder.file("missing");
+    // The loader's own reason ends the plug-in messages: dlerror's text, or on Windows the
+    // system's message for the error, which is only checked to be there.
+    const std::string plugin = std::filesystem::path(PLUGIN_PATH).filename().string();
+    const std::string missingPlugin = folder.file(plugin);
+#if defined(_WIN32)
+    const std::string noLibrary;
+    const std::string noEntryPoint = "norvikLoadPlugin: ";
+#else
+    const std::string noLibrary =
+        missingPlugin + ": cannot open shared object file: No such file or directory";
+    const std::string noEntryPoint =
+        HOSTMAIN_PATH + std::string(": undefined symbol: norvikLoadPlugin");
+#endif
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -112,30 +128,36 @@ TEST(CommandLine, FailuresExitWithOneAndNameTheFile) {
          {"batch", exampleModel(), exampleCases(), "-o", missing + "/out.csv"},
          "cannot write '" + missing + "/out.csv': No such file or directory"},
         {"plug-in missing",
-         {"run", exampleModel(), "--plugin", missing + ".so"},
-         "cannot load plug-in '" + missing + ".so': " + missing +
-             ".so: cannot open shared object file: No such file or directory"},
+         {"run", exampleModel(), "--plugin", missingPlugin},
+         "cannot load plug-in '" + missingPlugin + "': " + noLibrary},
         {"a library that is no plug-in",
          {"batch", exampleModel(), exampleCases(), "--plugin", HOSTMAIN_PATH},
-         std::string("'") + HOSTMAIN_PATH + "' is not an evidence-collector plug-in: " +
-             HOSTMAIN_PATH + ": undefined symbol: norvikLoadPlugin"},
+         std::string("'") + HOSTMAIN_PATH +
+             "' is not an evidence-collector plug-in: " + noEntryPoint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = runTool(c.arguments);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
+#if defined(_WIN32)
+        // One line: the message, then the system's reason.
+        EXPECT_EQ(result.err.rfind("tshost: " + c.message, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+#else
         EXPECT_EQ(result.err, "tshost: " + c.message + "\n");
+#endif
     }
 }
 
 TEST(CommandLine, PluginGivenByBareNameIsTakenFromTheCurrentFolder) {
     TestSupport::TempDir folder;
-    std::filesystem::copy_file(PLUGIN_PATH, folder.file("copy.so"));
+    const std::string copy = "copy" + std::filesystem::path(PLUGIN_PATH).extension().string();
+    std::filesystem::copy_file(PLUGIN_PATH, folder.file(copy));
     ToolTest::ToolOptions options;
     options.workDirectory = folder.path();
     const auto result =
-        runTool({"run", exampleModel(), "ProductClass=LX-300", "--plugin", "copy.so"}, options);
+        runTool({"run", exampleModel(), "ProductClass=LX-300", "--plugin", copy}, options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("WHAT_PRODUCT  ProductEvidenceCollector       7      2\n"),
               std::string::npos)
@@ -145,17 +167,24 @@ TEST(CommandLine, PluginGivenByBareNameIsTakenFromTheCurrentFolder) {
 TEST(CommandLine, ToolWithoutAPluginBesideItSaysWhereItLooked) {
     // A copy of the tool alone in a folder: nothing beside it, no installation around it.
     TestSupport::TempDir folder;
-    const std::string tool = folder.file("tshost");
-    std::filesystem::copy_file(ToolTest::toolPath(), tool);
+    const std::filesystem::path original(ToolTest::toolPath());
+    const std::string tool = folder.file(original.filename().string());
+    std::filesystem::copy_file(original, tool);
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+#if defined(_WIN32)
+    // Windows finds the DLLs a program imports beside it; the host library has to come along.
+    std::filesystem::copy_file(
+        HOSTMAIN_PATH, folder.file(std::filesystem::path(HOSTMAIN_PATH).filename().string()));
+#endif
+    const std::string plugin = std::filesystem::path(PLUGIN_PATH).filename().string();
     ToolTest::ToolOptions options;
     options.program = tool;
     const auto result = runTool({"run", exampleModel()}, options);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     const std::string folderPath = std::filesystem::canonical(folder.path()).string();
-    EXPECT_EQ(result.err.rfind("tshost: cannot find the plug-in: neither '" + folderPath +
-                                   "/ProductEventEvidenceCollector.so' nor '" + folderPath + "/",
+    EXPECT_EQ(result.err.rfind("tshost: cannot find the plug-in: neither '" + folderPath + "/" +
+                                   plugin + "' nor '" + folderPath + "/",
                                0),
               0u)
         << result.err;

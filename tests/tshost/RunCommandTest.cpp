@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -229,13 +230,19 @@ TEST_F(BrokenMapping, JsonIsTheWholeOutputAndHoldsTheParseLinesInUtf8) {
 TEST(RunCommand, FindsItsPluginBesideItselfWhateverTheCurrentFolder) {
     // A decoy with the plug-in's name in the current folder must not be what gets loaded.
     TestSupport::TempDir folder;
-    folder.write("ProductEventEvidenceCollector.so", "not a library");
+    folder.write(std::filesystem::path(PLUGIN_PATH).filename().string(), "not a library");
     ToolTest::ToolOptions options;
     options.workDirectory = folder.path();
     const auto result = runTool({"run", exampleModel(), "ProductClass=LX-200", "--json"}, options);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const JsonValue document = JsonValue::parse(result.out);
+#if defined(_WIN32)
+    // Shown as Windows writes it, with drive and backslashes.
+    EXPECT_TRUE(std::filesystem::equivalent(document["plugin"].asString(), PLUGIN_PATH))
+        << document["plugin"].asString();
+#else
     EXPECT_EQ(document["plugin"].asString(), PLUGIN_PATH);
+#endif
     EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
 }
 

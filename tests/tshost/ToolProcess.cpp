@@ -4,18 +4,113 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <pty.h>
 #include <sstream>
 #include <stdexcept>
+
+#if defined(_WIN32)
+#include "TestSupport.h"
+#include "common/StringFunctions.h"
+
+#include "common/WindowsApi.h"
+#include <cwctype>
+#include <map>
+#include <thread>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace ToolTest {
 namespace {
+
+#if defined(_WIN32)
+
+std::wstring wide(const std::string& utf8) {
+    return Norvik::Text::toWide(Norvik::Text::toUtf16(utf8));
+}
+
+// One argument as the child's C runtime splits its command line back: quotes around it when
+// it has white space or a quote, backslashes doubled only before a quote.
+std::wstring quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+// Our environment with `overrides` on top, as CreateProcessW takes it; names compare without
+// regard to case, as Windows compares them.
+std::wstring environmentBlock(const std::vector<std::pair<std::string, std::string>>& overrides) {
+    auto upper = [](std::wstring name) {
+        for (wchar_t& c : name)
+            c = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
+        return name;
+    };
+    std::map<std::wstring, std::wstring> variables;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+            const std::wstring text(entry);
+            const std::size_t equals = text.find(L'=', 1);
+            if (equals != std::wstring::npos)
+                variables[upper(text.substr(0, equals))] = text;
+        }
+        FreeEnvironmentStringsW(strings);
+    }
+    for (const auto& [name, value] : overrides)
+        variables[upper(wide(name))] = wide(name) + L"=" + wide(value);
+    std::wstring block;
+    for (const auto& entry : variables)
+        block += entry.second + L'\0';
+    return block + L'\0';
+}
+
+// A pipe whose one end the child inherits.
+struct Pipe {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    explicit Pipe(bool childReads) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (!CreatePipe(&read, &write, &inherit, 0))
+            throw std::runtime_error("CreatePipe failed");
+        SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0);
+    }
+    ~Pipe() {
+        close(read);
+        close(write);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    static void close(HANDLE& handle) {
+        if (handle != nullptr)
+            CloseHandle(handle);
+        handle = nullptr;
+    }
+};
+
+void readAll(HANDLE from, std::string& into) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        into.append(buffer, got);
+}
+
+#else
 
 void closeIfOpen(int& fd) {
     if (fd >= 0)
@@ -53,6 +148,8 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
     }
 }
 
+#endif
+
 } // namespace
 
 std::string toolPath() {
@@ -63,6 +160,57 @@ std::string exampleDirectory() {
     return EXAMPLE_DIR;
 }
 
+#if defined(_WIN32)
+ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions& options) {
+    if (options.errorToTerminal)
+        throw std::runtime_error("Windows has no pseudo-terminal to give the tool");
+    const std::string program = options.program.empty() ? toolPath() : options.program;
+    std::wstring commandLine = quoted(wide(program));
+    for (const std::string& argument : arguments)
+        commandLine += L" " + quoted(wide(argument));
+    std::wstring environment = environmentBlock(options.environment);
+    const std::wstring folder = wide(options.workDirectory);
+
+    Pipe input(true);
+    Pipe output(false);
+    Pipe error(false);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.read;
+    startup.hStdOutput = output.write;
+    startup.hStdError = error.write;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+        throw std::runtime_error("cannot start " + program + ": error " +
+                                 std::to_string(GetLastError()));
+    CloseHandle(process.hThread);
+    Pipe::close(input.read);
+    Pipe::close(output.write);
+    Pipe::close(error.write);
+
+    // Each stream on its own thread, so that no pipe fills up and stalls the child.
+    ToolResult result;
+    std::thread feeder([&] {
+        DWORD written = 0;
+        WriteFile(input.write, options.input.data(), static_cast<DWORD>(options.input.size()),
+                  &written, nullptr);
+        Pipe::close(input.write);
+    });
+    std::thread errors([&] { readAll(error.read, result.err); });
+    readAll(output.read, result.out);
+    errors.join();
+    feeder.join();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    result.exitCode = static_cast<int>(code);
+    return result;
+}
+#else
 ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions& options) {
     const std::string program = options.program.empty() ? toolPath() : options.program;
     char inputName[] = "/tmp/tshost-test-input-XXXXXX";
@@ -121,9 +269,10 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+#endif
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     std::ostringstream content;
@@ -132,13 +281,14 @@ std::string readFile(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) {
-    return ::access(path.c_str(), F_OK) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::u8path(path), error);
 }
 
 std::vector<std::string> listFolder(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder)))
+        names.push_back(entry.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
 }

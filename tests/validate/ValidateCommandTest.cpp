@@ -43,7 +43,7 @@ TEST(ValidateCommand, ThisProjectsPluginPassesEveryRule) {
 }
 
 struct BrokenCase {
-    const char* plugin;     ///< file in BROKEN_PLUGIN_DIR
+    const char* plugin;     ///< file in BROKEN_PLUGIN_DIR, without its suffix
     const char* brokenRule; ///< the one rule that fails; null for the plug-in that keeps them all
     const char* detail;     ///< what its line says
 };
@@ -52,7 +52,8 @@ class BrokenPluginTest : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
     const BrokenCase& broken = GetParam();
-    const auto result = validate(std::string(BROKEN_PLUGIN_DIR) + "/" + broken.plugin);
+    const auto result =
+        validate(std::string(BROKEN_PLUGIN_DIR) + "/" + broken.plugin + PLUGIN_SUFFIX);
     ASSERT_EQ(result.exitCode, broken.brokenRule != nullptr ? 1 : 0) << result.out << result.err;
     const auto found = outcomes(result.out);
     EXPECT_EQ(found.size(), std::size(kRules)) << result.out;
@@ -69,19 +70,18 @@ TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
 INSTANTIATE_TEST_SUITE_P(
     ValidateCommand, BrokenPluginTest,
     testing::Values(
-        BrokenCase{"broken_plugin_keeps_all.so", nullptr, "no rule fails"},
-        BrokenCase{"broken_plugin_missing_export.so", "exports",
+        BrokenCase{"broken_plugin_keeps_all", nullptr, "no rule fails"},
+        BrokenCase{"broken_plugin_missing_export", "exports",
                    "exports: norvikUnloadPlugin is not exported"},
-        BrokenCase{"broken_plugin_extra_export.so", "exports",
+        BrokenCase{"broken_plugin_extra_export", "exports",
                    "exports: also exported: norvikPluginVersion"},
-        BrokenCase{"broken_plugin_unterminated_text.so", "texts",
+        BrokenCase{"broken_plugin_unterminated_text", "texts",
                    "FIRST: getName answers a text that is not zero-terminated at its length 10"},
-        BrokenCase{"broken_plugin_null_child.so", "children",
+        BrokenCase{"broken_plugin_null_child", "children",
                    "FIRST: a leaf's getChild(0) answers null"},
-        BrokenCase{"broken_plugin_leak.so", "memory", "memory: the heap grew by"}),
+        BrokenCase{"broken_plugin_leak", "memory", "memory: the heap grew by"}),
     [](const testing::TestParamInfo<BrokenCase>& param) {
-        std::string name = param.param.plugin;
-        return name.substr(0, name.find('.'));
+        return std::string(param.param.plugin);
     });
 
 TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
@@ -97,8 +97,12 @@ TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
     // A file that is no shared library at all.
     const auto notElf = validate(std::string(EXAMPLE_DIR) + "/printer.net");
     EXPECT_EQ(notElf.exitCode, 1);
+#if defined(_WIN32)
+    EXPECT_NE(notElf.err.find("is not a 64-bit Windows DLL"), std::string::npos) << notElf.err;
+#else
     EXPECT_NE(notElf.err.find("is not a 64-bit ELF shared library"), std::string::npos)
         << notElf.err;
+#endif
 }
 
 } // namespace

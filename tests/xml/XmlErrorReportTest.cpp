@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 using Tshost::Support::StdoutRedirect;
 using XERCES_CPP_NAMESPACE::ErrorHandler;
@@ -48,6 +51,7 @@ std::string captureReport(Callback callback, const SAXParseException& exception)
     return output.stop();
 }
 
+#if !defined(_WIN32)
 // The message as a locale without those characters prints it: one '?' for each character
 // beyond ASCII, a surrogate pair being one character.
 std::string withQuestionMarks(const std::u16string& text) {
@@ -61,6 +65,7 @@ std::string withQuestionMarks(const std::u16string& text) {
     }
     return out;
 }
+#endif
 
 TEST(ReportLine, SameFormForEverySeverity) {
     const struct {
@@ -136,6 +141,19 @@ TEST(ReportLine, OneLinePerRecoverableError) {
               (std::vector<std::string>{"1", "2"}));
 }
 
+#if defined(_WIN32)
+// Windows has no locale for it: UTF-8 to a file or pipe, whatever the C runtime's locale.
+TEST(ReportLine, NonAsciiMessageIsUtf8InAFile) {
+    const std::u16string message = u"tag '\u00E9\U00010400' \xD800!";
+    const SAXParseException exception(message.c_str(), nullptr, nullptr, 1, 2);
+    EXPECT_EQ(captureReport(Callback::Error, exception),
+              " XML Parse error: line=1,column=2, error = tag '\xC3\xA9\xF0\x90\x90\x80' ?!\n");
+    StdoutRedirect later;
+    std::printf("printf after\n");
+    std::cout << "cout after" << std::endl;
+    EXPECT_EQ(later.stop(), "printf after\ncout after\n");
+}
+#else
 TEST(ReportLine, NonAsciiMessageFollowsTheLocale) {
     const std::u16string message = u"tag '\u00E9\U00010400' \xD800!";
     const SAXParseException exception(message.c_str(), nullptr, nullptr, 1, 2);
@@ -160,7 +178,10 @@ TEST(ReportLine, NonAsciiMessageFollowsTheLocale) {
         EXPECT_EQ(later.stop(), "printf after\ncout after\n");
     }
 }
+#endif
 
+// The stream orientations and the fork below are POSIX's; Windows' C runtime has neither.
+#if !defined(_WIN32)
 // What the host writes before and after a report line, each child process starting with a stdout
 // whose orientation is undecided.
 enum class Before { Nothing, Narrow, Wide };
@@ -225,5 +246,7 @@ TEST(ReportLine, LaterOutputSurvivesWhateverTheStreamsOrientation) {
         EXPECT_EQ(written, row.expected);
     }
 }
+
+#endif
 
 } // namespace

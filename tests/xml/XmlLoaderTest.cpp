@@ -297,7 +297,7 @@ TEST(ReadXmlFile, ParsesAnOpenFileAndLeavesItOpen) {
     TempDir dir;
     const std::string path = dir.write("m.xml", "<r><answer v=\"&nbsp;\"/></r>");
     Norvik::Xml::ReadOnlyFile file;
-    ASSERT_TRUE(file.open(path));
+    ASSERT_TRUE(file.open(Norvik::Text::toUtf16(path)));
     const XmlDocument document = Norvik::Xml::readXmlFile(file);
     EXPECT_TRUE(file.isOpen());
     EXPECT_EQ(attributeValues(answersOf(document), u"v"), std::vector<std::string>{"\xC2\xA0"});

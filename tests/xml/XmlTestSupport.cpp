@@ -17,10 +17,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <poll.h>
 #include <sstream>
+
+#if !defined(_WIN32)
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "TestSupport.h"
 
@@ -45,6 +48,7 @@ private:
     std::vector<ParseReport>& reports_;
 };
 
+#if !defined(_WIN32)
 std::string readAll(int fd) {
     std::string text;
     char buffer[4096];
@@ -78,6 +82,8 @@ pid_t forkClean() {
     std::fflush(nullptr);
     return ::fork();
 }
+
+#endif
 
 } // namespace
 
@@ -149,6 +155,7 @@ ScopedLocale::~ScopedLocale() {
     std::setlocale(category_, saved_.c_str());
 }
 
+#if !defined(_WIN32)
 std::string runWithFreshStdout(const std::function<void()>& body) {
     TestSupport::TempDir dir;
     const std::string path = dir.file("stdout");
@@ -210,5 +217,7 @@ std::optional<std::string> runGuarded(std::chrono::milliseconds limit,
         return std::nullopt;
     return text;
 }
+
+#endif
 
 } // namespace XmlTest

@@ -61,6 +61,8 @@ private:
     bool active_;
 };
 
+// Child processes with fork: POSIX only.
+#if !defined(_WIN32)
 /// Runs `body` in a child process whose `stdout` is reopened onto a fresh file, so that its
 /// orientation is undecided, and answers what the child wrote there. The child ends with _exit
 /// once `body` returns; a child that fails to end cleanly is reported as a test failure.
@@ -70,5 +72,6 @@ std::string runWithFreshStdout(const std::function<void()>& body);
 /// has not finished within `limit` (it is then killed) or did not end cleanly.
 std::optional<std::string> runGuarded(std::chrono::milliseconds limit,
                                       const std::function<std::string()>& body);
+#endif
 
 } // namespace XmlTest

@@ -92,11 +92,15 @@ TEST(GetChildren, IndentedChildrenAreFiveNodes) {
     EXPECT_EQ(describe(getChildren(root, u"!c")), (Strings{"a", "b"}));
 }
 
+// Blank is what iswspace says, and the Windows C runtime (measured under wine) counts U+00A0 as
+// white space: see TrimWhiteSpace in the common tests.
+#if !defined(_WIN32)
 TEST(GetChildren, TextHoldingOnlyNoBreakSpaceIsNotBlank) {
     // The edit turns &nbsp; into U+00A0, which is no white space: "!" keeps the text.
     const XmlNode root = getRootElement(parseText("<r> &nbsp; <a/></r>"));
     EXPECT_EQ(describe(getChildren(root, u"!")), (Strings{"#text:\xC2\xA0", "a"}));
 }
+#endif
 
 TEST(GetChildren, NoChildrenForLeavesTextAndTheEmptyHandle) {
     const XmlNode root = getRootElement(parseText("<r>text<leaf a=\"1\"/></r>"));

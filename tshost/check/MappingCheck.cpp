@@ -35,7 +35,13 @@ struct Reading {
 Reading readFile(const MappingRules& rules, const std::u16string& fileName,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     Reading reading;
+#if defined(_WIN32)
+    // The UTF-16 name as it is, as the plug-in opens it; a narrow name would pass through the
+    // ANSI code page.
+    const std::filesystem::path path(Norvik::Text::toWide(fileName));
+#else
     const std::string path = Norvik::Text::toUtf8(fileName);
+#endif
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
     auto fail = [&](const std::string& why) {
@@ -57,7 +63,7 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
 
     Norvik::Xml::ReadOnlyFile file;
     errno = 0;
-    if (!file.open(path)) {
+    if (!file.open(fileName)) {
         std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
         if (!why.empty())
             why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));

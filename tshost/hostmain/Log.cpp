@@ -4,9 +4,15 @@
 #include "host/LogSink.h"
 #include "host/Singleton.h"
 
+#include <algorithm>
 #include <mutex>
-#include <unistd.h>
 #include <utility>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace Tshost {
 namespace {
@@ -28,7 +34,12 @@ void writeToStandardError(const std::string& line) {
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {
+#if defined(_WIN32)
+        const int done =
+            _write(2, data, static_cast<unsigned int>(std::min<std::size_t>(left, 1u << 20)));
+#else
         const ssize_t done = ::write(STDERR_FILENO, data, left);
+#endif
         if (done <= 0)
             return;
         data += done;

@@ -33,7 +33,7 @@ class PluginLibrary {
 public:
     /// Opens the library at `path` and finds both entry points; throws a PluginError, "cannot
     /// load plug-in 'PATH': REASON" or "'PATH' is not an evidence-collector plug-in: REASON",
-    /// with the loader's own reason.
+    /// with the loader's own reason (dlerror, or the system's message on Windows).
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;

@@ -1,17 +1,37 @@
 #include "AtomicOutput.h"
 
 #include "ToolError.h"
+#include "support/SystemFiles.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// The temporary file is private to its creator; the output gets the mode a new file would
+// have. Windows files carry no such mode.
+bool giveNewFileMode(std::FILE* file) {
+#if defined(_WIN32)
+    static_cast<void>(file);
+    return true;
+#else
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(::fileno(file), 0666 & ~mask) == 0;
+#endif
+}
+
+} // namespace
 
 Tshost::AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
     if (path_.empty()) {
-        file_ = std::tmpfile();
+        file_ = Support::temporaryFile();
         if (file_ == nullptr)
             fail("cannot create a temporary file for standard output");
         return;
@@ -20,25 +40,17 @@ Tshost::AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
     const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     std::string pattern = folder + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    file_ = Support::createUniqueFile(pattern);
+    if (file_ == nullptr)
         fail("cannot write '" + path_ + "'");
     tempPath_ = pattern;
-    file_ = ::fdopen(fd, "wb");
-    if (file_ == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(tempPath_.c_str());
-        errno = error;
-        fail("cannot write '" + path_ + "'");
-    }
 }
 
 Tshost::AtomicOutput::~AtomicOutput() {
     if (file_ != nullptr)
         std::fclose(file_);
     if (!tempPath_.empty())
-        ::unlink(tempPath_.c_str());
+        Support::removeFile(tempPath_);
 }
 
 void Tshost::AtomicOutput::commit() {
@@ -46,11 +58,7 @@ void Tshost::AtomicOutput::commit() {
         copyToStandardOutput();
         return;
     }
-    // mkstemp makes the file private; the output gets the mode a new file would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool written = std::fflush(file_) == 0 && !std::ferror(file_) &&
-                   ::fchmod(::fileno(file_), 0666 & ~mask) == 0;
+    bool written = std::fflush(file_) == 0 && !std::ferror(file_) && giveNewFileMode(file_);
     int error = errno;
     if (std::fclose(file_) != 0 && written) {
         written = false;
@@ -61,7 +69,7 @@ void Tshost::AtomicOutput::commit() {
         errno = error;
         fail("cannot write '" + path_ + "'");
     }
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0)
+    if (!Support::replaceFile(tempPath_, path_))
         fail("cannot write '" + path_ + "'");
     tempPath_.clear();
 }

@@ -15,6 +15,7 @@
 #include "host/XercesSession.h"
 #include "support/PluginLibrary.h"
 #include "support/StdoutRedirect.h"
+#include "support/SystemFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -160,7 +161,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     const bool fromStandardInput = casesPath == "-";
     const std::string casesName = fromStandardInput ? "standard input" : casesPath;
     std::unique_ptr<std::FILE, FileCloser> cases(
-        fromStandardInput ? nullptr : std::fopen(casesPath.c_str(), "rb"));
+        fromStandardInput ? nullptr : Support::openFile(casesPath, "rb"));
     if (!fromStandardInput && !cases)
         throw failure("cannot read cases file '" + casesPath + "': " + std::strerror(errno));
     const std::string pluginPath = locatePlugin(line.value("--plugin"));

@@ -6,13 +6,12 @@
 Tshost::CollectorTree::CollectorTree(Norvik::EvidenceCollector& root) : root_(root) {}
 
 bool Tshost::CollectorTree::setParameter(std::u16string_view name, std::u16string_view value) {
-    // Never a null `chars`, also for empty texts: a string view's data may be null.
-    static const char16_t empty = u'\0';
-    const Norvik::StringRef nameRef{name.empty() ? &empty : name.data(),
-                                    static_cast<std::int32_t>(name.size())};
-    const Norvik::StringRef valueRef{value.empty() ? &empty : value.data(),
-                                     static_cast<std::int32_t>(value.size())};
-    return root_.setParameter(nameRef, valueRef);
+    // Copies in the boundary's character type; a string's characters are never null, also for
+    // empty texts.
+    const Norvik::WideString wideName = Norvik::Text::toWide(name);
+    const Norvik::WideString wideValue = Norvik::Text::toWide(value);
+    return root_.setParameter(Norvik::Text::toStringRef(wideName),
+                              Norvik::Text::toStringRef(wideValue));
 }
 
 const std::vector<Tshost::Question>& Tshost::CollectorTree::load() {

@@ -2,11 +2,13 @@
 
 #include "ToolError.h"
 #include "common/StringFunctions.h"
+#include "support/SystemFiles.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 std::u16string Tshost::argumentText(const Positional& argument) {
     std::u16string text;
@@ -18,12 +20,12 @@ std::u16string Tshost::argumentText(const Positional& argument) {
 }
 
 void Tshost::requireReadableFile(const std::string& path, const std::string& what) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = Support::openFile(path, "rb");
     if (file == nullptr)
         throw failure("cannot read " + what + " '" + path + "': " + std::strerror(errno));
-    struct stat status {};
-    const bool isFolder = ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
     std::fclose(file);
+    std::error_code error;
+    const bool isFolder = std::filesystem::is_directory(Support::systemPath(path), error);
     if (isFolder)
         throw failure("cannot read " + what + " '" + path + "': " + std::strerror(EISDIR));
 }

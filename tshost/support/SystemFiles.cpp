@@ -1,0 +1,174 @@
+#include "support/SystemFiles.h"
+
+#include "common/StringFunctions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include "common/WindowsApi.h"
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace Tshost::Support {
+
+#if defined(_WIN32)
+
+namespace {
+
+// The UTF-16 form of UTF-8 `text`; invalid UTF-8 names no file.
+bool toWideName(const std::string& text, Norvik::WideString& out) {
+    std::u16string utf16;
+    std::size_t bad = 0;
+    if (!Norvik::Text::fromUtf8(text, utf16, bad))
+        return false;
+    out = Norvik::Text::toWide(utf16);
+    return true;
+}
+
+// The descriptor's handle made into a stdio stream; the handle is closed when that fails.
+std::FILE* streamOf(HANDLE handle, int flags, const char* mode) {
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), flags);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, mode);
+    if (file == nullptr)
+        _close(fd);
+    return file;
+}
+
+} // namespace
+
+std::filesystem::path systemPath(const std::string& name) {
+    Norvik::WideString wide;
+    if (!toWideName(name, wide))
+        return std::filesystem::path(std::wstring(1, L'\uFFFD'));
+    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+}
+
+std::FILE* openFile(const std::string& name, const char* mode) {
+    Norvik::WideString wide;
+    if (!toWideName(name, wide)) {
+        errno = EILSEQ;
+        return nullptr;
+    }
+    const std::string narrowMode(mode);
+    const Norvik::WideString wideMode(narrowMode.begin(), narrowMode.end());
+    return _wfopen(wide.c_str(), wideMode.c_str());
+}
+
+std::FILE* temporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"tsh", 0, name) == 0) {
+        errno = Norvik::errnoForSystemError(GetLastError());
+        return nullptr;
+    }
+    HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = Norvik::errnoForSystemError(GetLastError());
+        DeleteFileW(name);
+        return nullptr;
+    }
+    return streamOf(handle, _O_BINARY, "w+b");
+}
+
+std::FILE* createUniqueFile(std::string& pattern) {
+    if (pattern.size() < 6) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    unsigned long long seed = GetTickCount64() * 2654435761ull ^
+                              (static_cast<unsigned long long>(GetCurrentProcessId()) << 20);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        unsigned long long bits = seed >> 16;
+        for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i, bits /= 36)
+            pattern[i] = kDigits[bits % 36];
+        Norvik::WideString wide;
+        if (!toWideName(pattern, wide)) {
+            errno = EILSEQ;
+            return nullptr;
+        }
+        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            return streamOf(handle, _O_BINARY | _O_WRONLY, "wb");
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            errno = Norvik::errnoForSystemError(error);
+            return nullptr;
+        }
+    }
+    errno = EEXIST;
+    return nullptr;
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+    Norvik::WideString wideFrom;
+    Norvik::WideString wideTo;
+    if (!toWideName(from, wideFrom) || !toWideName(to, wideTo)) {
+        errno = EILSEQ;
+        return false;
+    }
+    // MoveFileEx replaces an existing file, which the C runtime's rename refuses to do.
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    errno = Norvik::errnoForSystemError(GetLastError());
+    return false;
+}
+
+bool removeFile(const std::string& name) {
+    Norvik::WideString wide;
+    return toWideName(name, wide) && DeleteFileW(wide.c_str());
+}
+
+#else
+
+std::filesystem::path systemPath(const std::string& name) {
+    return std::filesystem::path(name);
+}
+
+std::FILE* openFile(const std::string& name, const char* mode) {
+    return std::fopen(name.c_str(), mode);
+}
+
+std::FILE* temporaryFile() {
+    return std::tmpfile();
+}
+
+std::FILE* createUniqueFile(std::string& pattern) {
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        errno = error;
+    }
+    return file;
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool removeFile(const std::string& name) {
+    return ::unlink(name.c_str()) == 0;
+}
+
+#endif
+
+} // namespace Tshost::Support

@@ -1,0 +1,33 @@
+#pragma once
+
+// Files named by the tool's UTF-8 text. POSIX takes the bytes as they are; Windows takes the
+// UTF-16 form through its wide interfaces, so that no name passes through the ANSI code page.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace Tshost::Support {
+
+/// The file system's name for UTF-8 `name`.
+std::filesystem::path systemPath(const std::string& name);
+
+/// `std::fopen` of UTF-8 `name`; null with errno set when it cannot be opened.
+std::FILE* openFile(const std::string& name, const char* mode);
+
+/// A new anonymous file opened "w+b", gone when closed; null with errno set when none can be
+/// made. On Windows it lies in the user's temporary folder: the C runtime's tmpfile uses the
+/// drive's root, where a user may not write.
+std::FILE* temporaryFile();
+
+/// A new file named `pattern` with its last six characters ("XXXXXX") made unique, opened "wb";
+/// `pattern` becomes the name. Null with errno set when none can be made.
+std::FILE* createUniqueFile(std::string& pattern);
+
+/// Moves file `from` over `to`, replacing it in one step; false with errno set on failure.
+bool replaceFile(const std::string& from, const std::string& to);
+
+/// Removes file `name`; false when it cannot.
+bool removeFile(const std::string& name);
+
+} // namespace Tshost::Support
