@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, the packages the build and the tests need that are not there yet:
 #   install-deps.sh            the Linux build and its tests
-#   install-deps.sh --windows  the Windows cross build and its tests: mingw-w64, wine, and
+#   install-deps.sh --windows  the Windows cross build and its tests: mingw-w64, wine, ninja, and
 #                              dpkg-dev for fetching the Xerces-C source
 set -euo pipefail
 
@@ -14,7 +14,7 @@ packages=(
 )
 apt_options=()
 if [[ ${1:-} == --windows ]]; then
-    packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev googletest)
+    packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev googletest ninja-build)
     # Without it wine brings about a hundred desktop packages along.
     apt_options=(--no-install-recommends)
 fi

@@ -12,8 +12,6 @@ public:
     ReadOnlyFile() = default;
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
-    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
     ~ReadOnlyFile();
 
     /// Opens `path` for reading; answers false (and stays closed) when it cannot be opened or is

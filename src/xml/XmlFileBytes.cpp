@@ -14,8 +14,6 @@
 namespace Norvik::Xml {
 namespace {
 
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
-
 // Pages of their own for a large buffer, committed at once; freed with unmapPages.
 void* mapPages(std::size_t size) {
 #if defined(_WIN32)
@@ -39,7 +37,7 @@ void unmapPages(void* pages, std::size_t size) noexcept {
 } // namespace
 
 XmlFileBytes::XmlFileBytes(std::size_t capacity) : capacity_(capacity) {
-    if (capacity_ < kMappedFrom) {
+    if (capacity_ < kXmlFileMappedFrom) {
         bytes_ = new char[capacity_];
         return;
     }
@@ -70,7 +68,7 @@ XmlFileBytes& XmlFileBytes::operator=(XmlFileBytes&& other) noexcept {
 void XmlFileBytes::release() noexcept {
     if (bytes_ == nullptr)
         return;
-    if (capacity_ < kMappedFrom)
+    if (capacity_ < kXmlFileMappedFrom)
         delete[] bytes_;
     else
         unmapPages(bytes_, capacity_);

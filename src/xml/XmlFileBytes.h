@@ -11,6 +11,10 @@ class ReadOnlyFile;
 /// followed by one zero byte.
 constexpr std::uint64_t kXmlFileSizeLimit = 0x7FFFFFFF;
 
+/// Buffers of this many bytes or more (the zero byte included) are mapped pages; smaller ones
+/// come from the heap.
+constexpr std::size_t kXmlFileMappedFrom = std::size_t{1} << 20;
+
 /// A file's content as the parser takes it: the bytes read, then one zero byte. A large buffer is
 /// mapped with its pages in place: read() would otherwise take a page fault for every 4 KiB it
 /// fills, which costs about as much as the copy itself.

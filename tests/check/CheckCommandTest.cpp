@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,30 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
+}
+
+TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {
+    TestSupport::TempDir dir;
+    dir.write("-x_products.xml",
+              "<product_evidence><answer product_class=\"A\" state=\"2\"/></product_evidence>");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const CommandResult option = run({"-x.net"});
+    const CommandResult model = run({"--", "-x.net"});
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(option.status, 2);
+    EXPECT_NE(option.err.find("unknown option '-x.net'"), std::string::npos) << option.err;
+    EXPECT_EQ(model.status, 0) << model.err;
+    // A missing file leaves the question only its state 0.
+    EXPECT_EQ(model.out,
+              "-x_events.xml:0:0: note: no such file: WHAT_EVENT answers only state 0 (no event) "
+              "for this model\n"
+              "-x_eecs.xml:0:0: note: no such file: WHAT_EEC answers only state 0 (no extended "
+              "error code) for this model\n"
+              "-x_products.xml: 1 entry read, 1 distinct key, 3 states used, 0 problems found\n"
+              "-x_events.xml: 0 entries read, 0 distinct keys, 1 state used, 0 problems found\n"
+              "-x_eecs.xml: 0 entries read, 0 distinct keys, 1 state used, 0 problems found\n");
 }
 
 } // namespace

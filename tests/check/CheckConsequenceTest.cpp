@@ -1,6 +1,7 @@
 // Every kind of finding is shown together with what the plug-in itself then does with the same
 // file: the composite collector is given the model, and its leaf is asked as a host asks it.
 
+#include "CheckText.h"
 #include "CollectorTestSupport.h"
 #include "MappingCheck.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -554,24 +556,170 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
 
 // A file that cannot be read at all: the plug-in's table stays empty as the error says.
 TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
+    const std::string consequence = ": the plug-in reads no entries, WHAT_PRODUCT answers only "
+                                    "state 0 (no product class) for this model";
+    enum class Make { Folder, SymlinkLoop, NoPermission, TwoGiB };
+    const struct {
+        const char* name;
+        Make make;
+        std::string reason;
+    } rows[] = {
+        {"a folder", Make::Folder, "not a regular file"},
+        {"a link to itself", Make::SymlinkLoop,
+         "cannot open the file (too many levels of symbolic links)"},
+        {"no permission to read", Make::NoPermission, "cannot open the file (permission denied)"},
+        {"2 GiB, a sparse file", Make::TwoGiB, "the file is 2 GiB or longer"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+#if defined(_WIN32)
+        // Links and the POSIX permission bits are not what make a file unreadable on Windows.
+        if (row.make == Make::SymlinkLoop || row.make == Make::NoPermission)
+            continue;
+#else
+        if (row.make == Make::NoPermission && ::geteuid() == 0)
+            continue; // root reads it all the same
+#endif
+        TestSupport::TempDir dir;
+        const std::string path = dir.file("m_products.xml");
+        switch (row.make) {
+        case Make::Folder:
+            std::filesystem::create_directory(path);
+            break;
+        case Make::SymlinkLoop:
+            std::filesystem::create_symlink(path, path);
+            break;
+        case Make::NoPermission:
+            dir.write("m_products.xml", "<product_evidence/>");
+            std::filesystem::permissions(path, std::filesystem::perms::none);
+            break;
+        case Make::TwoGiB:
+            dir.write("m_products.xml", "<product_evidence><answer product_class=\"A\" "
+                                        "state=\"1\"/></product_evidence>");
+            std::filesystem::resize_file(path, 0x7FFFFFFF);
+            break;
+        }
+        std::vector<Finding> findings;
+        const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                             Norvik::Text::toUtf16(path), findings);
+        ASSERT_EQ(findings.size(), 1u) << describe(findings);
+        EXPECT_EQ(findings[0].kind, "file-unreadable");
+        EXPECT_EQ(findings[0].severity, Severity::Error);
+        EXPECT_EQ(findings[0].message, row.reason + consequence);
+        EXPECT_EQ(summary.status, "unreadable");
+
+        ProductEventEvidenceCollector plugin;
+        TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+        TestSupport::setParameter(plugin, "ProductClass", "A");
+        EXPECT_EQ(plugin.getChild(0)->getStateCount(), 1);
+        EXPECT_EQ(plugin.getChild(0)->getState(), 0);
+    }
+}
+
+// Findings whose words matter beyond their kind: what a misspelt attribute was meant to be, and
+// which element holds an answer that the plug-in does not read.
+TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
+    const struct {
+        const char* name;
+        MappingKind file;
+        std::string content; ///< inside the file's root element
+        const char* kind;
+        std::string says; ///< a part of the message, or all of it for a message without a hint
+    } rows[] = {
+        {"a letter left out", MappingKind::Product, "<answer product_class='A' sate='2'/>",
+         "unknown-attribute", "product_class and state (did you mean state?)"},
+        {"two letters swapped", MappingKind::Product, "<answer product_class='A' tsate='2'/>",
+         "unknown-attribute", "(did you mean state?)"},
+        {"two pairs of letters swapped", MappingKind::Product,
+         "<answer product_class='A' tsaet='2'/>", "unknown-attribute", "(did you mean state?)"},
+        {"the first attribute of products", MappingKind::Product,
+         "<answer prodcut_class='A' state='2'/>", "unknown-attribute",
+         "(did you mean product_class?)"},
+        {"the second attribute of events", MappingKind::Event,
+         "<answer source_id='S' evnet_id='1' state='2'/>", "unknown-attribute",
+         "source_id, event_id and state (did you mean event_id?)"},
+        {"the second attribute of extended error codes", MappingKind::Eec,
+         "<answer event_id='1' ece='J01' state='2'/>", "unknown-attribute",
+         "event_id, eec and state (did you mean eec?)"},
+        {"nothing near", MappingKind::Eec, "<answer event_id='1' eec='J01' state='2' colour='r'/>",
+         "unknown-attribute",
+         "unknown attribute colour: ignored, the plug-in reads only "
+         "event_id, eec and state"},
+        {"an answer two levels down in an answer", MappingKind::Product,
+         "<answer product_class='A' state='2'><x><answer/></x></answer>", "nested-answer",
+         "answer element inside <x> is not a direct child of the root"},
+        {"an answer three levels down", MappingKind::Product, "<g><h><answer/></h></g>",
+         "nested-answer", "answer element inside <h> is not a direct child of the root"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string root =
+            Norvik::Text::toUtf8(Norvik::Mapping::mappingFormat(row.file).rootName);
+        TestSupport::TempDir dir;
+        std::vector<Finding> findings;
+        Tshost::Check::checkMappingFile(
+            row.file,
+            Norvik::Text::toUtf16(dir.write("m" + suffixOf(row.file),
+                                            "<" + root + ">" + row.content + "</" + root + ">")),
+            findings);
+        const auto found = std::find_if(findings.begin(), findings.end(),
+                                        [&](const Finding& f) { return f.kind == row.kind; });
+        ASSERT_NE(found, findings.end()) << describe(findings);
+        if (row.says.rfind("unknown attribute", 0) == 0)
+            EXPECT_EQ(found->message, row.says);
+        else
+            EXPECT_NE(found->message.find(row.says), std::string::npos) << found->message;
+    }
+}
+
+// The root element is never an entry, also when it is named answer: its answer children are.
+TEST(CheckMessage, RootNamedAnswerIsReportedAsTheRoot) {
     TestSupport::TempDir dir;
-    std::filesystem::create_directory(dir.file("m_products.xml"));
     std::vector<Finding> findings;
     const auto summary = Tshost::Check::checkMappingFile(
-        MappingKind::Product, Norvik::Text::toUtf16(dir.file("m_products.xml")), findings);
+        MappingKind::Product,
+        Norvik::Text::toUtf16(dir.write("m_products.xml",
+                                        "<answer product_class=\"A\" state=\"1\">\n"
+                                        "  <answer product_class=\"B\" state=\"2\"/>\n</answer>")),
+        findings);
     ASSERT_EQ(findings.size(), 1u) << describe(findings);
-    EXPECT_EQ(findings[0].kind, "file-unreadable");
-    EXPECT_EQ(findings[0].severity, Severity::Error);
-    EXPECT_EQ(findings[0].message, "not a regular file: the plug-in reads no entries, "
-                                   "WHAT_PRODUCT answers only state 0 (no product class) for "
-                                   "this model");
-    EXPECT_EQ(summary.status, "unreadable");
+    EXPECT_EQ(findings[0].kind, "root-name");
+    EXPECT_EQ(findings[0].line, 1u);
+    EXPECT_EQ(findings[0].message,
+              "root element <answer> is not <product_evidence>: the plug-in does not check the "
+              "name and reads its answer children all the same");
+    EXPECT_EQ(summary.entriesRead, 1u);
+    EXPECT_EQ(summary.statesUsed, 3);
+}
 
-    ProductEventEvidenceCollector plugin;
-    TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
-    TestSupport::setParameter(plugin, "ProductClass", "");
-    EXPECT_EQ(plugin.getChild(0)->getStateCount(), 1);
-    EXPECT_EQ(plugin.getChild(0)->getState(), 0);
+// A key is shown bare unless one of its characters could be taken for the message's own.
+TEST(CheckMessage, QuotesAKeyOnlyWhenItsCharactersNeedIt) {
+    const struct {
+        std::u16string key;
+        std::string shown;
+    } rows[] = {
+        {u"LX-200", "LX-200"},
+        {u"caf\u00e9\u0080", "caf\xC3\xA9\xC2\x80"},
+        {u"", "\"\""},
+        {u"a b", "\"a b\""},
+        {u" a", "\" a\""},
+#if !defined(_WIN32)               // Windows' C runtime counts U+00A0 as white space
+        {u"a\u00a0", "a\xC2\xA0"}, // no white space to XML
+#endif
+        {u"a,b", "\"a,b\""},
+        {u"(a", "\"(a\""},
+        {u"a)", "\"a)\""},
+        {u"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+        {u"a\u0001", "\"a\\x01\""},
+        {u"a\u001f", "\"a\\x1F\""},
+        {u"a\u007f", "\"a\\x7F\""},
+        {u"a\u0020b~", "\"a b~\""},
+        {u"~!", "~!"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_EQ(Tshost::Check::shown(row.key), row.shown);
+    }
 }
 
 } // namespace

@@ -35,6 +35,11 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
          "<product_evidence><answer product_class=\"\xC3\xA9\xF0\x9F\x98\x80\" state=\"0\"/>"
          "</product_evidence>",
          "state-zero", 1, 47},
+        {"columns in UTF-16 units after 2-, 3- and 4-byte characters",
+         // U+0080, U+0800, U+FFFD, U+10000, U+100000: 1 + 1 + 1 + 2 + 2 units
+         "<product_evidence><answer product_class=\"\xC2\x80\xE0\xA0\x80\xEF\xBF\xBD"
+         "\xF0\x90\x80\x80\xF4\x80\x80\x80\" state=\"0\"/></product_evidence>",
+         "state-zero", 1, 51},
         {"an attribute whose name occurs in an earlier value",
          "<product_evidence><answer product_class='state=\"x\"' state='-1'/></product_evidence>",
          "state-negative", 1, 53},

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,6 +155,11 @@ TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
         {"invalid UTF-8 in a row", "ProductClass,EventData\nLX-200,x\nok,caf\xC3\n",
          "cases.csv:3:7: invalid UTF-8"},
         {"invalid UTF-8 in the header", "ProductClass,\xFF\n", "cases.csv:1:14: invalid UTF-8"},
+        // Columns count the bytes of the line as it stands in the file, a byte-order mark too.
+        {"invalid UTF-8 after a byte-order mark", "\xEF\xBB\xBFProductClass,\xFF\n",
+         "cases.csv:1:17: invalid UTF-8"},
+        {"invalid UTF-8 on the line after a byte-order mark", "\xEF\xBB\xBFProductClass\nA\xC3\n",
+         "cases.csv:2:2: invalid UTF-8"},
         {"a header column without a name", "ProductClass,,EventId\n",
          "cases.csv:1: column 2 of the header has no parameter name"},
         {"no header at all", "", "cases.csv: no header row"},
@@ -245,5 +251,28 @@ TEST(BatchCommand, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
     EXPECT_EQ(onTerminal.out, piped.out) << "the progress line never reaches the CSV";
 #endif
 }
+
+#if !defined(_WIN32) // the umask and POSIX file modes
+TEST(BatchCommand, OutputFileGetsTheModeOfANewFileUnderTheUmask) {
+    const struct {
+        int umask;
+        unsigned mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {002, 0664}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("umask " + std::to_string(c.umask));
+        TestSupport::TempDir folder;
+        ToolTest::ToolOptions options;
+        options.umask = c.umask;
+        const std::string out = folder.file("out.csv");
+        const auto result = runTool(
+            {"batch", exampleModel(), ToolTest::exampleDirectory() + "/cases.csv", "-o", out},
+            options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        struct stat info {};
+        ASSERT_EQ(::stat(out.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
+}
+#endif
 
 } // namespace

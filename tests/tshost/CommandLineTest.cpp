@@ -191,4 +191,61 @@ TEST(CommandLine, ToolWithoutAPluginBesideItSaysWhereItLooked) {
     EXPECT_NE(result.err.find("(give one with --plugin PATH)\n"), std::string::npos);
 }
 
+// POSIX only: /dev/full, pipes without a reader and file-size limits.
+#if !defined(_WIN32) // /dev/full, RLIMIT_FSIZE and SIGPIPE
+TEST(CommandLine, OutputThatCannotBeWrittenFailsAndLeavesAnEarlierFileAsItWas) {
+    TestSupport::TempDir folder;
+    std::string rows = "ProductClass,SourceId,EventId,EventData\n";
+    for (int i = 0; i < 2000; ++i)
+        rows += "LX-200,ENGINE,1001,\"EC=J02,\"\n";
+    const std::string cases = folder.write("cases.csv", rows);
+    enum class Where { DiskFull, DevFull, ReaderGone };
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output; ///< as the message names it
+    } commands[] = {
+        {"batch -o", {"batch", exampleModel(), cases, "-o", "out.csv"}, "'out.csv'"},
+        {"batch", {"batch", exampleModel(), cases}, "standard output"},
+        {"run --json", {"run", exampleModel(), "--json"}, "standard output"},
+        {"check --json", {"check", exampleModel(), "--json"}, "standard output"},
+    };
+    for (const auto& command : commands) {
+        for (const Where where : {Where::DiskFull, Where::DevFull, Where::ReaderGone}) {
+            const bool toFile = command.output != "standard output";
+            if (toFile && where != Where::DiskFull)
+                continue;
+            SCOPED_TRACE(std::string(command.name) + (where == Where::DiskFull  ? ", disk full"
+                                                      : where == Where::DevFull ? ", /dev/full"
+                                                                                : ", no reader"));
+            const std::string earlier = "earlier result\n";
+            folder.write("out.csv", earlier);
+            ToolTest::ToolOptions options;
+            options.workDirectory = folder.path();
+            if (where == Where::DiskFull) {
+                options.fileSizeLimit = 256; // less than any of the outputs
+                if (!toFile)
+                    options.outputFile = folder.file("stdout.txt");
+            } else if (where == Where::DevFull) {
+                options.outputFile = "/dev/full";
+            } else {
+                options.outputReaderGone = true;
+            }
+            const auto result = runTool(command.arguments, options);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err.rfind("tshost: cannot write ", 0), 0u) << result.err;
+            EXPECT_NE(result.err.find(command.output), std::string::npos) << result.err;
+            EXPECT_EQ(ToolTest::readFile(folder.file("out.csv")), earlier);
+            std::vector<std::string> expected{"cases.csv", "out.csv"};
+            if (!options.outputFile.empty() && options.outputFile != "/dev/full")
+                expected.push_back("stdout.txt");
+            EXPECT_EQ(ToolTest::listFolder(folder.path()), expected)
+                << "no temporary file is left behind";
+            if (!options.outputFile.empty() && options.outputFile != "/dev/full")
+                std::filesystem::remove(options.outputFile);
+        }
+    }
+}
+#endif
+
 } // namespace

@@ -246,4 +246,39 @@ TEST(RunCommand, FindsItsPluginBesideItselfWhateverTheCurrentFolder) {
     EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
 }
 
+TEST(RunCommand, WalksAPluginWhoseCollectorsFormACycleOnce) {
+    // The plug-in aborts when asked for a child outside its count.
+    const auto result = runTool({"run", exampleModel(), "--plugin", CYCLIC_PLUGIN_PATH, "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const JsonValue document = JsonValue::parse(result.out);
+    const auto& questions = document["questions"].asArray();
+    ASSERT_EQ(questions.size(), 2u) << result.out;
+    EXPECT_EQ(questions[0]["id"].asString(), "FIRST");
+    EXPECT_EQ(questions[1]["id"].asString(), "SECOND");
+}
+
+#if !defined(_WIN32) // copies the tool by its POSIX name; beyond MAX_PATH Windows needs a long-path
+                     // manifest
+TEST(RunCommand, FindsItsPluginWhenInstalledUnderALongPath) {
+    // The tool reads its own path into a buffer that starts small and grows.
+    TestSupport::TempDir folder;
+    std::string deep = folder.path();
+    while (deep.size() < 600)
+        deep += "/a-folder-name-of-some-length";
+    std::filesystem::create_directories(deep);
+    std::filesystem::copy_file(ToolTest::toolPath(), deep + "/tshost");
+    std::filesystem::permissions(deep + "/tshost", std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(PLUGIN_PATH, deep + "/ProductEventEvidenceCollector.so");
+    ToolTest::ToolOptions options;
+    options.program = deep + "/tshost";
+    options.timeLimit = 20;
+    const auto result = runTool({"run", exampleModel(), "ProductClass=LX-200", "--json"}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const JsonValue document = JsonValue::parse(result.out);
+    EXPECT_EQ(document["plugin"].asString(),
+              std::filesystem::canonical(deep).string() + "/ProductEventEvidenceCollector.so");
+    EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
+}
+#endif
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -123,7 +126,9 @@ void closeIfOpen(int& fd) {
 void drain(int outFd, int errFd, std::string& out, std::string& err) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
-    int open = 2;
+    int open = 0;
+    for (const pollfd& fd : fds)
+        open += fd.fd >= 0 ? 1 : 0;
     while (open > 0) {
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
@@ -241,12 +246,33 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
         rawArgv.push_back(argument.data());
     rawArgv.push_back(nullptr);
 
+    if (options.outputReaderGone)
+        closeIfOpen(outPipe[0]);
     const pid_t child = ::fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0) {
         ::dup2(inputFd, STDIN_FILENO);
-        ::dup2(outPipe[1], STDOUT_FILENO);
+        if (!options.outputFile.empty()) {
+            const int fd = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+                ::_exit(126);
+            ::close(fd);
+        } else {
+            ::dup2(outPipe[1], STDOUT_FILENO);
+        }
+        if (options.outputReaderGone)
+            ::signal(SIGPIPE, SIG_IGN);
+        if (options.fileSizeLimit != 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(126);
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+        if (options.umask >= 0)
+            ::umask(static_cast<mode_t>(options.umask));
+        if (options.timeLimit != 0)
+            ::alarm(options.timeLimit);
         ::dup2(errPipe[1], STDERR_FILENO);
         for (const int fd : {inputFd, outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             ::close(fd);

@@ -22,6 +22,16 @@ struct ToolOptions {
     std::string input;         ///< written to its standard input
     std::vector<std::pair<std::string, std::string>> environment; ///< set on top of ours
     bool errorToTerminal = false; ///< standard error is a pseudo-terminal
+    /// Standard output goes to this file (e.g. /dev/full) instead of `ToolResult::out`.
+    std::string outputFile;
+    /// Standard output is a pipe whose reading end is closed before the tool starts; SIGPIPE is
+    /// ignored, so that writes fail with EPIPE.
+    bool outputReaderGone = false;
+    /// When not 0: the largest file the tool may write (RLIMIT_FSIZE), with SIGXFSZ ignored, as
+    /// when the disk fills.
+    std::size_t fileSizeLimit = 0;
+    int umask = -1;         ///< the tool's umask; -1 keeps ours
+    unsigned timeLimit = 0; ///< when not 0: seconds until SIGALRM ends the tool
 };
 
 /// Runs the tool with `arguments` (argv[1] on) and waits for it.

@@ -10,10 +10,19 @@
 
 #include <xercesc/sax/SAXParseException.hpp>
 
+#include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <pthread.h>
 #include <string>
+#include <thread>
+#if !defined(_WIN32)
+#include <sys/time.h>
+#include <unistd.h>
+#endif
 #include <vector>
 
 #if !defined(_WIN32)
@@ -30,6 +39,8 @@ using XmlTest::reportLine;
 using XmlTest::ScopedLocale;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 enum class Callback { Warning, Error, FatalError };
 
@@ -246,7 +257,69 @@ TEST(ReportLine, LaterOutputSurvivesWhateverTheStreamsOrientation) {
         EXPECT_EQ(written, row.expected);
     }
 }
+#endif
 
+#if !defined(_WIN32) // signals, pipes and fork
+void onAlarm(int /*signal*/) {}
+
+TEST(ReportLine, EachLineIsWrittenWholeWhileSignalsInterruptTheWrites) {
+    // Lines of every length go to a pipe that is read slowly, while a timer installed without
+    // SA_RESTART interrupts the blocked writes: some fail with EINTR, some end short.
+    std::vector<std::u16string> messages;
+    for (int i = 0; i < 200; ++i)
+        messages.push_back(u"short message " + Norvik::Text::toUtf16(std::to_string(i)));
+    for (int i = 0; i < 8; ++i)
+        messages.push_back(std::u16string(150000, static_cast<char16_t>(u'a' + i)));
+    std::string expected;
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        expected += " XML Parse error: line=" + std::to_string(i + 1) +
+                    ",column=2, error = " + Norvik::Text::toUtf8(messages[i]) + "\n";
+
+    const std::optional<std::string> received = XmlTest::runGuarded(60s, [&messages] {
+        // A fresh stream of undecided orientation, on a pipe.
+        int fds[2];
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || ::pipe(fds) != 0 ||
+            ::dup2(fds[1], STDOUT_FILENO) < 0)
+            return std::string("no pipe");
+        ::close(fds[1]);
+        // Only this thread takes the signals: the reader starts with them blocked.
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        ::pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        std::string text;
+        std::thread reader([&text, in = fds[0]] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t got = ::read(in, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                text.append(buffer, static_cast<std::size_t>(got));
+                ::usleep(50);
+            }
+        });
+        ::pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+        struct sigaction action {};
+        action.sa_handler = onAlarm;
+        ::sigaction(SIGALRM, &action, nullptr); // no SA_RESTART
+        const itimerval every{{0, 20}, {0, 20}};
+        ::setitimer(ITIMER_REAL, &every, nullptr);
+
+        Norvik::CNorvikXercesErrorHandler handler;
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            handler.error(SAXParseException(messages[i].c_str(), nullptr, nullptr, i + 1, 2));
+
+        const itimerval stop{};
+        ::setitimer(ITIMER_REAL, &stop, nullptr);
+        std::fclose(stdout);
+        ::close(STDOUT_FILENO);
+        reader.join();
+        return text;
+    });
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->size(), expected.size());
+    EXPECT_TRUE(*received == expected) << "the lines differ";
+}
 #endif
 
 } // namespace

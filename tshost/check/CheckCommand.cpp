@@ -6,7 +6,9 @@
 #include "host/XercesSession.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <ostream>
@@ -69,6 +71,10 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     else
         Check::writeText(report, out);
     out.flush();
+    if (!out) {
+        err << "tshost: cannot write standard output: " << std::strerror(errno) << '\n';
+        return 1;
+    }
     return Check::exitStatusOf(report, werror);
 }
 

@@ -1,0 +1,97 @@
+// A plug-in whose collectors do not form a tree: the root has a leaf and a composite, and that
+// composite answers the root again as its second child. It ends the process when it is asked for
+// a child outside its count, so that a host which does so fails loudly.
+
+#include "collector/EvidenceCollector.h"
+#include "plugin/PluginEntryPoints.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr Norvik::WideChar kFirst[] = NORVIK_WIDE("FIRST");
+constexpr Norvik::WideChar kSecond[] = NORVIK_WIDE("SECOND");
+constexpr Norvik::WideChar kInner[] = NORVIK_WIDE("Inner");
+constexpr Norvik::WideChar kRoot[] = NORVIK_WIDE("Root");
+
+Norvik::StringRef refOf(const Norvik::WideChar* text, std::size_t size) {
+    return {text, static_cast<std::int32_t>(size / sizeof(Norvik::WideChar) - 1)};
+}
+
+class Leaf final : public Norvik::EvidenceCollector {
+public:
+    explicit Leaf(Norvik::StringRef id) : id_(id) {}
+    ~Leaf() override;
+
+    Norvik::StringRef getId() override { return id_; }
+    Norvik::StringRef getName() override { return id_; }
+    bool providesEvidence() override { return true; }
+    std::int32_t getStateCount() override { return 2; }
+    std::int32_t getState() override { return 1; }
+    std::int32_t getChildCount() override { return 0; }
+    Norvik::EvidenceCollector* getChild(std::int32_t /*index*/) override { return this; }
+
+private:
+    Norvik::StringRef id_;
+};
+
+Leaf::~Leaf() = default;
+
+// Two children; asking for a third is a host's mistake.
+class Composite final : public Norvik::EvidenceCollector {
+public:
+    Composite(Norvik::StringRef id, Norvik::EvidenceCollector& first,
+              Norvik::EvidenceCollector& second)
+        : id_(id), children_{&first, &second} {}
+    ~Composite() override;
+
+    Norvik::StringRef getId() override { return id_; }
+    Norvik::StringRef getName() override { return id_; }
+    bool providesEvidence() override { return false; }
+    std::int32_t getStateCount() override { return 0; }
+    std::int32_t getState() override { return 0; }
+    std::int32_t getChildCount() override { return 2; }
+    Norvik::EvidenceCollector* getChild(std::int32_t index) override {
+        if (index < 0 || index >= 2)
+            std::abort();
+        return children_[index];
+    }
+    bool setParameter(const Norvik::StringRef& /*name*/,
+                      const Norvik::StringRef& /*value*/) override {
+        return true;
+    }
+
+private:
+    Norvik::StringRef id_;
+    Norvik::EvidenceCollector* children_[2];
+};
+
+Composite::~Composite() = default;
+
+struct Collectors {
+    Leaf first{refOf(kFirst, sizeof kFirst)};
+    Leaf second{refOf(kSecond, sizeof kSecond)};
+    Composite root;
+    Composite inner;
+    Collectors()
+        : root(refOf(kRoot, sizeof kRoot), first, inner),
+          inner(refOf(kInner, sizeof kInner), second, root) {}
+};
+
+Collectors* loaded = nullptr; // one instance at a time is all the tests need
+
+} // namespace
+
+Norvik::EvidenceCollector* norvikLoadPlugin() {
+    try {
+        loaded = new Collectors();
+        return &loaded->root;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void norvikUnloadPlugin(Norvik::EvidenceCollector* /*collector*/) {
+    delete loaded;
+    loaded = nullptr;
+}
