@@ -1,6 +1,7 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
-// BROKEN_NULL_CHILD or BROKEN_LEAK. Built without any of them it keeps them all.
+// BROKEN_NULL_CHILD, BROKEN_LEAK or BROKEN_UNLOAD_NULL. Built without any of them it keeps them
+// all.
 
 #include "plugin/PluginEntryPoints.h"
 
@@ -99,6 +100,10 @@ EvidenceCollector* norvikLoadPlugin() {
 
 #if !defined(BROKEN_MISSING_EXPORT)
 void norvikUnloadPlugin(EvidenceCollector* collector) {
+#if defined(BROKEN_UNLOAD_NULL)
+    // Through the collector before any test for null: unloading null crashes.
+    collector->getChildCount();
+#endif
     delete collector;
 }
 #endif

@@ -67,22 +67,26 @@ TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
     EXPECT_NE(result.out.find(broken.detail), std::string::npos) << result.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ValidateCommand, BrokenPluginTest,
-    testing::Values(
-        BrokenCase{"broken_plugin_keeps_all", nullptr, "no rule fails"},
-        BrokenCase{"broken_plugin_missing_export", "exports",
-                   "exports: norvikUnloadPlugin is not exported"},
-        BrokenCase{"broken_plugin_extra_export", "exports",
-                   "exports: also exported: norvikPluginVersion"},
-        BrokenCase{"broken_plugin_unterminated_text", "texts",
-                   "FIRST: getName answers a text that is not zero-terminated at its length 10"},
-        BrokenCase{"broken_plugin_null_child", "children",
-                   "FIRST: a leaf's getChild(0) answers null"},
-        BrokenCase{"broken_plugin_leak", "memory", "memory: the heap grew by"}),
-    [](const testing::TestParamInfo<BrokenCase>& param) {
-        return std::string(param.param.plugin);
-    });
+const BrokenCase kBrokenCases[] = {
+    {"broken_plugin_keeps_all", nullptr, "no rule fails"},
+    {"broken_plugin_missing_export", "exports", "exports: norvikUnloadPlugin is not exported"},
+    {"broken_plugin_extra_export", "exports", "exports: also exported: norvikPluginVersion"},
+    {"broken_plugin_unterminated_text", "texts",
+     "FIRST: getName answers a text that is not zero-terminated at its length 10"},
+    {"broken_plugin_null_child", "children", "FIRST: a leaf's getChild(0) answers null"},
+    {"broken_plugin_leak", "memory", "memory: the heap grew by"},
+#if !defined(_WIN32)
+    // A crash fails its rule and the others still run. Windows runs every rule in the tool's own
+    // process, which the crash would end.
+    {"broken_plugin_unload_null", "load-unload",
+     "load-unload: the check did not finish: the process "},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(ValidateCommand, BrokenPluginTest, testing::ValuesIn(kBrokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& param) {
+                             return std::string(param.param.plugin);
+                         });
 
 TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
     const auto missing = ToolTest::runTool({"validate"});

@@ -3,9 +3,11 @@
 #include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "support/HeapInUse.h"
+#include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -86,12 +88,13 @@ std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
     return tree;
 }
 
-RuleResult checkLoadUnload(const Support::PluginLibrary& library, bool& loaded) {
+constexpr const char* kNoCollector = "norvikLoadPlugin answered no collector";
+
+RuleResult checkLoadUnload(const Support::PluginLibrary& library) {
     Problems problems;
     EvidenceCollector* first = library.load();
-    loaded = first != nullptr;
     if (first == nullptr)
-        return {"load-unload", Outcome::Fail, "norvikLoadPlugin answered no collector"};
+        return {"load-unload", Outcome::Fail, kNoCollector};
     EvidenceCollector* second = library.load();
     if (second == nullptr)
         problems.add("a second norvikLoadPlugin answered no collector");
@@ -271,32 +274,49 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
     return {"memory", Outcome::Pass, cycles + " do not grow the heap"};
 }
 
+// One rule in a process of its own: a collector that crashes fails the rule it crashed in, and
+// the rules after it still run. A plug-in whose collectors throw, or that stops answering
+// collectors, fails the rule too.
+RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::PluginLibrary&),
+                         const Support::PluginLibrary& library) {
+    constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
+    const Support::IsolatedResult ran = Support::runIsolated([&]() -> std::string {
+        RuleResult result;
+        try {
+            result = check(library);
+        } catch (const std::exception& error) {
+            result = {name, Outcome::Fail, error.what()};
+        } catch (...) {
+            result = {name, Outcome::Fail, "an exception left the plug-in"};
+        }
+        return kLetters[static_cast<int>(result.outcome)] + result.detail;
+    });
+    if (!ran.completed || ran.text.empty())
+        return {name, Outcome::Fail, "the check did not finish: " + ran.failure};
+    const char* letter = std::strchr(kLetters, ran.text[0]);
+    const auto outcome = static_cast<Outcome>(letter != nullptr ? letter - kLetters : 1);
+    return {name, outcome, ran.text.substr(1)};
+}
+
 } // namespace
 
 std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library) {
-    bool loaded = false;
-    std::vector<RuleResult> results{checkLoadUnload(library, loaded)};
     using Check = RuleResult (*)(const Support::PluginLibrary&);
-    const std::pair<const char*, Check> later[] = {
-        {"texts", checkTexts},
-        {"children", checkChildren},
-        {"description", checkDescriptions},
-        {"parameters", checkParameters},
-        {"memory", checkMemory},
+    const std::pair<const char*, Check> rules[] = {
+        {"load-unload", checkLoadUnload}, {"texts", checkTexts},
+        {"children", checkChildren},      {"description", checkDescriptions},
+        {"parameters", checkParameters},  {"memory", checkMemory},
     };
-    for (const auto& [name, check] : later) {
+    std::vector<RuleResult> results;
+    bool loaded = true;
+    for (const auto& [name, check] : rules) {
         if (!loaded) {
             results.push_back({name, Outcome::Skip, "no collector to check"});
             continue;
         }
-        // A plug-in whose collectors throw, or that stops answering collectors, fails the rule.
-        try {
-            results.push_back(check(library));
-        } catch (const std::exception& error) {
-            results.push_back({name, Outcome::Fail, error.what()});
-        } catch (...) {
-            results.push_back({name, Outcome::Fail, "an exception left the plug-in"});
-        }
+        results.push_back(checkIsolated(name, check, library));
+        if (results.size() == 1)
+            loaded = results[0].outcome != Outcome::Fail || results[0].detail != kNoCollector;
     }
     return results;
 }

@@ -21,7 +21,9 @@ namespace Tshost::Validate {
 /// - "parameters": setParameter takes a text without terminating zero as it takes the same
 ///   characters with one, and copes with null texts of length 0;
 /// - "memory": repeated load and unload cycles do not grow the heap.
-/// When the first load answers no collector, the later rules are skipped.
+/// Each rule runs in a process of its own where the platform allows (see runIsolated): a
+/// collector that crashes fails that rule only. When the first load answers no collector, the
+/// later rules are skipped.
 std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library);
 
 } // namespace Tshost::Validate
