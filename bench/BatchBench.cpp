@@ -16,13 +16,26 @@ using Norvik::Mapping::MappingKind;
 namespace Bench {
 namespace {
 
+// Fastest times in seconds, and per repetition the real plug-in over the constant one and the
+// constant one over the pass-through.
 struct BatchFigures {
-    std::size_t cases = 0;
-    std::size_t modelSize = 0;
     std::size_t productSize = 0;
-    double real = 0;  // fastest, seconds
-    double floor = 0; // fastest, seconds
+    double real = 0;
+    double floor = 0;
+    double passThrough = 0;
+    std::vector<double> overFloor;
+    std::vector<double> overPassThrough;
 };
+
+struct Spread {
+    double median;
+    double low;
+    double high;
+};
+
+Spread spreadOf(const std::vector<double>& values) {
+    return {median(values), minimum(values), *std::max_element(values.begin(), values.end())};
+}
 
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos)
@@ -77,34 +90,43 @@ double timeTool(const std::string& tool, const std::vector<std::string>& argumen
     return seconds;
 }
 
+// The three runs of each repetition, in an order that turns from one repetition to the next.
 BatchFigures measureBatch(const Options& options, const DataSet& model) {
     BatchFigures figures;
-    figures.cases = options.batchCases;
-    figures.modelSize = model.size;
     figures.productSize = model.records[leafIndex(MappingKind::Product)].size();
     const std::string cases = options.dir + "/cases.csv";
-    const std::string realOut = options.dir + "/batch-real.csv";
-    const std::string floorOut = options.dir + "/batch-floor.csv";
+    const std::string outs[3] = {options.dir + "/batch-real.csv", options.dir + "/batch-floor.csv",
+                                 options.dir + "/batch-pass.csv"};
     writeCases(cases, model, options.batchCases);
-    std::vector<double> real, floor;
+    std::vector<double> times[3];
     const int reps = std::min(options.reps, 3);
     for (int rep = 0; rep < reps; ++rep) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool realTurn = (turn == 0) == (rep % 2 == 0);
-            const std::string& out = realTurn ? realOut : floorOut;
-            const std::string plugin = realTurn ? pluginPath() : options.floorPlugin;
-            const double seconds = timeTool(options.tshost, {"batch", model.modelNetFile, cases,
-                                                             "--plugin", plugin, "-o", out});
-            (realTurn ? real : floor).push_back(seconds);
+        double seconds[3] = {};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int run = (turn + rep) % 3;
+            if (run == 2)
+                seconds[run] = timeTool(options.passThrough, {cases, outs[run], "WHAT_PRODUCT",
+                                                              "WHAT_EVENT", "WHAT_EEC"});
+            else
+                seconds[run] =
+                    timeTool(options.tshost,
+                             {"batch", model.modelNetFile, cases, "--plugin",
+                              run == 0 ? pluginPath() : options.floorPlugin, "-o", outs[run]});
+            times[run].push_back(seconds[run]);
         }
+        figures.overFloor.push_back(seconds[0] / seconds[1]);
+        figures.overPassThrough.push_back(seconds[1] / seconds[2]);
     }
-    for (const std::string* out : {&realOut, &floorOut}) {
-        if (countLines(*out) != options.batchCases + 1)
-            throw std::runtime_error(*out + ": not one row per case");
-    }
-    figures.real = minimum(real);
-    figures.floor = minimum(floor);
-    for (const std::string& file : {cases, realOut, floorOut})
+    if (countLines(outs[0]) != options.batchCases + 1)
+        throw std::runtime_error(outs[0] + ": not one row per case");
+    if (readFile(outs[1]) != readFile(outs[2]))
+        throw std::runtime_error("the pass-through wrote other rows than tshost with the constant "
+                                 "plug-in");
+    figures.real = minimum(times[0]);
+    figures.floor = minimum(times[1]);
+    figures.passThrough = minimum(times[2]);
+    std::remove(cases.c_str());
+    for (const std::string& file : outs)
         std::remove(file.c_str());
     return figures;
 }
@@ -113,23 +135,41 @@ BatchFigures measureBatch(const Options& options, const DataSet& model) {
 
 std::vector<Ratio> reportBatches(const Options& options) {
     std::vector<Ratio> ratios;
-    if (!fileExists(options.tshost) || !fileExists(options.floorPlugin)) {
-        std::printf("\ntshost batch: skipped, %s or %s is missing\n", options.tshost.c_str(),
-                    options.floorPlugin.c_str());
-        return ratios;
+    for (const std::string* program :
+         {&options.tshost, &options.floorPlugin, &options.passThrough}) {
+        if (!fileExists(*program)) {
+            std::printf("\ntshost batch: skipped, %s is missing\n", program->c_str());
+            return ratios;
+        }
     }
-    std::printf("\ntshost batch, %zu cases, event and eec files of %zu entries (fastest "
-                "of %d; seconds)\n",
-                options.batchCases, options.batchModel, std::min(options.reps, 3));
-    std::printf("  product classes   real plug-in   constant plug-in (floor)   ratio\n");
+    const int reps = std::min(options.reps, 3);
+    std::printf("\ntshost batch, %zu cases, event and eec files of %zu entries; the floor is the "
+                "tool with\nthe constant plug-in, the pass-through the tool's CSV reader and "
+                "writer alone (fastest of %d,\nseconds; ratios: median [min .. max] of the "
+                "alternated repetitions)\n",
+                options.batchCases, options.batchModel, reps);
+    std::printf("  product classes   real plug-in   floor    pass-through   real / floor           "
+                "floor / pass-through\n");
     for (std::size_t products : options.batchProducts) {
         const DataSet model = makeDataSet(options.dir, options.batchModel, products);
         const BatchFigures batch = measureBatch(options, model);
         removeDataSet(model);
-        std::printf("  %15zu   %12.3f   %24.3f   %5.2f\n", batch.productSize, batch.real,
-                    batch.floor, batch.real / batch.floor);
-        ratios.push_back({Figure::Batch, formatText("%6zu product classes", batch.productSize),
-                          batch.real / batch.floor});
+        const Spread overFloor = spreadOf(batch.overFloor);
+        const Spread overPass = spreadOf(batch.overPassThrough);
+        std::printf("  %15zu   %12.3f   %5.3f    %12.3f   %5.2f [%.2f .. %.2f]   %5.2f [%.2f .. "
+                    "%.2f]\n",
+                    batch.productSize, batch.real, batch.floor, batch.passThrough, overFloor.median,
+                    overFloor.low, overFloor.high, overPass.median, overPass.low, overPass.high);
+        // 1.5 up to a thousand classes, 2 up to ten thousand; beyond that, no target.
+        if (products <= 10000)
+            ratios.push_back({Figure::Batch, formatText("%6zu product classes", batch.productSize),
+                              overFloor.median,
+                              formatText("  [%.2f .. %.2f]", overFloor.low, overFloor.high),
+                              products <= 1000 ? 1.5 : 2.0});
+        if (products == options.batchProducts.front())
+            ratios.push_back({Figure::ToolFloor, formatText("%zu cases", options.batchCases),
+                              overPass.median,
+                              formatText("  [%.2f .. %.2f]", overPass.low, overPass.high)});
     }
     return ratios;
 }

@@ -11,6 +11,7 @@
 #include "support/PluginLibrary.h"
 #include "xml/XmlLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
@@ -117,6 +118,8 @@ LoadFigures measureLoads(const Tshost::Support::PluginLibrary& plugin, const Dat
         figures.baseline[k] = minimum(bare[k]);
         figures.plugin[k] = minimum(load[k]);
         figures.pairRatio[k] = median(ratios[k]);
+        figures.pairLow[k] = minimum(ratios[k]);
+        figures.pairHigh[k] = *std::max_element(ratios[k].begin(), ratios[k].end());
         figures.xmlLayer[k] = minimum(layer[k]);
         figures.reader[k] = minimum(reader[k]);
     }
@@ -126,16 +129,16 @@ LoadFigures measureLoads(const Tshost::Support::PluginLibrary& plugin, const Dat
 
 void printLoads(const LoadFigures& f, int reps, bool breakdown) {
     std::printf("\nfirst load, N = %zu (fastest of %d; seconds)\n", f.size, reps);
-    std::printf("  %-8s %8s %9s %10s %10s %8s %10s", "file", "MiB", "entries", "bare DOM",
-                "plug-in", "ratio", "pair med.");
+    std::printf("  %-8s %8s %9s %10s %10s %8s %10s %15s", "file", "MiB", "entries", "bare DOM",
+                "plug-in", "ratio", "pair med.", "[min .. max]");
     if (breakdown)
         std::printf(" %10s %10s", "xml layer", "reader");
     std::printf("\n");
     for (MappingKind kind : kKinds) {
         const std::size_t k = leafIndex(kind);
-        std::printf("  %-8s %8.1f %9zu %10.4f %10.4f %8.3f %10.3f", mappingName(kind),
-                    f.megabytes[k], f.entries[k], f.baseline[k], f.plugin[k], f.ratio(k),
-                    f.pairRatio[k]);
+        std::printf("  %-8s %8.1f %9zu %10.4f %10.4f %8.3f %10.3f  [%.3f .. %.3f]",
+                    mappingName(kind), f.megabytes[k], f.entries[k], f.baseline[k], f.plugin[k],
+                    f.ratio(k), f.pairRatio[k], f.pairLow[k], f.pairHigh[k]);
         if (breakdown)
             std::printf(" %10.4f %10.4f", f.xmlLayer[k], f.reader[k]);
         std::printf("\n");
@@ -156,8 +159,13 @@ std::vector<Ratio> loadRatios(const std::vector<LoadFigures>& loads) {
             continue;
         for (MappingKind kind : kKinds) {
             const std::size_t k = leafIndex(kind);
+            // The median of the alternated pairs, which a busy moment of the machine moves less
+            // than the ratio of the two fastest.
             ratios.push_back({Figure::FirstLoad,
-                              formatText("%-7s N = %-8zu", mappingName(kind), f.size), f.ratio(k)});
+                              formatText("%-7s N = %-8zu", mappingName(kind), f.size),
+                              f.pairRatio[k],
+                              formatText("  [%.3f .. %.3f; fastest %.3f]", f.pairLow[k],
+                                         f.pairHigh[k], f.ratio(k))});
         }
     }
     if (at100k != nullptr && at1m != nullptr) {

@@ -23,6 +23,8 @@ struct LoadFigures {
     double baseline[3] = {};  // fastest bare parse, seconds
     double plugin[3] = {};    // fastest first load through the exports, seconds
     double pairRatio[3] = {}; // median of the per-repetition ratios
+    double pairLow[3] = {};   // smallest of them
+    double pairHigh[3] = {};  // largest of them
     double setParameter = 0;  // fastest ModelNetFile
     double xmlLayer[3] = {};  // fastest loadXmlFile, with --breakdown
     double reader[3] = {};    // fastest readXxxMap, with --breakdown

@@ -1,6 +1,7 @@
 #include "LookupBench.h"
 
 #include "HostCalls.h"
+#include "ProductQueries.h"
 #include "Random.h"
 #include "Timing.h"
 #include "collector/EvidenceCollector.h"
@@ -10,7 +11,6 @@
 #include "support/PluginLibrary.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -73,12 +73,6 @@ LookupFigures timeLookups(const std::string& table, const std::string& kind,
             bareLookup / n};
 }
 
-std::string foldAscii(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrary& plugin,
@@ -138,12 +132,7 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
     { // products: the leaf matches ignoring case, the first match in table order winning; the
       // bare map is keyed by the folded class, so that it answers the same question
         const auto& records = data.records[leafIndex(MappingKind::Product)];
-        std::map<std::u16string, std::int32_t> exact;
-        for (const MappingRecord& r : records)
-            exact.emplace(Norvik::Text::toUtf16(r.text), r.state);
-        std::map<std::string, std::int32_t> bare;
-        for (const auto& [key, state] : exact)
-            bare.emplace(foldAscii(Norvik::Text::toUtf8(key)), state);
+        const std::map<std::string, std::int32_t> bare = foldedProductAnswers(records);
         Norvik::EvidenceCollector& leaf = *composite->getChild(0);
         leaf.providesEvidence();
 
@@ -153,20 +142,15 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
         leaf.getState();
         const bool slow = secondsSince(start) > 20e-6;
         const std::size_t wanted = slow ? std::min<std::size_t>(count, 100) : count;
+        std::vector<ProductQuery> drawnHits, drawnMisses;
+        drawProductQueries(records, bare, wanted, kSeed, drawnHits, drawnMisses);
         std::vector<Query<std::string>> hits, misses;
-        while (hits.size() < wanted || misses.size() < wanted) {
-            const MappingRecord& r = records[random.below(records.size())];
-            std::string text = random.below(2) == 0 ? r.text + " Z" : r.text;
-            if (random.below(4) == 0)
-                text = foldAscii(text);
-            const auto found = bare.find(foldAscii(text));
-            auto& into = found != bare.end() ? hits : misses;
-            if (into.size() < wanted)
-                into.push_back({Norvik::Text::toUtf16(text),
-                                {},
-                                foldAscii(text),
-                                found != bare.end() ? found->second : 0});
-        }
+        for (const ProductQuery& q : drawnHits)
+            hits.push_back(
+                {q.productClass, {}, foldAscii(Norvik::Text::toUtf8(q.productClass)), q.expected});
+        for (const ProductQuery& q : drawnMisses)
+            misses.push_back(
+                {q.productClass, {}, foldAscii(Norvik::Text::toUtf8(q.productClass)), q.expected});
         for (const auto* queries : {&hits, &misses})
             out.push_back(timeLookups("product", queries == &hits ? "hits" : "misses", leaf,
                                       u"ProductClass", u"", bare, *queries, slow ? 1 : reps));

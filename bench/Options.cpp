@@ -44,12 +44,18 @@ Options parseOptions(int argc, char** argv) {
             options.batchModel = std::max<std::size_t>(1, std::stoul(value()));
         else if (arg == "--batch-products")
             options.batchProducts = parseSizes(value());
+        else if (arg == "--walk-products")
+            options.walkProducts = parseSizes(value());
         else if (arg == "--tshost")
             options.tshost = value();
         else if (arg == "--floor-plugin")
             options.floorPlugin = value();
         else if (arg == "--no-memory")
             options.memory = false;
+        else if (arg == "--pass-through")
+            options.passThrough = value();
+        else if (arg == "--no-walk")
+            options.walk = false;
         else if (arg == "--no-batch")
             options.batch = false;
         else if (arg == "--breakdown")
@@ -63,6 +69,8 @@ Options parseOptions(int argc, char** argv) {
         options.tshost = directoryOfExecutable() + "/tshost";
     if (options.floorPlugin.empty())
         options.floorPlugin = directoryOfExecutable() + "/ConstantEvidencePlugin.so";
+    if (options.passThrough.empty())
+        options.passThrough = directoryOfExecutable() + "/csv_pass_through";
     return options;
 }
 

@@ -17,11 +17,15 @@ struct Options {
     std::size_t batchModel = 10000;
     // The product leaf walks its table on every question, so batch is measured for several
     // sizes of the product file; the event and eec files have batchModel entries.
-    std::vector<std::size_t> batchProducts = {100, 1000, 10000};
+    std::vector<std::size_t> batchProducts = {100, 1000, 10000, 100000};
+    // The product walk alone is measured for these sizes of the product file.
+    std::vector<std::size_t> walkProducts = {100, 1000, 10000, 100000};
     std::string tshost;
     std::string floorPlugin;
+    std::string passThrough;
     bool memory = true;
     bool batch = true;
+    bool walk = true;
     bool breakdown = false;
 };
 

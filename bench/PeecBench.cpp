@@ -1,12 +1,13 @@
 // Mapping-file loading measured the way a host pays for it, against a bare Xerces-C DOM parse of
-// the same bytes alternated with it in the same process; look-ups against a std::map; peak
-// memory; and `tshost batch` against the same tool with a plug-in that does nothing. It prints
-// figures and ratios and asserts nothing about time, so it also serves as the smoke test.
+// the same bytes alternated with it in the same process; look-ups against a std::map; the product
+// walk against a loop that sums as many lengths; peak memory; and `tshost batch` against the same
+// tool with a plug-in that does nothing and against a pass-through of the CSV. It prints figures
+// and ratios and asserts nothing about time, so it also serves as the smoke test.
 //
 //   peec_bench [--sizes N,N,...] [--reps R] [--lookups Q] [--dir DIR] [--data FILE]
 //              [--batch-cases N] [--batch-model N] [--batch-products N,N,...]
-//              [--tshost PATH] [--floor-plugin PATH]
-//              [--no-memory] [--no-batch] [--breakdown]
+//              [--walk-products N,N,...] [--tshost PATH] [--floor-plugin PATH]
+//              [--pass-through PATH] [--no-memory] [--no-walk] [--no-batch] [--breakdown]
 //
 // Writes the three files of N entries, as the run would, for profiling:
 //   peec_bench --generate DIR N
@@ -23,6 +24,7 @@
 #include "MemoryBench.h"
 #include "Options.h"
 #include "Ratio.h"
+#include "WalkBench.h"
 #include "host/XercesSession.h"
 #include "support/PluginLibrary.h"
 
@@ -49,7 +51,9 @@ const struct {
     {Figure::FirstLoad, "first load / bare parse", 1.10, 2, 3},
     {Figure::LoadGrowth, "load at 1M / load at 100k", 11, 0, 2},
     {Figure::Lookup, "getState / std::map", 1.5, 1, 2},
-    {Figure::Batch, "tshost batch / floor", 2, 0, 2},
+    {Figure::Walk, "product getState / length-sum floor", 4, 0, 2},
+    {Figure::Batch, "tshost batch / floor", 2, 1, 2},
+    {Figure::ToolFloor, "tshost batch, constant plug-in / pass-through", 2, 0, 2},
     {Figure::PeakMemory, "peak memory / bare parse's", 1.10, 2, 3},
 };
 
@@ -59,9 +63,10 @@ void printRatios(const std::vector<Ratio>& ratios) {
         for (const Ratio& ratio : ratios) {
             if (ratio.figure != target.figure)
                 continue;
+            const double bound = ratio.target != 0 ? ratio.target : target.target;
             std::printf("  %s, %s %6.*f  (<= %.*f) %s%s\n", target.name, ratio.subject.c_str(),
-                        target.valueDecimals, ratio.value, target.targetDecimals, target.target,
-                        ratio.value <= target.target ? "ok" : "MISSED", ratio.note.c_str());
+                        target.valueDecimals, ratio.value, target.targetDecimals, bound,
+                        ratio.value <= bound ? "ok" : "MISSED", ratio.note.c_str());
         }
     }
 }
@@ -107,6 +112,18 @@ int run(const Options& given) {
     for (Ratio& ratio : lookupRatios(lookups))
         ratios.push_back(std::move(ratio));
 
+    if (options.walk) {
+        for (Ratio& ratio : reportWalks(plugin, options))
+            ratios.push_back(std::move(ratio));
+        for (const LoadFigures& load : loads) {
+            if (load.size == largest.size) {
+                reportWalkBuild(largest,
+                                load.plugin[leafIndex(Norvik::Mapping::MappingKind::Product)],
+                                options.reps);
+                break;
+            }
+        }
+    }
     if (options.memory) {
         for (Ratio& ratio : reportPeaks(largest))
             ratios.push_back(std::move(ratio));

@@ -8,13 +8,14 @@
 namespace Bench {
 
 /// The figures that have targets, in the order of the report.
-enum class Figure { FirstLoad, LoadGrowth, Lookup, Batch, PeakMemory };
+enum class Figure { FirstLoad, LoadGrowth, Lookup, Walk, Batch, ToolFloor, PeakMemory };
 
 struct Ratio {
     Figure figure;
     std::string subject; ///< what was measured, laid out for its column
     double value;
     std::string note = {}; ///< printed after the verdict
+    double target = 0;     ///< the target when it is not the figure's own
 };
 
 /// printf's `format` applied to the arguments, as a string: a ratio's subject or note.

@@ -39,17 +39,12 @@ std::int32_t ProductEvidenceCollector::getStateCount() {
 }
 
 // A linear walk ignoring case: of two classes that differ only in case the first in table order
-// wins, and every answer-0 entry passed on the way is reported. Texts equal but for case have
-// the same length, so most entries are passed on their length alone, without reading the text.
+// wins, and every answer-0 entry passed on the way is reported, on every call.
 std::int32_t ProductEvidenceCollector::getState() {
-    const std::size_t length = productClass.size();
-    for (const auto& entry : table) {
-        if (entry.value == 0)
-            Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
-        if (entry.key.size() == length && Norvik::Text::equalsNoCase(productClass, entry.key))
-            return entry.value;
-    }
-    return 0;
+    const Norvik::Mapping::ProductWalk::Result found = table.walk(productClass);
+    for (std::size_t i = 0; i < found.answerZeroPassed; ++i)
+        Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
+    return found.state;
 }
 
 std::int32_t ProductEvidenceCollector::getChildCount() {
@@ -78,6 +73,7 @@ void ProductEvidenceCollector::loadMapping() {
     loaded = true;
     const std::u16string fileName =
         Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Product);
-    Norvik::Collectors::loadMappingLogged(
-        fileName, [&] { table = Norvik::Mapping::readProductMap(fileName); });
+    Norvik::Collectors::loadMappingLogged(fileName, [&] {
+        table = Norvik::Mapping::ProductWalk(Norvik::Mapping::readProductMap(fileName));
+    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collector/EvidenceCollector.h"
-#include "mapping/ProductMap.h"
+#include "mapping/ProductWalk.h"
 
 #include <string>
 
@@ -27,5 +27,5 @@ private:
     bool loaded = false;
     std::u16string modelBaseName;
     std::u16string productClass;
-    Norvik::Mapping::ProductMap table;
+    Norvik::Mapping::ProductWalk table;
 };

@@ -35,10 +35,6 @@ bool isAsciiDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-char16_t asciiLower(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 } // namespace
 
 // Converting to UTF-8 first would keep every ASCII code unit and turn every other one into bytes

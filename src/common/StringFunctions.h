@@ -46,6 +46,12 @@ bool fromUtf8(std::string_view text, std::u16string& out, std::size_t& errorOffs
 /// through `fromUtf8`, which reports the offset instead.
 std::u16string toUtf16(std::string_view text);
 
+/// `c` with an ASCII capital letter made small; every other code unit as it is. The fold of
+/// `equalsNoCase`, independent of the process's locale.
+constexpr char16_t asciiLower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
 /// Whether `a` and `b` are equal when ASCII letters are compared without regard to case; the
 /// answer does not depend on the process's locale.
 bool equalsNoCase(std::u16string_view a, std::u16string_view b);

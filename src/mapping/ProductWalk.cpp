@@ -1,0 +1,44 @@
+#include "mapping/ProductWalk.h"
+
+#include "common/StringFunctions.h"
+#include "mapping/TagScan.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Norvik::Mapping {
+
+ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
+    tags_.reserve(table_.size());
+    std::uint32_t position = 0;
+    for (const ProductMap::Entry& entry : table_) {
+        tags_.push_back(tagOf(entry.key));
+        if (entry.value == 0)
+            answerZeroAt_.push_back(position);
+        ++position;
+    }
+}
+
+std::uint32_t ProductWalk::tagOf(std::u16string_view text) {
+    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFF));
+    const std::uint32_t first = text.empty() ? 0u : Text::asciiLower(text[0]);
+    return length << 16 | first;
+}
+
+ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
+    const std::uint32_t tag = tagOf(productClass);
+    const std::size_t count = tags_.size();
+    const auto entries = table_.begin();
+    for (std::size_t at = findTag(tags_.data(), count, 0, tag); at < count;
+         at = findTag(tags_.data(), count, at + 1, tag)) {
+        const ProductMap::Entry& entry = entries[static_cast<std::ptrdiff_t>(at)];
+        if (Text::equalsNoCase(productClass, entry.key)) {
+            const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
+                                                 static_cast<std::uint32_t>(at));
+            return {entry.value, static_cast<std::size_t>(passed - answerZeroAt_.begin())};
+        }
+    }
+    return {0, answerZeroAt_.size()};
+}
+
+} // namespace Norvik::Mapping

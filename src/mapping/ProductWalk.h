@@ -1,0 +1,53 @@
+#pragma once
+
+#include "mapping/ProductMap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Norvik::Mapping {
+
+/// The product table with what its walk tests first, kept beside the entries in table order.
+///
+/// The walk goes through the table in its order and stops at the first entry whose class equals
+/// the asked one ignoring ASCII case. Classes equal but for case have the same length and the
+/// same folded first code unit, so the walk scans a dense array of those two facts (four bytes an
+/// entry instead of a 32-byte entry) and reads a class's text only where both agree. The answer-0
+/// entries' positions are kept too, so that the walk tells how many of them it passed without
+/// looking at the entries' answers.
+class ProductWalk {
+public:
+    /// What one walk found.
+    struct Result {
+        /// The answer of the first entry whose class matches; 0 when none does.
+        std::int32_t state;
+        /// The answer-0 entries before the match and the match itself when its answer is 0;
+        /// every answer-0 entry of the table when nothing matches.
+        std::size_t answerZeroPassed;
+    };
+
+    /// The walk over the empty table.
+    ProductWalk() = default;
+    /// The walk over `table`, which it keeps.
+    explicit ProductWalk(ProductMap table);
+
+    /// Walks the table for `productClass`.
+    Result walk(std::u16string_view productClass) const;
+
+    /// Number of entries.
+    std::size_t size() const { return table_.size(); }
+
+    /// The first facts the walk tests of a class: its length (0xFFFF for any longer one) in the
+    /// high half, its first code unit folded as `equalsNoCase` folds it (0 for the empty class)
+    /// in the low half. Classes equal ignoring case have equal tags.
+    static std::uint32_t tagOf(std::u16string_view text);
+
+private:
+    ProductMap table_;
+    std::vector<std::uint32_t> tags_;         ///< tagOf each entry's class, in table order
+    std::vector<std::uint32_t> answerZeroAt_; ///< positions of the answer-0 entries, ascending
+};
+
+} // namespace Norvik::Mapping
