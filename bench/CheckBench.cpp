@@ -4,7 +4,7 @@
 #include "MappingCheck.h"
 #include "MappingGenerator.h"
 #include "common/StringFunctions.h"
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"

@@ -6,7 +6,7 @@
 #include "RunProgram.h"
 #include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdio>

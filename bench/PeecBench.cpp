@@ -25,7 +25,7 @@
 #include "Options.h"
 #include "Ratio.h"
 #include "WalkBench.h"
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
-#include "hostmain/LogSink.h"
+#include "host/LogSink.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"

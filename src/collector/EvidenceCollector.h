@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/StringRef.h"
+#include "StringRef.h"
 
 #include <cstdint>
 

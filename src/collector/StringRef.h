@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/WideText.h"
+#include "WideText.h"
 
 #include <cstdint>
 #include <type_traits>

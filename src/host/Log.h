@@ -3,7 +3,7 @@
 // The host's log, as the host's main library exports it. The plug-in only declares it: the
 // definitions come from libtshostmain.so at load time (tshostmain.dll on Windows).
 
-#include "collector/WideText.h"
+#include "../collector/WideText.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/Log.h"
+#include "Log.h"
 
 namespace Troubleshooter {
 

@@ -3,8 +3,8 @@
 
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
+#include "host/LogSink.h"
 #include "host/Singleton.h"
-#include "hostmain/LogSink.h"
 
 #include <gtest/gtest.h>
 

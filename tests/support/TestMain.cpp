@@ -1,7 +1,7 @@
 // main() of every test program: the XML parser library is initialised for the whole run, as the
 // host does before it loads a plug-in.
 
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "common/StringFunctions.h"
-#include "hostmain/LogSink.h"
+#include "host/LogSink.h"
 
 #include <cstdlib>
 #include <filesystem>

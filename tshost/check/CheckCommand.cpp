@@ -3,7 +3,7 @@
 #include "MappingCheck.h"
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 #include "support/ReadableFile.h"
 
 #include <algorithm>

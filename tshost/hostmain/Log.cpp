@@ -1,8 +1,8 @@
 #include "host/Log.h"
 
 #include "common/StringFunctions.h"
+#include "host/LogSink.h"
 #include "host/Singleton.h"
-#include "hostmain/LogSink.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 

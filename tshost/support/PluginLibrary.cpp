@@ -1,5 +1,7 @@
 #include "PluginLibrary.h"
 
+#include "plugin/PluginEntryPoints.h"
+
 #if defined(_WIN32)
 #include "common/StringFunctions.h"
 
@@ -131,8 +133,8 @@ PluginError::~PluginError() = default;
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
     handle_ = openLibrary(path);
     try {
-        load_ = reinterpret_cast<LoadFunction>(findEntryPoint("norvikLoadPlugin"));
-        unload_ = reinterpret_cast<UnloadFunction>(findEntryPoint("norvikUnloadPlugin"));
+        load_ = reinterpret_cast<LoadFunction>(findEntryPoint(Norvik::kLoadPluginName));
+        unload_ = reinterpret_cast<UnloadFunction>(findEntryPoint(Norvik::kUnloadPluginName));
     } catch (...) {
         close();
         throw;

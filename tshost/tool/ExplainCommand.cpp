@@ -6,7 +6,7 @@
 #include "CommandSupport.h"
 #include "PluginLocator.h"
 #include "ToolError.h"
-#include "hostmain/XercesSession.h"
+#include "host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
 

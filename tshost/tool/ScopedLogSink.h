@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hostmain/LogSink.h"
+#include "host/LogSink.h"
 
 namespace Tshost {
 

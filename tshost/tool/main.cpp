@@ -8,6 +8,7 @@
 #include "InfoCommand.h"
 #include "RunCommand.h"
 #include "ToolError.h"
+#include "ValidateCommand.h"
 
 #include <clocale>
 #include <cstdio>
@@ -41,6 +42,7 @@ const Subcommand kSubcommands[] = {
     {"check", &Tshost::kCheckSummary, Tshost::checkCommand},
     {"explain", &Tshost::kExplainSummary, Tshost::explainCommand},
     {"info", &Tshost::kInfoSummary, Tshost::infoCommand},
+    {"validate", &Tshost::kValidateSummary, Tshost::validateCommand},
 };
 
 void printHelp() {

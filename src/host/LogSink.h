@@ -2,7 +2,7 @@
 
 // Host-side control of the log that plug-ins write to. Plug-ins never call these.
 
-#include "host/Log.h"
+#include "Log.h"
 
 #include <functional>
 #include <string>

@@ -1,0 +1,85 @@
+# The examples built as an integrator builds them: from an installed prefix that was moved after
+# installing, found with find_package (and once with pkg-config) alone, then run.
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCXX= -DCXX_FLAGS= -DPKG_CONFIG= -P ...
+
+function(fail)
+    message(FATAL_ERROR ${ARGN})
+endfunction()
+
+function(run_step what)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        fail("${what} failed (${status}):\n${out}\n${err}")
+    endif()
+endfunction()
+
+# Runs the example host with ARGN and checks that its standard output has every line of
+# `expected` (a list) and that its standard error is empty: the log goes to the sink.
+function(run_host what host expected)
+    execute_process(COMMAND ${host} ${ARGN}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0 OR NOT err STREQUAL "")
+        fail("${what}: exit ${status}\nstdout:\n${out}\nstderr:\n${err}")
+    endif()
+    foreach(line IN LISTS expected)
+        string(FIND "${out}" "${line}\n" at)
+        if(at EQUAL -1)
+            fail("${what}: no line '${line}' in\n${out}")
+        endif()
+    endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/staged)
+file(RENAME ${WORK}/staged ${WORK}/moved)
+set(prefix ${WORK}/moved)
+
+foreach(example plugin host)
+    run_step("configuring examples/${example}" ${CMAKE_COMMAND}
+             -S ${SOURCE_DIR}/examples/${example} -B ${WORK}/${example}
+             -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
+             "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    run_step("building examples/${example}" ${CMAKE_COMMAND} --build ${WORK}/${example})
+endforeach()
+
+set(host ${WORK}/host/example_host)
+set(ours ${prefix}/lib/tshost/ProductEventEvidenceCollector.so)
+set(second ${WORK}/plugin/PaperSizeEvidenceCollector.so)
+set(printer ModelNetFile=${SOURCE_DIR}/examples/printer/printer.net ProductClass=MF-500
+            SourceId=ENGINE EventId=1001 EventData=tray=2,EC=J02,page=14)
+set(printer_states
+    "WHAT_PRODUCT ProductEvidenceCollector states=7 state=4"
+    "WHAT_EVENT EventEvidenceCollector states=8 state=1"
+    "WHAT_EEC EecEvidenceCollector states=7 state=2")
+
+run_host("the installed plug-in on the printer example" ${host} "${printer_states}" ${ours} ${printer})
+# The broken example's parse line goes to standard output, its warnings through the sink.
+run_host("the installed plug-in on the broken example" ${host}
+         " XML Parse error: line=8,column=37, error = expected entity name for reference;WHAT_PRODUCT ProductEvidenceCollector states=11 state=0;log: warning: Answer 0 is associated with a productclass, but 0 is reserved for no productclass!"
+         ${ours} ModelNetFile=${SOURCE_DIR}/examples/broken/broken.net ProductClass=MF-500
+         SourceId=ENGINE EventId=1001)
+run_host("the second plug-in" ${host} "PAPER_SIZE PaperSizeCollector states=3 state=2"
+         ${second} PaperSize=Letter)
+run_host("the second plug-in, logging" ${host}
+         "PAPER_SIZE PaperSizeCollector states=3 state=0;log: warning: unknown paper size: B5"
+         ${second} PaperSize=B5)
+
+# The same host from pkg-config's flags, for builds without CMake.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs norvik-host
+                RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0)
+    fail("pkg-config cannot find norvik-host in ${prefix}/lib/pkgconfig")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+run_step("building the host with pkg-config" ${CXX} -std=c++17 ${cxx_flags}
+         ${SOURCE_DIR}/examples/host/main.cpp -o ${WORK}/pc_host ${flags} -ldl)
+run_host("the pkg-config host" ${WORK}/pc_host "${printer_states}" ${ours} ${printer})
+
+# The moved prefix's own tshost finds the second plug-in keeping the contract.
+execute_process(COMMAND ${prefix}/bin/tshost validate ${second}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES ": no rule fails\n")
+    fail("tshost validate on the second plug-in: exit ${status}\n${out}\n${err}")
+endif()

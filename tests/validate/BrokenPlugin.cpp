@@ -1,0 +1,115 @@
+// A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
+// one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
+// BROKEN_NULL_CHILD, BROKEN_LEAK or BROKEN_UNLOAD_NULL. Built without any of them it keeps them
+// all.
+
+#include "plugin/PluginEntryPoints.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Norvik::EvidenceCollector;
+using Norvik::StringRef;
+using Norvik::WideChar;
+
+constexpr WideChar kLeafName[] = NORVIK_WIDE("BrokenLeafZ");
+constexpr WideChar kRootName[] = NORVIK_WIDE("BrokenComposite");
+constexpr WideChar kFirstId[] = NORVIK_WIDE("FIRST");
+constexpr WideChar kSecondId[] = NORVIK_WIDE("SECOND");
+
+template <std::size_t N> StringRef constant(const WideChar (&text)[N]) {
+    return {text, static_cast<std::int32_t>(N - 1)};
+}
+
+class Leaf final : public EvidenceCollector {
+public:
+    explicit Leaf(StringRef id) : id_(id) {}
+    StringRef getId() override { return id_; }
+#if defined(BROKEN_UNTERMINATED_TEXT)
+    // One character short: the text goes on with 'Z' where its zero should be.
+    StringRef getName() override {
+        return {kLeafName, 10};
+    }
+#else
+    StringRef getName() override {
+        return constant(kLeafName);
+    }
+#endif
+    bool providesEvidence() override {
+        return true;
+    }
+    std::int32_t getStateCount() override {
+        return 2;
+    }
+    std::int32_t getState() override {
+        return 0;
+    }
+    std::int32_t getChildCount() override {
+        return 0;
+    }
+#if defined(BROKEN_NULL_CHILD)
+    EvidenceCollector* getChild(std::int32_t /*index*/) override {
+        return nullptr;
+    }
+#else
+    EvidenceCollector* getChild(std::int32_t /*index*/) override {
+        return this;
+    }
+#endif
+
+private:
+    StringRef id_;
+};
+
+class Composite final : public EvidenceCollector {
+public:
+    StringRef getId() override { return constant(kRootName); }
+    StringRef getName() override { return constant(kRootName); }
+    bool providesEvidence() override { return false; }
+    std::int32_t getStateCount() override { return 0; }
+    std::int32_t getState() override { return 0; }
+    std::int32_t getChildCount() override { return 2; }
+    EvidenceCollector* getChild(std::int32_t index) override {
+        return index == 0 ? &first_ : &second_;
+    }
+
+private:
+    Leaf first_{constant(kFirstId)};
+    Leaf second_{constant(kSecondId)};
+};
+
+#if defined(BROKEN_LEAK)
+// Kept, so that no leak checker complains at exit, but never given back: the heap grows with
+// every load.
+std::vector<std::unique_ptr<char[]>>& kept() {
+    static std::vector<std::unique_ptr<char[]>> blocks;
+    return blocks;
+}
+#endif
+
+} // namespace
+
+EvidenceCollector* norvikLoadPlugin() {
+#if defined(BROKEN_LEAK)
+    kept().push_back(std::make_unique<char[]>(256));
+#endif
+    return new Composite();
+}
+
+#if !defined(BROKEN_MISSING_EXPORT)
+void norvikUnloadPlugin(EvidenceCollector* collector) {
+#if defined(BROKEN_UNLOAD_NULL)
+    // Through the collector before any test for null: unloading null crashes.
+    collector->getChildCount();
+#endif
+    delete collector;
+}
+#endif
+
+#if defined(BROKEN_EXTRA_EXPORT)
+extern "C" NORVIK_PLUGIN_EXPORT int norvikPluginVersion() {
+    return 1;
+}
+#endif
