@@ -7,7 +7,8 @@
 #   bash bench/run.sh [peec_bench options]       e.g. --reps 3, --sizes 10000,100000
 #
 # The report goes to standard output and to $OUT/report.txt, the load times to $OUT/load.dat, and
-# with gnuplot installed the load-time plot to $OUT/load.png (OUT: build/bench/results, or
+# with gnuplot installed the load-time plot to $OUT/load.png and the ratio to the bare parse to
+# $OUT/ratio.png (OUT: build/bench/results, or
 # PEEC_BENCH_OUT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,5 +22,6 @@ cmake --build "$build" -j "$(nproc)" --target peec_bench >"$build/build.log" 2>&
 "$build/bin/peec_bench" --data "$out/load.dat" "$@" | tee "$out/report.txt"
 if command -v gnuplot >/dev/null; then
     gnuplot -e "data='$out/load.dat'; output='$out/load.png'" bench/load.gp
-    echo "plot: $out/load.png"
+    gnuplot -e "data='$out/load.dat'; output='$out/ratio.png'" bench/ratio.gp
+    echo "plots: $out/load.png, $out/ratio.png"
 fi
