@@ -8,8 +8,7 @@
 #
 # The report goes to standard output and to $OUT/report.txt, the load times to $OUT/load.dat, and
 # with gnuplot installed the load-time plot to $OUT/load.png and the ratio to the bare parse to
-# $OUT/ratio.png (OUT: build/bench/results, or
-# PEEC_BENCH_OUT).
+# $OUT/ratio.png (OUT: build/bench/results, or PEEC_BENCH_OUT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PEEC_BENCH_BUILD:-build/bench}
