@@ -14,6 +14,23 @@
 
 #include <cstdio>
 
+void Tshost::writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
+                          Support::JsonWriter::Layout layout) {
+    json.key("log");
+    json.beginArray();
+    for (const LogMessage& message : log) {
+        json.beginObject(layout);
+        json.key("level");
+        json.number(message.level);
+        json.key("levelName");
+        json.string(message.levelName);
+        json.key("message");
+        json.string(message.text);
+        json.endObject();
+    }
+    json.endArray();
+}
+
 std::vector<Tshost::CaseArgument>
 Tshost::parseCaseArguments(const std::vector<Positional>& positionals) {
     std::vector<CaseArgument> arguments;

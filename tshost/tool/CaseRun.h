@@ -2,6 +2,7 @@
 
 #include "CollectorTree.h"
 #include "CommandLine.h"
+#include "support/JsonWriter.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,13 +27,13 @@ struct LogMessage {
     std::string text;      ///< UTF-8
 };
 
-/// What the plug-in answered for one case.
 /// One line the plug-in wrote while a leaf read its mapping file.
 struct FileLine {
     std::string file; ///< the mapping file, UTF-8; the question id when no file answers it
     std::string text;
 };
 
+/// What the plug-in answered for one case.
 struct CaseOutcome {
     std::vector<Question> questions;
     std::vector<FileLine> fileLines; ///< in the questions' order
@@ -40,6 +41,10 @@ struct CaseOutcome {
     std::vector<LogMessage> log;
     std::string pluginOutput; ///< what else the plug-in wrote to standard output
 };
+
+/// Writes the member "log": an array with one object {level, levelName, message} per message.
+void writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
+                  Support::JsonWriter::Layout layout);
 
 /// The NAME=VALUE arguments after the first positional (the model file); throws a usage error
 /// naming the argument that is not one.

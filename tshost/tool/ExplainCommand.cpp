@@ -233,19 +233,7 @@ void printJson(const Tshost::CaseOutcome& outcome,
         json.endObject();
     }
     json.endArray();
-    json.key("log");
-    json.beginArray();
-    for (const Tshost::LogMessage& message : outcome.log) {
-        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-        json.key("level");
-        json.number(message.level);
-        json.key("levelName");
-        json.string(message.levelName);
-        json.key("message");
-        json.string(message.text);
-        json.endObject();
-    }
-    json.endArray();
+    Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::OneLine);
     json.key("pluginOutput");
     json.beginArray();
     for (const Tshost::FileLine& line : outcome.fileLines)

@@ -106,19 +106,7 @@ void printJson(const Outline& result, const std::string& pluginPath) {
     json.string(pluginPath);
     json.key("root");
     writeNode(json, result.root);
-    json.key("log");
-    json.beginArray();
-    for (const Tshost::LogMessage& message : result.log) {
-        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-        json.key("level");
-        json.number(message.level);
-        json.key("levelName");
-        json.string(message.levelName);
-        json.key("message");
-        json.string(message.text);
-        json.endObject();
-    }
-    json.endArray();
+    Tshost::writeLogJson(json, result.log, Tshost::Support::JsonWriter::Layout::OneLine);
     json.key("pluginOutput");
     json.beginArray();
     for (const std::string& line : Tshost::Support::splitLines(result.pluginOutput))

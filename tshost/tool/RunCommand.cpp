@@ -89,19 +89,7 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
         json.endObject();
     }
     json.endArray();
-    json.key("log");
-    json.beginArray();
-    for (const Tshost::LogMessage& message : outcome.log) {
-        json.beginObject();
-        json.key("level");
-        json.number(message.level);
-        json.key("levelName");
-        json.string(message.levelName);
-        json.key("message");
-        json.string(message.text);
-        json.endObject();
-    }
-    json.endArray();
+    Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::Lines);
     json.key("warnings");
     json.beginArray();
     for (const std::string& warning : warnings)
