@@ -1,7 +1,9 @@
 #include "CaseRun.h"
 
 #include "CaseWarnings.h"
+#include "CommandLine.h"
 #include "CommandSupport.h"
+#include "PluginLocator.h"
 #include "QuestionFile.h"
 #include "ScopedLogSink.h"
 #include "ToolError.h"
@@ -13,6 +15,38 @@
 #include "support/StdoutRedirect.h"
 
 #include <cstdio>
+
+std::optional<Tshost::CaseCommand> Tshost::parseCaseCommand(const std::vector<std::string>& argv,
+                                                            const char* usage) {
+    const CommandLine line(argv, 2, {{"--plugin", true}, {"--json", false}, {"--help", false}});
+    if (line.has("--help")) {
+        std::fputs(usage, stdout);
+        return std::nullopt;
+    }
+    const std::vector<Positional>& positionals = line.positionals();
+    if (positionals.empty())
+        throw usageError("missing MODEL_FILE");
+    CaseCommand command;
+    command.modelFile = positionals[0].text;
+    command.model = argumentText(positionals[0]);
+    command.arguments = parseCaseArguments(positionals);
+    command.json = line.has("--json");
+    requireReadableFile(command.modelFile, "model file");
+    command.pluginPath = locatePlugin(line.value("--plugin"));
+    return command;
+}
+
+void Tshost::warnAboutArguments(const std::vector<CaseArgument>& arguments,
+                                const std::vector<std::string>& caseWarnings) {
+    if (const std::optional<std::string> used = replacedModel(arguments))
+        printMessage(replacedModelWarning(*used));
+    for (const std::string& warning : caseWarnings)
+        printMessage(warning);
+    for (const CaseArgument& argument : arguments) {
+        if (!argument.taken)
+            printMessage("warning: no collector takes the parameter '" + argument.name + "'");
+    }
+}
 
 void Tshost::writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
                           Support::JsonWriter::Layout layout) {

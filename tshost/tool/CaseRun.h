@@ -42,6 +42,26 @@ struct CaseOutcome {
     std::string pluginOutput; ///< what else the plug-in wrote to standard output
 };
 
+/// A command that runs one case: MODEL_FILE [NAME=VALUE ...] [--plugin PATH] [--json].
+struct CaseCommand {
+    std::string modelFile; ///< UTF-8, as given
+    std::u16string model;
+    std::vector<CaseArgument> arguments;
+    bool json = false;
+    std::string pluginPath;
+};
+
+/// Reads such a command line. With --help prints `usage` and answers nothing; throws a usage
+/// error when the model is missing or an argument is not NAME=VALUE, and a failure when the model
+/// file cannot be read or the plug-in cannot be found.
+std::optional<CaseCommand> parseCaseCommand(const std::vector<std::string>& argv,
+                                            const char* usage);
+
+/// Warns on standard error about a ModelNetFile among `arguments` that replaces the model, then
+/// writes `caseWarnings`, then warns about each parameter that no collector took.
+void warnAboutArguments(const std::vector<CaseArgument>& arguments,
+                        const std::vector<std::string>& caseWarnings = {});
+
 /// Writes the member "log": an array with one object {level, levelName, message} per message.
 void writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
                   Support::JsonWriter::Layout layout);

@@ -248,22 +248,12 @@ void printJson(const Tshost::CaseOutcome& outcome,
 } // namespace
 
 int Tshost::explainCommand(const std::vector<std::string>& argv) {
-    const CommandLine line(argv, 2, {{"--plugin", true}, {"--json", false}, {"--help", false}});
-    if (line.has("--help")) {
-        std::fputs(kUsage, stdout);
+    std::optional<CaseCommand> command = parseCaseCommand(argv, kUsage);
+    if (!command)
         return 0;
-    }
-    const std::vector<Positional>& positionals = line.positionals();
-    if (positionals.empty())
-        throw usageError("missing MODEL_FILE");
-    const std::string& modelFile = positionals[0].text;
-    const std::u16string model = argumentText(positionals[0]);
-    std::vector<CaseArgument> arguments = parseCaseArguments(positionals);
-    const bool json = line.has("--json");
-    requireReadableFile(modelFile, "model file");
-    const std::string pluginPath = locatePlugin(line.value("--plugin"));
-
-    const CaseOutcome outcome = runCase(pluginPath, model, arguments, !json);
+    const std::u16string& model = command->model;
+    std::vector<CaseArgument>& arguments = command->arguments;
+    const CaseOutcome outcome = runCase(command->pluginPath, model, arguments, !command->json);
     std::vector<Check::CaseParameter> parameters;
     for (const CaseArgument& argument : arguments)
         parameters.push_back({argument.name16, argument.value16});
@@ -273,18 +263,13 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
         explained = Check::explainCase(model, parameters);
     }
     const std::vector<Disagreement> disagreements = compare(outcome, explained);
-    if (json) {
-        printJson(outcome, explained, disagreements, modelFile, pluginPath);
+    if (command->json) {
+        printJson(outcome, explained, disagreements, command->modelFile, command->pluginPath);
     } else {
         for (const FileLine& fileLine : outcome.fileLines)
             std::fprintf(stderr, "%s:%s\n", fileLine.file.c_str(), fileLine.text.c_str());
         std::fwrite(outcome.pluginOutput.data(), 1, outcome.pluginOutput.size(), stderr);
-        if (const std::optional<std::string> used = replacedModel(arguments))
-            printMessage(replacedModelWarning(*used));
-        for (const CaseArgument& argument : arguments) {
-            if (!argument.taken)
-                printMessage("warning: no collector takes the parameter '" + argument.name + "'");
-        }
+        warnAboutArguments(arguments);
         printText(outcome, explained);
         for (const Disagreement& disagreement : disagreements)
             printMessage("error: " + disagreement.question + ": " + disagreement.message);

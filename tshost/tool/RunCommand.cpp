@@ -120,34 +120,17 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
 } // namespace
 
 int Tshost::runCommand(const std::vector<std::string>& argv) {
-    const CommandLine line(argv, 2, {{"--plugin", true}, {"--json", false}, {"--help", false}});
-    if (line.has("--help")) {
-        std::fputs(kUsage, stdout);
+    std::optional<CaseCommand> command = parseCaseCommand(argv, kUsage);
+    if (!command)
         return 0;
-    }
-    const std::vector<Positional>& positionals = line.positionals();
-    if (positionals.empty())
-        throw usageError("missing MODEL_FILE");
-    const std::string& modelFile = positionals[0].text;
-    const std::u16string model = argumentText(positionals[0]);
-    std::vector<CaseArgument> parameters = parseCaseArguments(positionals);
-    const bool json = line.has("--json");
-    requireReadableFile(modelFile, "model file");
-    const std::string pluginPath = locatePlugin(line.value("--plugin"));
-
-    const std::vector<std::string> warnings = caseWarnings(model, parameters);
-    const CaseOutcome outcome = runCase(pluginPath, model, parameters, !json);
-    if (json) {
-        printJson(outcome, warnings, modelFile, pluginPath, parameters);
+    std::vector<CaseArgument>& parameters = command->arguments;
+    const std::vector<std::string> warnings = caseWarnings(command->model, parameters);
+    const CaseOutcome outcome =
+        runCase(command->pluginPath, command->model, parameters, !command->json);
+    if (command->json) {
+        printJson(outcome, warnings, command->modelFile, command->pluginPath, parameters);
     } else {
-        if (const std::optional<std::string> used = replacedModel(parameters))
-            printMessage(replacedModelWarning(*used));
-        for (const std::string& warning : warnings)
-            printMessage(warning);
-        for (const Tshost::CaseArgument& parameter : parameters) {
-            if (!parameter.taken)
-                printMessage("warning: no collector takes the parameter '" + parameter.name + "'");
-        }
+        warnAboutArguments(parameters, warnings);
         printTable(outcome);
     }
     if (std::fflush(stdout) != 0)
