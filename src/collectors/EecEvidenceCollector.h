@@ -29,5 +29,5 @@ private:
     std::u16string modelBaseName;
     std::u16string eventId;
     std::u16string extendedErrorCode;
-    Norvik::Mapping::EecMap table;
+    Norvik::Mapping::EecSearch table;
 };

@@ -7,9 +7,9 @@
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EventEvidenceCollector");
-constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
-constexpr std::u16string_view kSourceId = u"SourceId";
-constexpr std::u16string_view kEventId = u"EventId";
+constexpr Norvik::WideStringView kModelBaseName = NORVIK_WIDE("ModelBaseName");
+constexpr Norvik::WideStringView kSourceId = NORVIK_WIDE("SourceId");
+constexpr Norvik::WideStringView kEventId = NORVIK_WIDE("EventId");
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no event!";
 
@@ -40,7 +40,8 @@ std::int32_t EventEvidenceCollector::getStateCount() {
 }
 
 std::int32_t EventEvidenceCollector::getState() {
-    const Norvik::Mapping::EventKey key{sourceId, Norvik::Text::toInteger(eventId)};
+    // The key's text is a view of `sourceId`: the search only reads it.
+    const Norvik::Mapping::EventSearch::Stored key{sourceId, Norvik::Text::toInteger(eventId)};
     const auto* entry = table.find(key);
     if (entry == nullptr)
         return 0;
@@ -59,17 +60,19 @@ Norvik::EvidenceCollector* EventEvidenceCollector::getChild(std::int32_t /*index
 
 bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                           const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::Text::toText(name);
+    // The name is only compared, so it is compared where the host holds it; a value taken is
+    // copied into the leaf's own text.
+    const Norvik::WideStringView key = Norvik::Text::viewOf(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::Text::toText(value);
+        Norvik::Text::assignText(modelBaseName, value);
         return true;
     }
     if (key == kSourceId) {
-        sourceId = Norvik::Text::toText(value);
+        Norvik::Text::assignText(sourceId, value);
         return true;
     }
     if (key == kEventId) {
-        eventId = Norvik::Text::toText(value);
+        Norvik::Text::assignText(eventId, value);
         return true;
     }
     return false;
@@ -79,6 +82,7 @@ void EventEvidenceCollector::loadMapping() {
     loaded = true;
     const std::u16string fileName =
         Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Event);
-    Norvik::Collectors::loadMappingLogged(fileName,
-                                          [&] { table = Norvik::Mapping::readEventMap(fileName); });
+    Norvik::Collectors::loadMappingLogged(fileName, [&] {
+        table = Norvik::Mapping::EventSearch(Norvik::Mapping::readEventMap(fileName));
+    });
 }

@@ -28,5 +28,5 @@ private:
     std::u16string modelBaseName;
     std::u16string sourceId;
     std::u16string eventId;
-    Norvik::Mapping::EventMap table;
+    Norvik::Mapping::EventSearch table;
 };

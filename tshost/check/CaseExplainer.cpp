@@ -209,7 +209,7 @@ void explainEec(const FileReading& reading, const std::u16string& fileName,
     const std::optional<std::u16string> data = lastValue(parameters, parameterName(rules, 1));
     const std::int32_t eventId = Norvik::Text::toInteger(idText.value_or(u""));
     const std::u16string eventData = data.value_or(u"");
-    const std::u16string code = Norvik::Mapping::extractEec(eventData);
+    const std::u16string code(Norvik::Mapping::extractEec(eventData));
     out.key.push_back(numberPart(rules, 0, idText, eventId));
     KeyPart codePart = textPart(rules, 1, data);
     codePart.readAs = "code " + inQuotes(code);
