@@ -112,56 +112,71 @@ private:
     }
 
     // Gives the probes of the subtree at `at` the entries from `next` on, in key order, and
-    // answers the position after them.
-    std::size_t placeEntries(std::size_t at, std::size_t next) {
+    // answers the position after them; `placedAt[k]` becomes the probe of entry k.
+    std::size_t placeEntries(std::size_t at, std::size_t next,
+                             std::vector<std::uint32_t>& placedAt) {
         if (at > table_.size())
             return next;
-        next = placeEntries(2 * at, next);
+        next = placeEntries(2 * at, next, placedAt);
         probe(at).entry = static_cast<std::uint32_t>(next);
-        return placeEntries(2 * at + 1, next + 1);
+        placedAt[next] = static_cast<std::uint32_t>(at);
+        return placeEntries(2 * at + 1, next + 1, placedAt);
     }
 
     // Sets the depth of every probe of the subtree at `at`, whose entries are [low, high) and
     // whose bounds are the entries low - 1 and high; `shared[k]` holds the units that entries
-    // k - 1 and k share (0 at both ends, where a subtree has no bound). Answers the least of
-    // shared[low .. high], the units that the subtree's bounds share.
+    // k - 1 and k share (0 at both ends, where a subtree has no bound), `units[k]` entry k's
+    // number of units. Answers the least of shared[low .. high], the units that the subtree's
+    // bounds share.
     std::size_t setDepths(std::size_t at, std::size_t low, std::size_t high,
-                          const std::vector<std::uint32_t>& shared) {
+                          const std::vector<std::uint32_t>& shared,
+                          const std::vector<std::uint32_t>& units) {
         if (at > table_.size())
             return shared[low];
         Probe& p = probe(at);
-        const std::size_t common = std::min(setDepths(2 * at, low, p.entry, shared),
-                                            setDepths(2 * at + 1, p.entry + 1, high, shared));
+        const std::size_t common =
+            std::min(setDepths(2 * at, low, p.entry, shared, units),
+                     setDepths(2 * at + 1, p.entry + 1, high, shared, units));
         p.depth = static_cast<std::uint32_t>(common);
-        if (Order::kHasTail && low > 0 && high < table_.size()) {
-            const KeyUnits below = Order::units(entry(low - 1).key);
-            const KeyUnits above = Order::units(entry(high).key);
-            if (common == unitCount(below) && common == unitCount(above))
-                p.depth = kTailOnly;
-        }
+        if (Order::kHasTail && low > 0 && high < table_.size() && common == units[low - 1] &&
+            common == units[high])
+            p.depth = kTailOnly;
         return common;
     }
 
+    // Reads the texts twice, both times in key order, which is all over the table's store (the
+    // texts lie in file order), so each pass asks for the texts some entries ahead.
     void buildProbes() {
         const std::size_t count = table_.size();
         if (count == 0)
             return;
-        constexpr std::size_t kAhead = 8;
+        constexpr std::size_t kAhead = 16;
         std::vector<std::uint32_t> shared(count + 1, 0);
+        std::vector<std::uint32_t> units(count);
+        units[0] = static_cast<std::uint32_t>(unitCount(Order::units(entry(0).key)));
         for (std::size_t k = 1; k < count; ++k) {
-            // The texts lie in file order, all over the table's store.
             if (k + kAhead < count)
                 SortDetail::prefetch(Order::units(entry(k + kAhead).key).text);
-            shared[k] = static_cast<std::uint32_t>(
-                commonUnits(Order::units(entry(k - 1).key), Order::units(entry(k).key)));
+            const KeyUnits key = Order::units(entry(k).key);
+            units[k] = static_cast<std::uint32_t>(unitCount(key));
+            shared[k] =
+                static_cast<std::uint32_t>(commonUnits(Order::units(entry(k - 1).key), key));
         }
         lines_.resize(count / 4 + 1);
-        placeEntries(1, 0);
-        setDepths(1, 0, count, shared);
-        for (std::size_t at = 1; at <= count; ++at) {
-            Probe& p = probe(at);
-            const KeyUnits units = Order::units(entry(p.entry).key);
-            p.units = p.depth == kTailOnly ? units.tail : units.chunk(p.depth);
+        std::vector<std::uint32_t> placedAt(count);
+        placeEntries(1, 0, placedAt);
+        setDepths(1, 0, count, shared, units);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + kAhead < count) {
+                const KeyUnits ahead = Order::units(entry(k + kAhead).key);
+                const std::uint32_t depth = probe(placedAt[k + kAhead]).depth;
+                const std::size_t into =
+                    depth == kTailOnly || depth < ahead.headLength ? 0 : depth - ahead.headLength;
+                SortDetail::prefetch(ahead.text + std::min(into, ahead.textLength));
+            }
+            Probe& p = probe(placedAt[k]);
+            const KeyUnits key = Order::units(entry(k).key);
+            p.units = p.depth == kTailOnly ? key.tail : key.chunk(p.depth);
         }
     }
 
