@@ -1,13 +1,13 @@
 // How long the checker takes over a large mapping file, against the plug-in's own reading of the
 // same file in the same run: `check_bench [ENTRIES] [ROUNDS]` prints both and their ratio.
 
-#include "MappingCheck.h"
 #include "MappingGenerator.h"
+#include "check/MappingCheck.h"
 #include "common/StringFunctions.h"
-#include "host/XercesSession.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
+#include "norvik/host/XercesSession.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,7 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     const std::size_t entries = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    const Tshost::XercesSession xerces;
+    const Norvik::Host::XercesSession xerces;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("check-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

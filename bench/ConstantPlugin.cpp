@@ -3,8 +3,8 @@
 // costs what the tool itself costs: reading and writing the CSV and calling through the
 // interface. That is the floor the batch benchmark compares the real plug-in with.
 
-#include "collector/EvidenceCollector.h"
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "HostCalls.h"
 
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 namespace Bench {
 

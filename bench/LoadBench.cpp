@@ -3,11 +3,11 @@
 #include "BareParse.h"
 #include "HostCalls.h"
 #include "Timing.h"
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/PluginLibrary.h"
 #include "xml/XmlLoader.h"
 

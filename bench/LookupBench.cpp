@@ -4,10 +4,10 @@
 #include "ProductQueries.h"
 #include "Random.h"
 #include "Timing.h"
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/PluginLibrary.h"
 
 #include <algorithm>

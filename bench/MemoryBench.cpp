@@ -4,9 +4,9 @@
 #include "BenchFiles.h"
 #include "HostCalls.h"
 #include "RunProgram.h"
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
-#include "host/XercesSession.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/host/XercesSession.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdio>
@@ -66,7 +66,7 @@ std::vector<Ratio> reportPeaks(const DataSet& data) {
 }
 
 int runPeakChild(int argc, char** argv) {
-    Tshost::XercesSession xerces;
+    Norvik::Host::XercesSession xerces;
     const std::string mode = argv[2];
     if (mode == "baseline" && argc == 4) {
         // The bytes held as the plug-in holds them: one buffer of the file and a zero byte.

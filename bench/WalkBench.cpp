@@ -4,9 +4,9 @@
 #include "HostCalls.h"
 #include "ProductQueries.h"
 #include "Timing.h"
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/ProductWalk.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/PluginLibrary.h"
 
 #include <algorithm>

@@ -8,26 +8,15 @@ include(CMakePackageConfigHelpers)
 set(NORVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Norvik)
 set(NORVIK_HOST_LIBRARY_DIR ${PEEC_INSTALL_PLUGIN_DIR})
 
-install(FILES
-        ${PROJECT_SOURCE_DIR}/src/collector/WideText.h
-        ${PROJECT_SOURCE_DIR}/src/collector/StringRef.h
-        ${PROJECT_SOURCE_DIR}/src/collector/EvidenceCollector.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/norvik/collector)
-install(FILES
-        ${PROJECT_SOURCE_DIR}/src/host/Log.h
-        ${PROJECT_SOURCE_DIR}/src/host/Singleton.h
-        ${PROJECT_SOURCE_DIR}/src/host/LogSink.h
-        ${PROJECT_SOURCE_DIR}/src/host/XercesSession.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/norvik/host)
-install(FILES ${PROJECT_SOURCE_DIR}/src/plugin/PluginEntryPoints.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/norvik/plugin)
+# The SDK's folder as it is: include/norvik/ becomes <prefix>/include/norvik/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/norvik DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # Norvik::contract (the headers), Norvik::hostmain (libtshostmain), Norvik::collector (the
 # interface's out-of-line members, linked into a plug-in).
 set_target_properties(peec_contract PROPERTIES EXPORT_NAME contract)
 set_target_properties(tshostmain PROPERTIES EXPORT_NAME hostmain)
-set_target_properties(peec_collector PROPERTIES EXPORT_NAME collector OUTPUT_NAME norvikcollector)
-install(TARGETS peec_contract peec_collector EXPORT NorvikTargets
+set_target_properties(peec_interface PROPERTIES EXPORT_NAME collector OUTPUT_NAME norvikcollector)
+install(TARGETS peec_contract peec_interface EXPORT NorvikTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT NorvikTargets NAMESPACE Norvik:: DESTINATION ${NORVIK_CMAKE_DIR})
 

@@ -6,13 +6,13 @@
 #include "FuzzSupport.h"
 #include "ReferenceTables.h"
 
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::link(file("m_products.xml").c_str(), file("m_events.xml").c_str()) != 0 ||
         ::link(file("m_products.xml").c_str(), file("m_eecs.xml").c_str()) != 0)
         Fuzz::fail("cannot link the mapping files");
-    Tshost::setLogSink([](Troubleshooter::LogLevel level, const std::u16string&) {
+    Norvik::Host::setLogSink([](Troubleshooter::LogLevel level, const std::u16string&) {
         if (level == Troubleshooter::LevelError)
             ++loadFailures;
     });

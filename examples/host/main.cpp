@@ -97,14 +97,15 @@ int main(int argc, char** argv) {
 
     // Every message the plug-in logs, kept for the report below instead of going to stderr.
     std::vector<std::string> logged;
-    Tshost::setLogSink([&logged](Troubleshooter::LogLevel level, const std::u16string& message) {
-        logged.push_back(Tshost::formatLogLine(level, message));
-    });
+    Norvik::Host::setLogSink(
+        [&logged](Troubleshooter::LogLevel level, const std::u16string& message) {
+            logged.push_back(Norvik::Host::formatLogLine(level, message));
+        });
 
     int status = 0;
     {
         // Xerces-C lives from before the first question until after the library is closed.
-        Tshost::XercesSession xerces;
+        Norvik::Host::XercesSession xerces;
         void* library = ::dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) {
             std::fprintf(stderr, "cannot load %s: %s\n", argv[1], ::dlerror());
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
         }
         ::dlclose(library);
     }
-    Tshost::setLogSink({});
+    Norvik::Host::setLogSink({});
 
     std::fflush(stdout);
     for (const std::string& line : logged)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collector/EvidenceCollector.h"
 #include "mapping/EventMap.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include <string>
 

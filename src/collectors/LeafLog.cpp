@@ -1,6 +1,6 @@
 #include "collectors/LeafLog.h"
 
-#include "host/HostLog.h"
+#include "collectors/HostLog.h"
 
 #include <xercesc/util/XMLException.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/WideText.h"
+#include "norvik/collector/WideText.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 // The checker's own pass must meet what the plug-in's reader meets: the same entries and the
 // same parse messages, in the parser's own words, on files that stress the two parsers' settings.
 
-#include "MappingCheck.h"
 #include "TestSupport.h"
+#include "check/MappingCheck.h"
 #include "common/StringFunctions.h"
 #include "mapping/ProductMap.h"
 #include "support/ParseLines.h"

@@ -1,6 +1,6 @@
 // The command line: usage errors, exit statuses, and the JSON form of the same report.
 
-#include "CheckCommand.h"
+#include "check/CheckCommand.h"
 #include "TestSupport.h"
 #include "support/ParseLines.h"
 

@@ -1,13 +1,13 @@
 // Every kind of finding is shown together with what the plug-in itself then does with the same
 // file: the composite collector is given the model, and its leaf is asked as a host asks it.
 
-#include "CheckText.h"
 #include "CollectorTestSupport.h"
-#include "MappingCheck.h"
 #include "TestSupport.h"
+#include "check/CheckText.h"
+#include "check/MappingCheck.h"
+#include "collectors/ProductEventEvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
-#include "plugin/ProductEventEvidenceCollector.h"
 #include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // interface, with real mapping files in a temp folder. Like a host it knows the plug-in only
 // through the binary contract's headers, and loads it with tshost_support, which knows no more.
 
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include "TestSupport.h"
 #include "common/StringFunctions.h"

@@ -3,7 +3,7 @@
 // standard output nothing but well-formed parse-error lines.
 
 #include "ReliabilitySupport.h"
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/ParseLines.h"
 #include "support/PluginLibrary.h"
 

@@ -1,7 +1,7 @@
 // Which exported names count as the plug-in's own: the standard library's instantiations and the
 // linker's markers do not, anything else does, however it is spelt.
 
-#include "ExportRule.h"
+#include "validate/ExportRule.h"
 
 #include <gtest/gtest.h>
 

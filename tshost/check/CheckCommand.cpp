@@ -3,7 +3,7 @@
 #include "MappingCheck.h"
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
-#include "host/XercesSession.h"
+#include "norvik/host/XercesSession.h"
 #include "support/ReadableFile.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "tshost: cannot read model file '" << models.front() << "': " << *why << '\n';
         return 1;
     }
-    const Tshost::XercesSession xerces;
+    const Norvik::Host::XercesSession xerces;
     const Check::CheckReport report = Check::checkModel(model);
     if (json)
         Check::writeJson(report, out);

@@ -1,8 +1,8 @@
-#include "host/Log.h"
+#include "norvik/host/Log.h"
 
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/Singleton.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/host/Singleton.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-namespace Tshost {
+namespace Norvik::Host {
 namespace {
 
 // The log's state lives here rather than in `Log`, whose declaration the plug-in shares and which
@@ -69,18 +69,18 @@ LogSink setLogSink(LogSink sink) {
     return std::exchange(currentSink(), std::move(sink));
 }
 
-} // namespace Tshost
+} // namespace Norvik::Host
 
 namespace Troubleshooter {
 
 void Log::_log(LogLevel level, const Norvik::WideString& wideMessage) {
     const std::u16string message = Norvik::Text::fromWide(wideMessage);
-    std::lock_guard<std::mutex> lock(Tshost::logMutex());
-    if (Tshost::currentSink()) {
-        Tshost::currentSink()(level, message);
+    std::lock_guard<std::mutex> lock(Norvik::Host::logMutex());
+    if (Norvik::Host::currentSink()) {
+        Norvik::Host::currentSink()(level, message);
         return;
     }
-    Tshost::writeToStandardError(Tshost::formatLogLine(level, message) + "\n");
+    Norvik::Host::writeToStandardError(Norvik::Host::formatLogLine(level, message) + "\n");
 }
 
 template <class T> T& Singleton<T>::getSingleton() {

@@ -1,6 +1,6 @@
 #include "PluginLibrary.h"
 
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #if defined(_WIN32)
 #include "common/StringFunctions.h"

@@ -2,7 +2,6 @@
 
 #include "AtomicOutput.h"
 #include "CaseRun.h"
-#include "CaseWarnings.h"
 #include "CollectorTree.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
@@ -13,9 +12,10 @@
 #include "ProgressLine.h"
 #include "ScopedLogSink.h"
 #include "ToolError.h"
+#include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/XercesSession.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/host/XercesSession.h"
 #include "support/PluginLibrary.h"
 #include "support/ReadableFile.h"
 #include "support/StdoutRedirect.h"
@@ -122,11 +122,11 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
                                           ? "tshost: "
                                           : casesName + ":" + std::to_string(currentLine) + ": ";
             std::fprintf(stderr, "%s%s\n", where.c_str(),
-                         Tshost::formatLogLine(level, message).c_str());
+                         Norvik::Host::formatLogLine(level, message).c_str());
         } catch (...) {
         }
     });
-    const Tshost::XercesSession xerces;
+    const Norvik::Host::XercesSession xerces;
     Tshost::Support::StdoutRedirect redirect(
         Tshost::Support::StdoutRedirect::Target::StandardError);
     const Tshost::Support::PluginLibrary plugin(pluginPath);

@@ -1,15 +1,15 @@
 #include "CaseRun.h"
 
-#include "CaseWarnings.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
 #include "PluginLocator.h"
-#include "QuestionFile.h"
 #include "ScopedLogSink.h"
 #include "ToolError.h"
+#include "check/CaseWarnings.h"
+#include "check/QuestionFile.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/XercesSession.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/host/XercesSession.h"
 #include "support/ParseLines.h"
 #include "support/PluginLibrary.h"
 #include "support/StdoutRedirect.h"
@@ -147,15 +147,15 @@ Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u1
                                                  const std::u16string& message) noexcept {
         try {
             if (echoLog)
-                std::fprintf(stderr, "%s\n", formatLogLine(level, message).c_str());
-            outcome.log.push_back(
-                {static_cast<int>(level), logLevelName(level), Norvik::Text::toUtf8(message)});
+                std::fprintf(stderr, "%s\n", Norvik::Host::formatLogLine(level, message).c_str());
+            outcome.log.push_back({static_cast<int>(level), Norvik::Host::logLevelName(level),
+                                   Norvik::Text::toUtf8(message)});
         } catch (...) {
         }
     });
     Support::StdoutRedirect capture;
     {
-        const XercesSession xerces;
+        const Norvik::Host::XercesSession xerces;
         const Support::PluginLibrary plugin(pluginPath);
         const Support::Collector root = plugin.create();
         CollectorTree tree(*root);

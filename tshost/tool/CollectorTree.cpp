@@ -1,7 +1,7 @@
 #include "CollectorTree.h"
 
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/StdoutRedirect.h"
 
 #include <cstdio>

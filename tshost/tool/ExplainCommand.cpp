@@ -1,12 +1,12 @@
 #include "ExplainCommand.h"
 
-#include "CaseExplainer.h"
 #include "CaseRun.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
 #include "PluginLocator.h"
 #include "ToolError.h"
-#include "host/XercesSession.h"
+#include "check/CaseExplainer.h"
+#include "norvik/host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
 
@@ -259,7 +259,7 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
         parameters.push_back({argument.name16, argument.value16});
     std::vector<QuestionExplanation> explained;
     {
-        const XercesSession xerces;
+        const Norvik::Host::XercesSession xerces;
         explained = Check::explainCase(model, parameters);
     }
     const std::vector<Disagreement> disagreements = compare(outcome, explained);

@@ -8,8 +8,8 @@
 #include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/XercesSession.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
 #include "support/PluginLibrary.h"
@@ -47,14 +47,14 @@ Outline outline(const std::string& pluginPath) {
     const Tshost::ScopedLogSink sink(
         [&result](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
             try {
-                result.log.push_back({static_cast<int>(level), Tshost::logLevelName(level),
+                result.log.push_back({static_cast<int>(level), Norvik::Host::logLevelName(level),
                                       Norvik::Text::toUtf8(message)});
             } catch (...) {
             }
         });
     Tshost::Support::StdoutRedirect capture;
     {
-        const Tshost::XercesSession xerces;
+        const Norvik::Host::XercesSession xerces;
         const Tshost::Support::PluginLibrary plugin(pluginPath);
         const Tshost::Support::Collector root = plugin.create();
         result.root = Tshost::outlinePlugin(*root);

@@ -1,7 +1,7 @@
 #include "PluginOutline.h"
 
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include <unordered_set>
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-Tshost::ScopedLogSink::ScopedLogSink(Tshost::LogSink sink)
-    : previous_(Tshost::setLogSink(std::move(sink))) {}
+Tshost::ScopedLogSink::ScopedLogSink(Norvik::Host::LogSink sink)
+    : previous_(Norvik::Host::setLogSink(std::move(sink))) {}
 
 Tshost::ScopedLogSink::~ScopedLogSink() {
-    Tshost::setLogSink(std::move(previous_));
+    Norvik::Host::setLogSink(std::move(previous_));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/LogSink.h"
+#include "norvik/host/LogSink.h"
 
 namespace Tshost {
 
@@ -8,13 +8,13 @@ namespace Tshost {
 /// was there before.
 class ScopedLogSink {
 public:
-    explicit ScopedLogSink(Tshost::LogSink sink);
+    explicit ScopedLogSink(Norvik::Host::LogSink sink);
     ~ScopedLogSink();
     ScopedLogSink(const ScopedLogSink&) = delete;
     ScopedLogSink& operator=(const ScopedLogSink&) = delete;
 
 private:
-    Tshost::LogSink previous_;
+    Norvik::Host::LogSink previous_;
 };
 
 } // namespace Tshost

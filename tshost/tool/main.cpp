@@ -2,13 +2,13 @@
 // binary contract and shows, replays or scripts the evidence it gives.
 
 #include "BatchCommand.h"
-#include "CheckCommand.h"
 #include "CommandSupport.h"
 #include "ExplainCommand.h"
 #include "InfoCommand.h"
 #include "RunCommand.h"
 #include "ToolError.h"
-#include "ValidateCommand.h"
+#include "check/CheckCommand.h"
+#include "validate/ValidateCommand.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "CollectorRules.h"
 
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"

@@ -1,6 +1,6 @@
 #include "ExportRule.h"
 
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #include <algorithm>
 #include <cstdlib>

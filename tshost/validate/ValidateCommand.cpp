@@ -2,7 +2,7 @@
 
 #include "CollectorRules.h"
 #include "ExportRule.h"
-#include "host/XercesSession.h"
+#include "norvik/host/XercesSession.h"
 #include "support/ExportedSymbols.h"
 #include "support/PluginLibrary.h"
 
@@ -101,7 +101,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
 
     std::vector<Validate::RuleResult> results;
     try {
-        const XercesSession xerces;
+        const Norvik::Host::XercesSession xerces;
         results = checkPlugin(path);
     } catch (const Support::PluginError& error) {
         err << "tshost: " << error.what() << "\n";

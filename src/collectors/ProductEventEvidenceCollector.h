@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include <boost/ptr_container/ptr_vector.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "Log.h"
 
-namespace Tshost {
+namespace Norvik::Host {
 
 /// Initialises the XML parser library for the process while it lives, as a host must before a
 /// plug-in reads its first mapping file. Create it before loading a plug-in and destroy it after
@@ -15,4 +15,4 @@ public:
     XercesSession& operator=(const XercesSession&) = delete;
 };
 
-} // namespace Tshost
+} // namespace Norvik::Host

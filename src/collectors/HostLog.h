@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/Log.h"
+#include "norvik/host/Log.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "host/HostLog.h"
+#include "collectors/HostLog.h"
 
 #include "common/StringFunctions.h"
-#include "host/Singleton.h"
+#include "norvik/host/Singleton.h"
 
 void Norvik::Collectors::writeHostLog(Troubleshooter::LogLevel level,
                                       const std::u16string& message) {

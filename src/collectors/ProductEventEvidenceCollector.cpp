@@ -1,4 +1,4 @@
-#include "plugin/ProductEventEvidenceCollector.h"
+#include "collectors/ProductEventEvidenceCollector.h"
 
 #include "collectors/EecEvidenceCollector.h"
 #include "collectors/EventEvidenceCollector.h"

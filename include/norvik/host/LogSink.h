@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace Tshost {
+namespace Norvik::Host {
 
 /// Receives every message written to the host log, in order, one call per message.
 using LogSink = std::function<void(Troubleshooter::LogLevel level, const std::u16string& message)>;
@@ -25,4 +25,4 @@ TROUBLESHOOTER_API const char* logLevelName(Troubleshooter::LogLevel level);
 TROUBLESHOOTER_API std::string formatLogLine(Troubleshooter::LogLevel level,
                                              const std::u16string& message);
 
-} // namespace Tshost
+} // namespace Norvik::Host

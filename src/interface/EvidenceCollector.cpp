@@ -1,4 +1,4 @@
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 namespace Norvik {
 
