@@ -1,7 +1,7 @@
 #pragma once
 
 // What a host's case can mean other than it seems to, told from the mapping layer's own rules,
-// for the tool's run and batch, which know the plug-in only through the binary contract.
+// for the tool's run and batch, whose answers come from the loaded plug-in alone.
 
 #include <string>
 #include <vector>
