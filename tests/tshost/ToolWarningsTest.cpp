@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 namespace {
@@ -125,6 +127,64 @@ TEST(ToolWarnings, RunAndBatchNameAMappingFileThatIsThereButCannotBeRead) {
     const auto batch = runTool({"batch", model, cases});
     EXPECT_EQ(batch.exitCode, 0);
     EXPECT_EQ(batch.err, "tshost: " + warning + "\n") << "once, not per row";
+}
+
+// The plug-in opens the names it forms exactly: a model named in another case than its mapping
+// files, or one beside another model's files, answers 0 everywhere. Every command says why, and
+// check --werror fails on it.
+TEST(ToolWarnings, AModelWhoseMappingFilesAreNotThereButLookAlikesAreIsNamedByEveryCommand) {
+    struct Row {
+        const char* model;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"Printer.net", "differ from their names only in case"},
+        {"other.net", "which belong to another model name"},
+    };
+    TestSupport::TempDir folder;
+    for (const char* kind : {"_products.xml", "_events.xml", "_eecs.xml"})
+        folder.write(std::string("printer") + kind,
+                     ToolTest::readFile(ToolTest::exampleDirectory() + "/printer" + kind));
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        folder.write(row.model, "");
+        const std::string warning =
+            std::string("none of the mapping files of '") + row.model + "' exists";
+        const auto run = runTool({"run", row.model, "ProductClass=MF-500"}, options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("tshost: warning: " + warning), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("'printer_products.xml'"), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find("WHAT_PRODUCT  ProductEvidenceCollector       1      0"),
+                  std::string::npos)
+            << "the plug-in's own answer beside the warning: " << run.out;
+
+        for (const char* command : {"run", "explain"}) {
+            const auto json =
+                runTool({command, row.model, "ProductClass=MF-500", "--json"}, options);
+            const JsonValue document = JsonValue::parse(json.out);
+            ASSERT_EQ(document["warnings"].asArray().size(), 1u) << command << json.out;
+            EXPECT_EQ(document["warnings"][0].asString().rfind(warning, 0), 0u) << command;
+            EXPECT_EQ(document["modelUsed"].asString(), row.model) << command;
+        }
+
+        const auto check = runTool({"check", row.model}, options);
+        EXPECT_EQ(check.exitCode, 0) << check.out;
+        EXPECT_EQ(check.out.rfind(std::string(row.model) + ": warning: " + warning, 0), 0u)
+            << check.out;
+        EXPECT_EQ(runTool({"check", row.model, "--werror"}, options).exitCode, 1);
+        const auto checkJson = runTool({"check", row.model, "--json"}, options);
+        EXPECT_EQ(JsonValue::parse(checkJson.out)["warnings"].asNumber(), 1)
+            << "counted in the totals: " << checkJson.out;
+        std::remove(folder.file(row.model).c_str());
+    }
+
+    // The model's own files are there: nothing to say, whatever else the folder holds.
+    folder.write("printer.net", "");
+    const auto plain = runTool({"run", "printer.net"}, options);
+    EXPECT_EQ(plain.err, "");
 }
 
 } // namespace

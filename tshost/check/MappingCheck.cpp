@@ -1,5 +1,6 @@
 #include "MappingCheck.h"
 
+#include "CaseWarnings.h"
 #include "CheckText.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
@@ -406,6 +407,9 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
 CheckReport checkModel(const std::u16string& modelFile) {
     CheckReport report;
     report.model = Norvik::Text::toUtf8(modelFile);
+    if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
+        report.findings.push_back(
+            {report.model, 0, 0, Severity::Warning, "misnamed-model", std::move(misnamed)});
     for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
             checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));
@@ -413,8 +417,9 @@ CheckReport checkModel(const std::u16string& modelFile) {
 }
 
 int exitStatusOf(const CheckReport& report, bool warningsAreErrors) {
-    for (const FileSummary& file : report.files) {
-        if (file.errors > 0 || (warningsAreErrors && file.warnings > 0))
+    for (const Finding& finding : report.findings) {
+        if (finding.severity == Severity::Error ||
+            (warningsAreErrors && finding.severity == Severity::Warning))
             return 1;
     }
     return 0;

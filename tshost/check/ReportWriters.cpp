@@ -34,10 +34,15 @@ void writeJson(const CheckReport& report, std::ostream& out) {
     json.string(report.model);
     json.key("files");
     json.beginArray();
+    for (const Finding& finding : report.findings) {
+        if (finding.severity == Severity::Error)
+            ++errors;
+        else if (finding.severity == Severity::Warning)
+            ++warnings;
+        else
+            ++notes;
+    }
     for (const FileSummary& file : report.files) {
-        errors += file.errors;
-        warnings += file.warnings;
-        notes += file.notes;
         json.beginObject(JsonWriter::Layout::OneLine);
         json.key("file");
         json.string(file.file);

@@ -245,7 +245,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
             throw failure("cannot read cases file '" + casesPath + "': " + *why);
     }
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
-    for (const std::string& warning : Check::unreadableMappingFiles(model))
+    for (const std::string& warning : Check::modelFileWarnings(model))
         printMessage(warning);
 
     // Checking against the recorded states writes a CSV only when asked to.

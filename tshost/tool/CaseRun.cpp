@@ -36,16 +36,32 @@ std::optional<Tshost::CaseCommand> Tshost::parseCaseCommand(const std::vector<st
     return command;
 }
 
-void Tshost::warnAboutArguments(const std::vector<CaseArgument>& arguments,
-                                const std::vector<std::string>& caseWarnings) {
+std::vector<std::string> Tshost::argumentWarnings(const std::vector<CaseArgument>& arguments,
+                                                  const std::vector<std::string>& caseWarnings) {
+    std::vector<std::string> warnings;
     if (const std::optional<std::string> used = replacedModel(arguments))
-        printMessage(replacedModelWarning(*used));
-    for (const std::string& warning : caseWarnings)
-        printMessage(warning);
+        warnings.push_back(replacedModelWarning(*used));
+    warnings.insert(warnings.end(), caseWarnings.begin(), caseWarnings.end());
     for (const CaseArgument& argument : arguments) {
         if (!argument.taken)
-            printMessage("warning: no collector takes the parameter '" + argument.name + "'");
+            warnings.push_back("warning: no collector takes the parameter '" + argument.name + "'");
     }
+    return warnings;
+}
+
+void Tshost::warnAboutArguments(const std::vector<CaseArgument>& arguments,
+                                const std::vector<std::string>& caseWarnings) {
+    for (const std::string& warning : argumentWarnings(arguments, caseWarnings))
+        printMessage(warning);
+}
+
+void Tshost::writeWarningsJson(Support::JsonWriter& json,
+                               const std::vector<std::string>& warnings) {
+    json.key("warnings");
+    json.beginArray();
+    for (const std::string& warning : warnings)
+        json.string(warning.substr(warning.find(": ") + 2));
+    json.endArray();
 }
 
 void Tshost::writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
@@ -130,7 +146,7 @@ std::vector<Tshost::FileLine> Tshost::fileLinesOf(const std::u16string& model,
 
 std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
                                               const std::vector<CaseArgument>& arguments) {
-    std::vector<std::string> warnings = Check::unreadableMappingFiles(modelUsed(model, arguments));
+    std::vector<std::string> warnings = Check::modelFileWarnings(modelUsed(model, arguments));
     for (const CaseArgument& argument : arguments) {
         std::string warning = Check::eventDataWarning(argument.name16, argument.value16);
         if (!warning.empty())

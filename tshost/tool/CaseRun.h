@@ -57,10 +57,18 @@ struct CaseCommand {
 std::optional<CaseCommand> parseCaseCommand(const std::vector<std::string>& argv,
                                             const char* usage);
 
-/// Warns on standard error about a ModelNetFile among `arguments` that replaces the model, then
-/// writes `caseWarnings`, then warns about each parameter that no collector took.
+/// The warnings of a case that has run, each beginning "warning: ": a ModelNetFile among
+/// `arguments` that replaces the model, then `caseWarnings`, then each parameter that no collector
+/// took. Text and JSON both report these.
+std::vector<std::string> argumentWarnings(const std::vector<CaseArgument>& arguments,
+                                          const std::vector<std::string>& caseWarnings);
+
+/// Writes `argumentWarnings` on standard error, one line each.
 void warnAboutArguments(const std::vector<CaseArgument>& arguments,
                         const std::vector<std::string>& caseWarnings = {});
+
+/// Writes the member "warnings": the texts of `warnings` without their "warning: " prefix.
+void writeWarningsJson(Support::JsonWriter& json, const std::vector<std::string>& warnings);
 
 /// Writes the member "log": an array with one object {level, levelName, message} per message.
 void writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,

@@ -204,11 +204,14 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
 void printJson(const Tshost::CaseOutcome& outcome,
                const std::vector<QuestionExplanation>& explained,
                const std::vector<Disagreement>& disagreements, const std::string& modelFile,
-               const std::string& pluginPath) {
+               const std::string& pluginPath, const std::vector<Tshost::CaseArgument>& arguments,
+               const std::vector<std::string>& warnings) {
     Tshost::Support::JsonWriter json;
     json.beginObject();
     json.key("model");
     json.string(modelFile);
+    json.key("modelUsed");
+    json.string(Tshost::replacedModel(arguments).value_or(modelFile));
     json.key("plugin");
     json.string(pluginPath);
     json.key("questions");
@@ -234,6 +237,7 @@ void printJson(const Tshost::CaseOutcome& outcome,
     }
     json.endArray();
     Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::OneLine);
+    Tshost::writeWarningsJson(json, warnings);
     json.key("pluginOutput");
     json.beginArray();
     for (const Tshost::FileLine& line : outcome.fileLines)
@@ -253,6 +257,7 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
         return 0;
     const std::u16string& model = command->model;
     std::vector<CaseArgument>& arguments = command->arguments;
+    const std::vector<std::string> warnings = caseWarnings(model, arguments);
     const CaseOutcome outcome = runCase(command->pluginPath, model, arguments, !command->json);
     std::vector<Check::CaseParameter> parameters;
     for (const CaseArgument& argument : arguments)
@@ -264,12 +269,13 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
     }
     const std::vector<Disagreement> disagreements = compare(outcome, explained);
     if (command->json) {
-        printJson(outcome, explained, disagreements, command->modelFile, command->pluginPath);
+        printJson(outcome, explained, disagreements, command->modelFile, command->pluginPath,
+                  arguments, argumentWarnings(arguments, warnings));
     } else {
         for (const FileLine& fileLine : outcome.fileLines)
             std::fprintf(stderr, "%s:%s\n", fileLine.file.c_str(), fileLine.text.c_str());
         std::fwrite(outcome.pluginOutput.data(), 1, outcome.pluginOutput.size(), stderr);
-        warnAboutArguments(arguments);
+        warnAboutArguments(arguments, warnings);
         printText(outcome, explained);
         for (const Disagreement& disagreement : disagreements)
             printMessage("error: " + disagreement.question + ": " + disagreement.message);

@@ -90,11 +90,7 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
     }
     json.endArray();
     Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::Lines);
-    json.key("warnings");
-    json.beginArray();
-    for (const std::string& warning : warnings)
-        json.string(warning.substr(warning.find(": ") + 2));
-    json.endArray();
+    Tshost::writeWarningsJson(json, Tshost::argumentWarnings(parameters, warnings));
     json.key("pluginOutput");
     json.beginArray();
     for (const Tshost::FileLine& line : outcome.fileLines)
