@@ -192,6 +192,10 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
             }
         }
         tree.states(states);
+        for (const std::string& warning : Tshost::stateWarnings(questions, states)) {
+            progress.clear();
+            std::fprintf(stderr, "%s:%zu: %s\n", casesName.c_str(), currentLine, warning.c_str());
+        }
         if (expected)
             expected->compare(casesName, currentLine, fields, states, differences);
         row.clear();

@@ -155,6 +155,25 @@ std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
     return warnings;
 }
 
+std::vector<std::string> Tshost::stateWarnings(const std::vector<Question>& questions,
+                                               const std::vector<std::int32_t>& states) {
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < questions.size() && i < states.size(); ++i) {
+        const Question& question = questions[i];
+        if (states[i] >= 0 && states[i] < question.stateCount)
+            continue;
+        const std::string range = question.stateCount == 1
+                                      ? "its 1 state is 0"
+                                      : "its " + std::to_string(question.stateCount) +
+                                            " states are 0 to " +
+                                            std::to_string(question.stateCount - 1);
+        warnings.push_back("warning: " + question.id + ": the plug-in answers state " +
+                           std::to_string(states[i]) + ", which the question does not have (" +
+                           range + ")");
+    }
+    return warnings;
+}
+
 Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u16string& model,
                                     std::vector<CaseArgument>& arguments, bool echoLog) {
     CaseOutcome outcome;

@@ -99,6 +99,12 @@ std::vector<FileLine> fileLinesOf(const std::u16string& model,
 std::vector<std::string> caseWarnings(const std::u16string& model,
                                       const std::vector<CaseArgument>& arguments);
 
+/// One warning, beginning "warning: ", for each state in `states` that its question in
+/// `questions` does not have: below 0, or at or above its state count. A host takes such a state
+/// for none of the question's states.
+std::vector<std::string> stateWarnings(const std::vector<Question>& questions,
+                                       const std::vector<std::int32_t>& states);
+
 /// Loads the plug-in at `pluginPath`, gives it ModelNetFile=`model` and then `arguments` (whose
 /// `taken` it sets), and asks every question. What the plug-in writes to standard output while
 /// it is loaded, used and unloaded is captured, so that the tool's own output stays whole;

@@ -257,8 +257,10 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
         return 0;
     const std::u16string& model = command->model;
     std::vector<CaseArgument>& arguments = command->arguments;
-    const std::vector<std::string> warnings = caseWarnings(model, arguments);
+    std::vector<std::string> warnings = caseWarnings(model, arguments);
     const CaseOutcome outcome = runCase(command->pluginPath, model, arguments, !command->json);
+    for (std::string& warning : stateWarnings(outcome.questions, outcome.states))
+        warnings.push_back(std::move(warning));
     std::vector<Check::CaseParameter> parameters;
     for (const CaseArgument& argument : arguments)
         parameters.push_back({argument.name16, argument.value16});

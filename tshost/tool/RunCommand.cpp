@@ -120,9 +120,11 @@ int Tshost::runCommand(const std::vector<std::string>& argv) {
     if (!command)
         return 0;
     std::vector<CaseArgument>& parameters = command->arguments;
-    const std::vector<std::string> warnings = caseWarnings(command->model, parameters);
+    std::vector<std::string> warnings = caseWarnings(command->model, parameters);
     const CaseOutcome outcome =
         runCase(command->pluginPath, command->model, parameters, !command->json);
+    for (std::string& warning : stateWarnings(outcome.questions, outcome.states))
+        warnings.push_back(std::move(warning));
     if (command->json) {
         printJson(outcome, warnings, command->modelFile, command->pluginPath, parameters);
     } else {
