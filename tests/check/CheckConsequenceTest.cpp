@@ -606,6 +606,101 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
     }
 }
 
+// Bytes and declared encoding that disagree: one finding says what the bytes are, what the
+// declaration says and what the plug-in reads, and the plug-in's own answer shows it.
+TEST(CheckConsequence, EncodingThatContradictsTheBytesIsSaidInPlainWords) {
+    const std::string body = "<product_evidence>\n"
+                             "  <answer product_class=\"B\xC3\xBCro\" state=\"1\"/>\n"
+                             "  <answer product_class=\"LX\" state=\"2\"/>\n"
+                             "</product_evidence>\n";
+    auto utf16le = [](const std::string& ascii) {
+        std::string wide = "\xFF\xFE";
+        for (const char c : ascii) {
+            wide += c;
+            wide += '\0';
+        }
+        return wide;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        Severity severity;
+        std::uint64_t line;
+        const char* says;
+        const char* productClass; ///< asked of the plug-in, UTF-8
+        std::int32_t state;
+    } rows[] = {
+        {"a UTF-16 mark under a UTF-8 declaration",
+         utf16le("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<product_evidence>\n"
+                 "  <answer product_class=\"LX\" state=\"2\"/>\n</product_evidence>\n"),
+         Severity::Error, 1,
+         "the file starts with a UTF-16 little-endian byte-order mark, but the declaration says "
+         "encoding \"UTF-8\": the parser cannot read it as that encoding, and the plug-in reads "
+         "no entries",
+         "LX", 0},
+        {"a UTF-8 mark under a Latin-1 declaration",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, Severity::Warning,
+         3,
+         "the file starts with a UTF-8 byte-order mark, but the declaration says encoding "
+         "\"ISO-8859-1\": the parser follows the declaration, so the plug-in reads "
+         "\"B\xC3\xBCro\" as \"B\xC3\x83\xC2\xBCro\"",
+         "B\xC3\x83\xC2\xBCro", 1},
+        {"UTF-8 bytes under a windows-1252 declaration",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" + body, Severity::Warning, 3,
+         "the file's bytes are UTF-8, but the declaration says encoding \"windows-1252\"",
+         "B\xC3\xBCro", 0},
+        {"8-bit bytes under a UTF-16 declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body, Severity::Warning, 1,
+         "the parser ignores the declaration and reads the file as UTF-8", "B\xC3\xBCro", 1},
+        {"UTF-8 bytes under a US-ASCII declaration",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n" + body, Severity::Error, 3,
+         "which has no byte above 0x7F, and the file holds one here: the parser stops at it, and "
+         "the plug-in reads no entries",
+         "LX", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::string file = dir.write("m_products.xml", row.bytes);
+        std::vector<Finding> findings;
+        Tshost::Check::checkMappingFile(MappingKind::Product, Norvik::Text::toUtf16(file),
+                                        findings);
+        const auto found = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+            return f.kind == "encoding-mismatch";
+        });
+        ASSERT_NE(found, findings.end()) << describe(findings);
+        EXPECT_EQ(found->severity, row.severity);
+        EXPECT_EQ(found->line, row.line);
+        EXPECT_NE(found->message.find(row.says), std::string::npos) << found->message;
+        EXPECT_EQ(std::count_if(findings.begin(), findings.end(),
+                                [](const Finding& f) { return f.kind == "encoding-mismatch"; }),
+                  1);
+
+        ProductEventEvidenceCollector plugin;
+        TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+        TestSupport::setParameter(plugin, "ProductClass", row.productClass);
+        Norvik::EvidenceCollector* leaf = plugin.getChild(childIndex(MappingKind::Product));
+        Tshost::Support::StdoutRedirect parseMessages;
+        leaf->getStateCount();
+        parseMessages.stop();
+        EXPECT_EQ(leaf->getState(), row.state);
+    }
+
+    // Bytes and declaration that agree give no such finding.
+    for (const std::string& agreeing :
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body,
+          std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product_evidence/>\n"),
+          "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body}) {
+        TestSupport::TempDir dir;
+        std::vector<Finding> findings;
+        Tshost::Check::checkMappingFile(
+            MappingKind::Product, Norvik::Text::toUtf16(dir.write("m_products.xml", agreeing)),
+            findings);
+        for (const Finding& f : findings)
+            EXPECT_NE(f.kind, "encoding-mismatch") << f.message;
+    }
+}
+
 // A bad byte deep in a large file: the decoder drops the whole block that holds it. The lines the
 // finding names as lost are exactly the entries the plug-in does not answer.
 TEST(CheckConsequence, InvalidUtf8NamesTheLinesThatTheDecoderDrops) {

@@ -2,6 +2,7 @@
 
 #include "CaseWarnings.h"
 #include "CheckText.h"
+#include "EncodingCheck.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
@@ -387,6 +388,10 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
                                                reading.bytes, summary.file, summary, findings);
             break;
         }
+        const std::string_view content(reading.bytes.data(), reading.bytes.size() - 1);
+        if (std::optional<Finding> encoding =
+                checkEncoding(content, summary.file, summary.entriesRead))
+            findings.push_back(std::move(*encoding));
     }
 
     const auto begin = findings.begin() + static_cast<std::ptrdiff_t>(first);
