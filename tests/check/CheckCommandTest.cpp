@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +40,10 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
         {"no model", {}, "tshost: check: no model file given (see 'tshost check --help')"},
         {"unknown option", {"m.net", "--verbose"}, "unknown option '--verbose'"},
         {"two models", {"a.net", "b.net"}, "one model file at a time, not 2"},
+        {"unknown format",
+         {"m.net", "--format", "xml"},
+         "unknown format 'xml': text, json or sarif"},
+        {"format without a value", {"m.net", "--format"}, "--format needs a value"},
         {"a name that is not UTF-8", {"m\xFF.net"}, "not valid UTF-8 (byte 1)"},
     };
     for (const auto& row : rows) {
@@ -49,7 +55,10 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
     }
     const CommandResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: tshost check MODEL_FILE [--json] [--werror]\n", 0), 0u);
+    EXPECT_EQ(
+        help.out.rfind(
+            "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]\n", 0),
+        0u);
 }
 
 TEST(CheckCommand, ExitStatusFollowsTheWorstFinding) {
@@ -169,6 +178,66 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
+}
+
+// SARIF for CI systems: the same findings as the text, each with its rule, level, file URI and
+// place, and every rule with its help text. Read back, since no SARIF schema is packaged.
+TEST(CheckCommand, SarifCarriesTheSameFindingsWithTheirRules) {
+    TestSupport::TempDir dir;
+    std::filesystem::create_directory(dir.file("a b"));
+    const std::string folder = dir.file("a b");
+    std::ofstream(folder + "/m_products.xml") << "<product_evidence>\n"
+                                                 "  <answer product_class=\"A\" state=\"1\"/>\n"
+                                                 "  <answer product_class=\"A\" state=\"2\"/>\n"
+                                                 "</product_evidence>\n";
+    std::ofstream(folder + "/m.net") << "";
+    const std::string model = folder + "/m.net";
+    const CommandResult text = run({model});
+    const CommandResult sarif = run({model, "--format", "sarif"});
+    ASSERT_EQ(sarif.status, text.status);
+    EXPECT_EQ(run({model, "--format=sarif"}).out, sarif.out);
+
+    boost::property_tree::ptree log;
+    std::istringstream in(sarif.out);
+    boost::property_tree::read_json(in, log);
+    EXPECT_EQ(log.get<std::string>("version"), "2.1.0");
+    EXPECT_NE(log.get<std::string>("$schema").find("sarif-2.1.0"), std::string::npos);
+    const auto& runs = log.get_child("runs");
+    ASSERT_EQ(runs.size(), 1u);
+    const auto& theRun = runs.front().second;
+    EXPECT_EQ(theRun.get<std::string>("tool.driver.name"), "tshost check");
+    std::vector<std::string> rules;
+    for (const auto& [unused, rule] : theRun.get_child("tool.driver.rules")) {
+        rules.push_back(rule.get<std::string>("id"));
+        EXPECT_FALSE(rule.get<std::string>("help.text").empty()) << rules.back();
+        EXPECT_FALSE(rule.get<std::string>("shortDescription.text").empty()) << rules.back();
+    }
+    std::vector<std::string> lines;
+    for (const auto& [unused, result] : theRun.get_child("results")) {
+        const std::string rule = result.get<std::string>("ruleId");
+        const auto index =
+            static_cast<std::size_t>(std::stoul(result.get<std::string>("ruleIndex")));
+        ASSERT_LT(index, rules.size());
+        EXPECT_EQ(rules[index], rule);
+        const auto& where =
+            result.get_child("locations").front().second.get_child("physicalLocation");
+        const std::string uri = where.get<std::string>("artifactLocation.uri");
+        EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
+        EXPECT_NE(uri.find("/a%20b/m_"), std::string::npos) << uri;
+        std::string line = folder + uri.substr(uri.rfind('/'));
+        if (const auto region = where.get_child_optional("region"))
+            line += ":" + region->get<std::string>("startLine") + ":" +
+                    region->get<std::string>("startColumn");
+        const std::string level = result.get<std::string>("level");
+        lines.push_back(line + ": " + level + ": " + result.get<std::string>("message.text"));
+    }
+    std::string fromSarif;
+    for (const std::string& line : lines)
+        fromSarif += line + "\n";
+    EXPECT_EQ(text.out.substr(0, fromSarif.size()), fromSarif)
+        << "the findings, in the text's order and words";
+    EXPECT_NE(std::find(rules.begin(), rules.end(), "duplicate-key"), rules.end());
+    EXPECT_NE(std::find(rules.begin(), rules.end(), "file-missing"), rules.end());
 }
 
 TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {

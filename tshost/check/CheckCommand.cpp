@@ -17,7 +17,8 @@
 namespace Tshost {
 namespace {
 
-constexpr const char* kUsage = "usage: tshost check MODEL_FILE [--json] [--werror]";
+constexpr const char* kUsage =
+    "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]";
 
 // Worded as the tool words its other usage errors.
 int usageError(std::ostream& err, const std::string& message) {
@@ -30,24 +31,35 @@ int usageError(std::ostream& err, const std::string& message) {
 const char* const kCheckSummary = "report every mistake in a model's three mapping files";
 
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool json = false;
+    std::string format = "text";
     bool werror = false;
     bool optionsEnded = false;
     std::vector<std::string> models;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             models.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--json") {
-            json = true;
+            format = "json";
+        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+            if (arg == "--format" && i + 1 == args.size())
+                return usageError(err, "--format needs a value: text, json or sarif");
+            format = arg == "--format" ? args[++i] : arg.substr(9);
+            if (format != "text" && format != "json" && format != "sarif")
+                return usageError(err, "unknown format '" + format + "': text, json or sarif");
         } else if (arg == "--werror") {
             werror = true;
         } else if (arg == "--help" || arg == "-h") {
             out << kUsage << '\n'
                 << "Reports every mistake in the model's mapping files MODEL_products.xml,\n"
                 << "MODEL_events.xml and MODEL_eecs.xml, read as the plug-in reads them.\n"
-                << "  --json    print the findings as one JSON document\n"
+                << "  --format text|json|sarif\n"
+                << "            text (the default): one line per finding, then a summary per "
+                   "file;\n"
+                << "            json: one JSON document; sarif: a SARIF 2.1.0 log for CI systems\n"
+                << "  --json    the same as --format json\n"
                 << "  --werror  exit with 1 on warnings too\n";
             return 0;
         } else {
@@ -72,8 +84,10 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
     const Norvik::Host::XercesSession xerces;
     const Check::CheckReport report = Check::checkModel(model);
-    if (json)
+    if (format == "json")
         Check::writeJson(report, out);
+    else if (format == "sarif")
+        Check::writeSarif(report, TSHOST_VERSION, out);
     else
         Check::writeText(report, out);
     out.flush();
