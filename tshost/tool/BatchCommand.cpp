@@ -8,6 +8,7 @@
 #include "CsvReader.h"
 #include "CsvWriter.h"
 #include "ExpectedStates.h"
+#include "JunitReport.h"
 #include "PluginLocator.h"
 #include "ProgressLine.h"
 #include "ScopedLogSink.h"
@@ -33,6 +34,7 @@ namespace {
 
 const char* const kUsage =
     "usage: tshost batch MODEL_FILE CASES.csv [--plugin PATH] [-o OUT.csv] [--expect]\n"
+    "                    [--junit REPORT.xml]\n"
     "\n"
     "Replays recorded cases. CASES.csv is CSV (RFC 4180, UTF-8, CRLF or LF line ends; '-' reads\n"
     "standard input) whose header row names the parameters, e.g.\n"
@@ -48,6 +50,8 @@ const char* const kUsage =
     "                 'CASES.csv:LINE: ID expected E, got S' and a summary on standard output,\n"
     "                 and exit with 1 when any differs. Those columns are no parameters; the\n"
     "                 CSV is written only with -o, with the new states.\n"
+    "  --junit FILE   with --expect, also write the comparison to FILE as JUnit XML, for CI\n"
+    "                 systems: one test case per row, one failure per question that differs\n"
     "  --help         show this help\n"
     "\n"
     "Log messages, and anything the plug-in writes to standard output, go to standard error.\n";
@@ -110,7 +114,7 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
 void replay(Tshost::CsvReader& reader, const std::string& casesName, const Header& header,
             const std::string& pluginPath, const std::u16string& model, std::FILE* output,
             bool expect, std::optional<Tshost::ExpectedStates>& expected,
-            std::vector<std::string>& differences) {
+            std::vector<std::string>& differences, Tshost::JunitReport* junit) {
     Tshost::ProgressLine progress;
     std::size_t currentLine = 0;
     // The sink runs inside the plug-in's call: nothing may leave it.
@@ -196,8 +200,11 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
             progress.clear();
             std::fprintf(stderr, "%s:%zu: %s\n", casesName.c_str(), currentLine, warning.c_str());
         }
-        if (expected)
+        if (expected) {
             expected->compare(casesName, currentLine, fields, states, differences);
+            if (junit != nullptr)
+                junit->addCase(casesName + ":" + std::to_string(currentLine), expected->lastRow());
+        }
         row.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (isParameter(i))
@@ -215,8 +222,12 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
 } // namespace
 
 int Tshost::batchCommand(const std::vector<std::string>& argv) {
-    const CommandLine line(
-        argv, 2, {{"--plugin", true}, {"-o", true}, {"--expect", false}, {"--help", false}});
+    const CommandLine line(argv, 2,
+                           {{"--plugin", true},
+                            {"-o", true},
+                            {"--expect", false},
+                            {"--junit", true},
+                            {"--help", false}});
     if (line.has("--help")) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -236,6 +247,11 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
         throw usageError("option '-o' needs a file name");
     if (outputPath == "-")
         outputPath.clear(); // standard output, as '-' reads standard input
+    const std::optional<std::string> junitPath = line.value("--junit");
+    if (junitPath && !line.has("--expect"))
+        throw usageError("option '--junit' needs --expect: it reports the comparison");
+    if (junitPath && junitPath->empty())
+        throw usageError("option '--junit' needs a file name");
 
     requireReadableFile(modelFile, "model file");
     const bool fromStandardInput = casesPath == "-";
@@ -257,14 +273,19 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     std::optional<AtomicOutput> output;
     if (!expect || line.has("-o"))
         output.emplace(outputPath);
+    std::optional<JunitReport> junit;
+    if (junitPath)
+        junit.emplace(*junitPath == "-" ? std::string() : *junitPath);
     CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
     const Header header = readHeader(reader, casesName);
     std::optional<ExpectedStates> expected;
     std::vector<std::string> differences;
     replay(reader, casesName, header, pluginPath, model, output ? output->file() : nullptr, expect,
-           expected, differences);
+           expected, differences, junit ? &*junit : nullptr);
     if (output)
         output->commit();
+    if (junit)
+        junit->commit(casesName);
     if (!expected)
         return 0;
     std::string report;
