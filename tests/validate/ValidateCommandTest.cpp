@@ -1,6 +1,7 @@
 // `tshost validate` on this project's plug-in and on plug-ins that each break one rule: every
 // rule gets one line, the broken rule and only it fails, and the exit status says so.
 
+#include "JsonValue.h"
 #include "ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,28 @@ TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
             EXPECT_NE(outcome, "FAIL") << rule << "\n" << result.out;
     }
     EXPECT_NE(result.out.find(broken.detail), std::string::npos) << result.out;
+
+    // The same verdicts as one JSON document, a rule an object.
+    const auto json = ToolTest::runTool(
+        {"validate", std::string(BROKEN_PLUGIN_DIR) + "/" + broken.plugin + PLUGIN_SUFFIX,
+         "--json"});
+    EXPECT_EQ(json.exitCode, result.exitCode);
+    const ToolTest::JsonValue document = ToolTest::JsonValue::parse(json.out);
+    const auto& rules = document["rules"].asArray();
+    ASSERT_EQ(rules.size(), std::size(kRules)) << json.out;
+    double failed = 0;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const std::string name = rules[i]["name"].asString();
+        EXPECT_EQ(name, kRules[i]);
+        std::string label = found.count(name) ? found.at(name) : "none";
+        for (char& c : label)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        EXPECT_EQ(rules[i]["result"].asString(), label) << name;
+        EXPECT_NE(result.out.find(name + ": " + rules[i]["detail"].asString()), std::string::npos)
+            << name;
+        failed += rules[i]["result"].asString() == "fail" ? 1 : 0;
+    }
+    EXPECT_EQ(document["failed"].asNumber(), failed);
 }
 
 const BrokenCase kBrokenCases[] = {

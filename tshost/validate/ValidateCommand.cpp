@@ -4,6 +4,7 @@
 #include "ExportRule.h"
 #include "norvik/host/XercesSession.h"
 #include "support/ExportedSymbols.h"
+#include "support/JsonWriter.h"
 #include "support/PluginLibrary.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 namespace Tshost {
 namespace {
 
-constexpr const char* kUsage = "usage: tshost validate PLUGIN";
+constexpr const char* kUsage = "usage: tshost validate PLUGIN [--json]";
 constexpr const char* kHelp =
     "\n"
     "Checks that the evidence-collector plug-in at PLUGIN keeps the contract, one line per rule:\n"
@@ -26,6 +27,10 @@ constexpr const char* kHelp =
     "  description  getDescription answers the empty text\n"
     "  parameters   setParameter reads texts by length and copes with null of length 0\n"
     "  memory       repeated load and unload cycles do not grow the heap\n"
+    "\n"
+    "\n"
+    "  --json  print one JSON document: the plug-in, and per rule its name, result (pass, fail\n"
+    "          or skip) and detail\n"
     "\n"
     "Exit status: 0 when no rule fails, 1 when one does, 2 for a wrong command line.\n";
 
@@ -44,6 +49,34 @@ const char* label(Validate::Outcome outcome) {
         return "skip";
     }
     return "?";
+}
+
+void writeJson(const std::string& path, const std::vector<Validate::RuleResult>& results,
+               std::size_t failed, std::ostream& out) {
+    Support::JsonWriter json;
+    json.beginObject();
+    json.key("plugin");
+    json.string(path);
+    json.key("rules");
+    json.beginArray();
+    for (const Validate::RuleResult& result : results) {
+        json.beginObject(Support::JsonWriter::Layout::OneLine);
+        json.key("name");
+        json.string(result.name);
+        json.key("result");
+        std::string outcome = label(result.outcome);
+        for (char& c : outcome)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        json.string(outcome);
+        json.key("detail");
+        json.string(result.detail);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("failed");
+    json.number(failed);
+    json.endObject();
+    out << json.text();
 }
 
 // Without a library that opens, the collector rules are skipped; that is load-unload's failure
@@ -74,12 +107,15 @@ const char* const kValidateSummary = "check that a plug-in keeps the evidence-co
 
 int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> plugins;
+    bool json = false;
     bool optionsEnded = false;
     for (const std::string& arg : args) {
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             plugins.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg == "--json") {
+            json = true;
         } else if (arg == "--help" || arg == "-h") {
             out << kUsage << "\n" << kHelp;
             return 0;
@@ -108,10 +144,15 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         return 1;
     }
     std::size_t failed = 0;
-    for (const Validate::RuleResult& result : results) {
-        out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
+    for (const Validate::RuleResult& result : results)
         failed += result.outcome == Validate::Outcome::Fail ? 1 : 0;
+    if (json) {
+        writeJson(path, results, failed, out);
+        out.flush();
+        return failed == 0 ? 0 : 1;
     }
+    for (const Validate::RuleResult& result : results)
+        out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
     if (failed == 0)
         out << path << ": no rule fails\n";
     else
