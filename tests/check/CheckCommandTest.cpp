@@ -240,6 +240,90 @@ TEST(CheckCommand, SarifCarriesTheSameFindingsWithTheirRules) {
     EXPECT_NE(std::find(rules.begin(), rules.end(), "file-missing"), rules.end());
 }
 
+// A comment right before an entry that names a finding's kind accepts that finding: it no longer
+// fails --werror, is counted apart, and is shown on request. Only that entry's findings of the
+// kinds named count.
+TEST(CheckCommand, ACommentBeforeAnEntryAcceptsItsFindingsOfTheKindsItNames) {
+    const struct {
+        const char* name;
+        const char* before; ///< what stands right before the answer-0 entry
+        bool accepted;
+    } rows[] = {
+        {"the kind named", "<!-- tshost: accept state-zero -->", true},
+        {"among others, with a reason", "<!-- kept: tshost: accept case-twin, state-zero: sic -->",
+         true},
+        {"across lines", "<!--\n  tshost: accept state-zero\n-->\n  ", true},
+        {"another kind", "<!-- tshost: accept duplicate-key -->", false},
+        {"no mark", "<!-- state-zero -->", false},
+        {"another entry between",
+         "<!-- tshost: accept state-zero -->\n  <answer product_class=\"B\" state=\"2\"/>", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::string model = dir.write("m.net", "");
+        dir.write("m_products.xml", std::string("<product_evidence>\n  ") + row.before +
+                                        "\n  <answer product_class=\"A\" state=\"0\"/>\n"
+                                        "</product_evidence>\n");
+        const CommandResult plain = run({model, "--werror"});
+        EXPECT_EQ(plain.status, row.accepted ? 0 : 1) << plain.out;
+        EXPECT_EQ(plain.out.find("state 0 is reserved") == std::string::npos, row.accepted)
+            << plain.out;
+        EXPECT_EQ(plain.out.find(", 1 accepted\n") != std::string::npos, row.accepted) << plain.out;
+        const CommandResult shown = run({model, "--show-accepted"});
+        EXPECT_NE(shown.out.find("state 0 is reserved"), std::string::npos) << shown.out;
+        EXPECT_EQ(shown.out.find("[accepted by comment]") != std::string::npos, row.accepted);
+
+        boost::property_tree::ptree document;
+        std::istringstream in(run({model, "--json"}).out);
+        boost::property_tree::read_json(in, document);
+        EXPECT_EQ(document.get<std::string>("accepted"), row.accepted ? "1" : "0");
+        EXPECT_EQ(document.get<std::string>("warnings"), row.accepted ? "0" : "1");
+        const auto& finding = document.get_child("findings").front().second;
+        EXPECT_EQ(finding.get<std::string>("key"), "A");
+        EXPECT_EQ(finding.get<std::string>("accepted"), row.accepted ? "true" : "false");
+    }
+}
+
+// A baseline accepts what was there when it was written, matched by file, kind and key: lines
+// may move, and only a finding that is new counts.
+TEST(CheckCommand, ABaselineAcceptsTheFindingsItRecordsWhereverTheirLinesMove) {
+    TestSupport::TempDir dir;
+    const std::string model = dir.write("m.net", "");
+    const std::string products = "<product_evidence>\n"
+                                 "  <answer product_class=\"A\" state=\"0\"/>\n"
+                                 "  <answer product_class=\"B\" state=\"1\"/>\n"
+                                 "  <answer product_class=\"B\" state=\"2\"/>\n"
+                                 "</product_evidence>\n";
+    dir.write("m_products.xml", products);
+    const std::string baseline = dir.file("baseline.txt");
+    const CommandResult written = run({model, "--write-baseline", baseline});
+    EXPECT_EQ(written.status, 0) << written.err;
+    const CommandResult before = run({model, "--baseline", baseline, "--werror"});
+    EXPECT_EQ(before.status, 0) << before.out;
+    EXPECT_NE(before.out.find("0 problems found, 2 accepted"), std::string::npos) << before.out;
+
+    // Two lines on, and a new mistake: only the new one counts.
+    std::string edited = "<!-- moved -->\n\n" + products;
+    edited.replace(edited.find("</product_evidence>"), 0,
+                   "  <answer product_class=\"C\" state=\"0\"/>\n");
+    dir.write("m_products.xml", edited);
+    const CommandResult after = run({model, "--baseline", baseline, "--werror"});
+    EXPECT_EQ(after.status, 1);
+    EXPECT_NE(after.out.find("state 0 is reserved for no product class: the plug-in answers 0 "
+                             "for C"),
+              std::string::npos)
+        << after.out;
+    EXPECT_EQ(after.out.find("for A"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("1 problem found, 2 accepted"), std::string::npos) << after.out;
+
+    dir.write("not-a-baseline.txt", "hello\n");
+    const CommandResult bad = run({model, "--baseline", dir.file("not-a-baseline.txt")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("not a baseline that check wrote"), std::string::npos) << bad.err;
+    EXPECT_EQ(run({model, "--baseline", dir.file("absent.txt")}).status, 1);
+}
+
 TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {
     TestSupport::TempDir dir;
     dir.write("-x_products.xml",

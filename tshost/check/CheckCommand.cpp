@@ -1,24 +1,30 @@
 #include "CheckCommand.h"
 
+#include "AcceptedFindings.h"
 #include "MappingCheck.h"
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/XercesSession.h"
 #include "support/ReadableFile.h"
+#include "support/SystemFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 
 namespace Tshost {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]";
+    "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]\n"
+    "                    [--baseline FILE] [--write-baseline FILE] [--show-accepted]";
 
 // Worded as the tool words its other usage errors.
 int usageError(std::ostream& err, const std::string& message) {
@@ -33,6 +39,9 @@ const char* const kCheckSummary = "report every mistake in a model's three mappi
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string format = "text";
     bool werror = false;
+    bool showAccepted = false;
+    std::optional<std::string> baselinePath;
+    std::optional<std::string> writeBaselinePath;
     bool optionsEnded = false;
     std::vector<std::string> models;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -51,6 +60,12 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
                 return usageError(err, "unknown format '" + format + "': text, json or sarif");
         } else if (arg == "--werror") {
             werror = true;
+        } else if (arg == "--show-accepted") {
+            showAccepted = true;
+        } else if (arg == "--baseline" || arg == "--write-baseline") {
+            if (i + 1 == args.size())
+                return usageError(err, arg + " needs a file name");
+            (arg == "--baseline" ? baselinePath : writeBaselinePath) = args[++i];
         } else if (arg == "--help" || arg == "-h") {
             out << kUsage << '\n'
                 << "Reports every mistake in the model's mapping files MODEL_products.xml,\n"
@@ -60,7 +75,16 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
                    "file;\n"
                 << "            json: one JSON document; sarif: a SARIF 2.1.0 log for CI systems\n"
                 << "  --json    the same as --format json\n"
-                << "  --werror  exit with 1 on warnings too\n";
+                << "  --werror  exit with 1 on warnings too\n"
+                << "  --baseline FILE\n"
+                << "            accept the findings that FILE lists (by file, kind and key)\n"
+                << "  --write-baseline FILE\n"
+                << "            write every finding not accepted by a comment to FILE, and exit\n"
+                << "            with 0 when it is written\n"
+                << "  --show-accepted\n"
+                << "            show accepted findings too; they are counted in any case\n"
+                << "A comment \"<!-- tshost: accept KIND -->\" right before an entry accepts\n"
+                << "that entry's findings of KIND as deliberate.\n";
             return 0;
         } else {
             return usageError(err, "unknown option '" + arg + "'");
@@ -82,20 +106,50 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "tshost: cannot read model file '" << models.front() << "': " << *why << '\n';
         return 1;
     }
+    std::vector<Check::BaselineEntry> baseline;
+    if (baselinePath) {
+        std::ifstream in(Support::systemPath(*baselinePath), std::ios::binary);
+        if (!in) {
+            err << "tshost: cannot read baseline '" << *baselinePath
+                << "': " << std::strerror(errno) << '\n';
+            return 1;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        try {
+            baseline = Check::readBaseline(text);
+        } catch (const std::runtime_error& error) {
+            err << "tshost: baseline '" << *baselinePath << "': " << error.what() << '\n';
+            return 1;
+        }
+    }
     const Norvik::Host::XercesSession xerces;
-    const Check::CheckReport report = Check::checkModel(model);
+    Check::CheckReport report = Check::checkModel(model);
+    Check::markAccepted(report, baseline);
+    if (writeBaselinePath) {
+        std::ofstream file(Support::systemPath(*writeBaselinePath), std::ios::binary);
+        file << Check::writeBaseline(Check::baselineOf(report));
+        file.flush();
+        if (!file) {
+            err << "tshost: cannot write baseline '" << *writeBaselinePath
+                << "': " << std::strerror(errno) << '\n';
+            return 1;
+        }
+    }
+    // A run that writes a baseline records the findings rather than judging them.
+    const int status = writeBaselinePath ? 0 : Check::exitStatusOf(report, werror);
     if (format == "json")
         Check::writeJson(report, out);
     else if (format == "sarif")
         Check::writeSarif(report, TSHOST_VERSION, out);
     else
-        Check::writeText(report, out);
+        Check::writeText(report, showAccepted, out);
     out.flush();
     if (!out) {
         err << "tshost: cannot write standard output: " << std::strerror(errno) << '\n';
         return 1;
     }
-    return Check::exitStatusOf(report, werror);
+    return status;
 }
 
 int checkCommand(const std::vector<std::string>& argv) {

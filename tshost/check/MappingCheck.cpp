@@ -423,6 +423,8 @@ CheckReport checkModel(const std::u16string& modelFile) {
 
 int exitStatusOf(const CheckReport& report, bool warningsAreErrors) {
     for (const Finding& finding : report.findings) {
+        if (!finding.acceptedBy.empty())
+            continue;
         if (finding.severity == Severity::Error ||
             (warningsAreErrors && finding.severity == Severity::Warning))
             return 1;

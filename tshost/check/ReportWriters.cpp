@@ -11,20 +11,29 @@
 
 namespace Tshost::Check {
 
-void writeText(const CheckReport& report, std::ostream& out) {
+void writeText(const CheckReport& report, bool showAccepted, std::ostream& out) {
     // A finding about the file as a whole has no position: "FILE: note: ...", which editors do
     // not take for a line.
     for (const Finding& finding : report.findings) {
+        if (!finding.acceptedBy.empty() && !showAccepted)
+            continue;
         out << finding.file;
         if (finding.line != 0)
             out << ':' << finding.line << ':' << finding.column;
-        out << ": " << severityName(finding.severity) << ": " << finding.message << '\n';
+        out << ": " << severityName(finding.severity) << ": " << finding.message;
+        if (!finding.acceptedBy.empty())
+            out << " [accepted by " << finding.acceptedBy << "]";
+        out << '\n';
     }
-    for (const FileSummary& file : report.files)
+    for (const FileSummary& file : report.files) {
         out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
             << plural(file.distinctKeys, "distinct key", "distinct keys") << ", "
             << plural(static_cast<std::size_t>(file.stateCount), "state", "states") << ", "
-            << plural(file.errors + file.warnings, "problem", "problems") << " found\n";
+            << plural(file.errors + file.warnings, "problem", "problems") << " found";
+        if (file.accepted > 0)
+            out << ", " << file.accepted << " accepted";
+        out << '\n';
+    }
 }
 
 void writeJson(const CheckReport& report, std::ostream& out) {
@@ -33,13 +42,16 @@ void writeJson(const CheckReport& report, std::ostream& out) {
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t notes = 0;
+    std::size_t accepted = 0;
     json.beginObject();
     json.key("model");
     json.string(report.model);
     json.key("files");
     json.beginArray();
     for (const Finding& finding : report.findings) {
-        if (finding.severity == Severity::Error)
+        if (!finding.acceptedBy.empty())
+            ++accepted;
+        else if (finding.severity == Severity::Error)
             ++errors;
         else if (finding.severity == Severity::Warning)
             ++warnings;
@@ -68,6 +80,8 @@ void writeJson(const CheckReport& report, std::ostream& out) {
         json.number(file.warnings);
         json.key("notes");
         json.number(file.notes);
+        json.key("accepted");
+        json.number(file.accepted);
         json.endObject();
     }
     json.endArray();
@@ -87,6 +101,14 @@ void writeJson(const CheckReport& report, std::ostream& out) {
         json.string(finding.kind);
         json.key("message");
         json.string(finding.message);
+        json.key("key");
+        json.string(finding.key);
+        json.key("accepted");
+        json.boolean(!finding.acceptedBy.empty());
+        if (!finding.acceptedBy.empty()) {
+            json.key("acceptedBy");
+            json.string(finding.acceptedBy);
+        }
         json.endObject();
     }
     json.endArray();
@@ -96,6 +118,8 @@ void writeJson(const CheckReport& report, std::ostream& out) {
     json.number(warnings);
     json.key("notes");
     json.number(notes);
+    json.key("accepted");
+    json.number(accepted);
     json.endObject();
     out << json.text();
 }
@@ -268,6 +292,17 @@ void writeSarif(const CheckReport& report, std::string_view toolVersion, std::os
         json.endObject();
         json.endObject();
         json.endArray();
+        // Accepted findings stay in the log, suppressed: in the source by a comment, or
+        // externally by the baseline.
+        if (!finding.acceptedBy.empty()) {
+            json.key("suppressions");
+            json.beginArray(JsonWriter::Layout::OneLine);
+            json.beginObject(JsonWriter::Layout::OneLine);
+            json.key("kind");
+            json.string(finding.acceptedBy == "comment" ? "inSource" : "external");
+            json.endObject();
+            json.endArray();
+        }
         json.endObject();
     }
     json.endArray();

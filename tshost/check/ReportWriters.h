@@ -10,8 +10,9 @@
 
 namespace Tshost::Check {
 
-/// The findings as "FILE:LINE:COLUMN: severity: message" lines, then a summary per file.
-void writeText(const CheckReport& report, std::ostream& out);
+/// The findings as "FILE:LINE:COLUMN: severity: message" lines, then a summary per file. Accepted
+/// findings are counted in the summary, and shown only with `showAccepted`.
+void writeText(const CheckReport& report, bool showAccepted, std::ostream& out);
 
 /// The same report as one JSON document: the model, one line per file and per finding, and the
 /// totals.
