@@ -2,6 +2,7 @@
 
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "support/CollectorWalk.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -25,8 +25,6 @@ using Norvik::WideString;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kProbeValues[] = {0, 1, -1, 2, 1000, kMax, kMin};
-// A tree larger than this is not walked further; the children rule names it.
-constexpr std::int32_t kMaxChildren = 10000;
 constexpr int kWarmUpCycles = 20;
 constexpr int kMeasuredCycles = 500;
 // Allocator noise stays far below this; the smallest leak, a heap block per cycle, does not.
@@ -41,13 +39,9 @@ WideString wide(const std::string& text) {
     return WideString(text.begin(), text.end());
 }
 
-// A collector as the report names it: its id, when that reads as a sane text.
+// A collector as the report names it.
 std::string nameOf(EvidenceCollector& collector) {
-    const StringRef id = collector.getId();
-    if (id.chars == nullptr || id.length <= 0 || id.length > 200)
-        return "a collector";
-    return Norvik::Text::toUtf8(
-        Norvik::Text::fromWide({id.chars, static_cast<std::size_t>(id.length)}));
+    return Support::readableId(collector).value_or("a collector");
 }
 
 // What went wrong for one rule; the report shows the first few.
@@ -71,21 +65,38 @@ private:
     std::vector<std::string> list_;
 };
 
-// Every collector under `root`, root first, each once; null children and the children of a
-// collector with an impossible count are left out.
-std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
-    std::vector<EvidenceCollector*> tree{&root};
-    std::set<EvidenceCollector*> seen{&root};
-    for (std::size_t next = 0; next < tree.size(); ++next) {
-        EvidenceCollector& collector = *tree[next];
-        const std::int32_t count = collector.getChildCount();
-        for (std::int32_t index = 0; index < count && count <= kMaxChildren; ++index) {
-            EvidenceCollector* child = collector.getChild(index);
-            if (child != nullptr && seen.insert(child).second)
-                tree.push_back(child);
-        }
+// Every collector under `root` that the walk enters, root first, each once, and why the walk
+// stopped early when it did: the rules check what can be reached, and the children rule names
+// the collector whose count stopped it.
+struct Tree {
+    std::vector<EvidenceCollector*> collectors;
+    std::string refused;
+};
+
+class TreeCollector final : public Support::CollectorVisitor {
+public:
+    explicit TreeCollector(std::vector<EvidenceCollector*>& collectors) : collectors_(collectors) {}
+    void enter(EvidenceCollector& collector, std::int32_t /*childCount*/) override {
+        collectors_.push_back(&collector);
+    }
+
+private:
+    std::vector<EvidenceCollector*>& collectors_;
+};
+
+Tree walkTree(EvidenceCollector& root) {
+    Tree tree;
+    TreeCollector collector(tree.collectors);
+    try {
+        Support::walkCollectorTree(root, collector);
+    } catch (const Support::CollectorTreeError& error) {
+        tree.refused = error.what();
     }
     return tree;
+}
+
+std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
+    return walkTree(root).collectors;
 }
 
 constexpr const char* kNoCollector = "norvikLoadPlugin answered no collector";
@@ -155,12 +166,13 @@ RuleResult checkTexts(const Support::PluginLibrary& library) {
 RuleResult checkChildren(const Support::PluginLibrary& library) {
     Problems problems;
     const Support::Collector root = library.create();
-    for (EvidenceCollector* collector : collectTree(*root)) {
+    const Tree tree = walkTree(*root);
+    if (!tree.refused.empty())
+        problems.add(tree.refused);
+    for (EvidenceCollector* collector : tree.collectors) {
         const std::string name = nameOf(*collector);
         const std::int32_t count = collector->getChildCount();
-        if (count < 0 || count > kMaxChildren) {
-            problems.add(name + ": getChildCount answers " + std::to_string(count));
-        } else if (count == 0) {
+        if (count == 0) {
             for (const std::int32_t index : kProbeValues) {
                 EvidenceCollector* child = collector->getChild(index);
                 if (child != collector)

@@ -2,15 +2,15 @@
 
 #include "CollectorRules.h"
 #include "ExportRule.h"
-#include "norvik/host/XercesSession.h"
 #include "support/ExportedSymbols.h"
-#include "support/PluginLibrary.h"
+#include "support/PluginSession.h"
 
 #include <algorithm>
 #include <iostream>
 #include <iterator>
-#include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 namespace Tshost {
 namespace {
@@ -47,13 +47,16 @@ const char* label(Validate::Outcome outcome) {
 }
 
 // Without a library that opens, the collector rules are skipped; that is load-unload's failure
-// unless the exports already failed for it.
+// unless the exports already failed for it. The rules make collectors of their own, so the
+// session holds no root.
 std::vector<Validate::RuleResult> checkPlugin(const std::string& path) {
     std::vector<Validate::RuleResult> results{
         Validate::checkExports(Support::exportedSymbols(path))};
-    std::unique_ptr<Support::PluginLibrary> library;
+    Support::PluginSession::Setup setup;
+    setup.createRoot = false;
+    std::optional<Support::PluginSession> session;
     try {
-        library = std::make_unique<Support::PluginLibrary>(path);
+        session.emplace(path, std::move(setup));
     } catch (const Support::PluginError& error) {
         const bool exportsFailed = results[0].outcome == Validate::Outcome::Fail;
         results.push_back({"load-unload",
@@ -63,7 +66,7 @@ std::vector<Validate::RuleResult> checkPlugin(const std::string& path) {
             results.push_back({rule, Validate::Outcome::Skip, "the plug-in cannot be loaded"});
         return results;
     }
-    for (Validate::RuleResult& result : Validate::checkCollectors(*library))
+    for (Validate::RuleResult& result : Validate::checkCollectors(session->library()))
         results.push_back(std::move(result));
     return results;
 }
@@ -101,7 +104,6 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
 
     std::vector<Validate::RuleResult> results;
     try {
-        const Norvik::Host::XercesSession xerces;
         results = checkPlugin(path);
     } catch (const Support::PluginError& error) {
         err << "tshost: " << error.what() << "\n";
