@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +24,8 @@ using Norvik::EvidenceCollector;
 using Norvik::StringRef;
 using Norvik::WideChar;
 using Norvik::WideString;
+
+using Rule = std::function<RuleResult(const Support::PluginLibrary&)>;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -258,6 +263,49 @@ RuleResult checkParameters(const Support::PluginLibrary& library) {
                                          "with null texts of length 0");
 }
 
+// Asks every collector under a new root for evidence as a host does once its parameters are
+// given: providesEvidence, then for a leaf getStateCount and getState, whose answer must be one
+// of the count's states.
+void askForEvidence(const Support::PluginLibrary& library,
+                    const std::optional<std::u16string>& model, Problems& problems) {
+    const std::string given =
+        model ? "with the model '" + Norvik::Text::toUtf8(*model) + "'" : "with no model";
+    const Support::Collector root = library.create();
+    if (model) {
+        const WideString name = wide("ModelNetFile");
+        const WideString value = Norvik::Text::toWide(*model);
+        root->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
+                           {value.data(), static_cast<std::int32_t>(value.size())});
+    }
+    for (EvidenceCollector* collector : collectTree(*root)) {
+        if (!collector->providesEvidence())
+            continue;
+        const std::string name = nameOf(*collector) + " " + given;
+        const std::int32_t count = collector->getStateCount();
+        if (count < 1) {
+            problems.add(name + ": getStateCount answers " + std::to_string(count));
+            continue;
+        }
+        const std::int32_t state = collector->getState();
+        if (state < 0 || state >= count)
+            problems.add(name + ": getState answers " + std::to_string(state) + ", outside 0 to " +
+                         std::to_string(count - 1));
+    }
+}
+
+RuleResult checkEvidence(const Support::PluginLibrary& library,
+                         const std::optional<std::u16string>& model) {
+    Problems problems;
+    askForEvidence(library, std::nullopt, problems);
+    if (model)
+        askForEvidence(library, model, problems);
+    return problems.result(
+        "evidence",
+        model ? "every leaf's state is one of its count's, with no model and with the one given"
+              : "every leaf's state is one of its count's, with no model (--model FILE asks with "
+                "one too)");
+}
+
 void loadAndUnloadOnce(const Support::PluginLibrary& library) {
     const Support::Collector root = library.create();
     const WideString name = wide("ProductClass");
@@ -289,7 +337,7 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
 // One rule in a process of its own: a collector that crashes fails the rule it crashed in, and
 // the rules after it still run. A plug-in whose collectors throw, or that stops answering
 // collectors, fails the rule too.
-RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::PluginLibrary&),
+RuleResult checkIsolated(const char* name, const Rule& check,
                          const Support::PluginLibrary& library) {
     constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
     const Support::IsolatedResult ran = Support::runIsolated([&]() -> std::string {
@@ -312,21 +360,33 @@ RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::Pl
 
 } // namespace
 
-std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library) {
-    using Check = RuleResult (*)(const Support::PluginLibrary&);
-    const std::pair<const char*, Check> rules[] = {
-        {"load-unload", checkLoadUnload}, {"texts", checkTexts},
-        {"children", checkChildren},      {"description", checkDescriptions},
-        {"parameters", checkParameters},  {"memory", checkMemory},
+const std::vector<const char*>& collectorRuleNames() {
+    static const std::vector<const char*> names = {
+        "load-unload", "texts", "children", "description", "parameters", "evidence", "memory"};
+    return names;
+}
+
+std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library,
+                                        const std::optional<std::u16string>& model) {
+    const Rule rules[] = {
+        checkLoadUnload,
+        checkTexts,
+        checkChildren,
+        checkDescriptions,
+        checkParameters,
+        [&model](const Support::PluginLibrary& plugin) { return checkEvidence(plugin, model); },
+        checkMemory,
     };
+    static_assert(std::size(rules) == 7, "one rule for each of collectorRuleNames");
     std::vector<RuleResult> results;
     bool loaded = true;
-    for (const auto& [name, check] : rules) {
+    for (std::size_t i = 0; i < std::size(rules); ++i) {
+        const char* name = collectorRuleNames()[i];
         if (!loaded) {
             results.push_back({name, Outcome::Skip, "no collector to check"});
             continue;
         }
-        results.push_back(checkIsolated(name, check, library));
+        results.push_back(checkIsolated(name, rules[i], library));
         if (results.size() == 1)
             loaded = results[0].outcome != Outcome::Fail || results[0].detail != kNoCollector;
     }
