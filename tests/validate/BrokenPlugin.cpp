@@ -21,7 +21,9 @@ constexpr WideChar kLeafName[] = NORVIK_WIDE("BrokenLeafZ");
 constexpr WideChar kRootName[] = NORVIK_WIDE("BrokenComposite");
 constexpr WideChar kFirstId[] = NORVIK_WIDE("FIRST");
 constexpr WideChar kSecondId[] = NORVIK_WIDE("SECOND");
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
 constexpr WideChar kModelNetFile[] = NORVIK_WIDE("ModelNetFile");
+#endif
 
 template <std::size_t N> StringRef constant(const WideChar (&text)[N]) {
     return {text, static_cast<std::int32_t>(N - 1)};
