@@ -54,18 +54,14 @@ const char* label(Validate::Outcome outcome) {
 
 // Without a library that opens, the collector rules are skipped; that is load-unload's failure
 // unless the exports already failed for it. The rules make collectors of their own, so the
-// session holds no root.
+// session holds no root; the plug-in's log keeps its default sink and its standard output is
+// left alone.
 std::vector<Validate::RuleResult> checkPlugin(const std::string& path,
                                               const std::optional<std::u16string>& model) {
     std::vector<Validate::RuleResult> results{
         Validate::checkExports(Support::exportedSymbols(path))};
     Support::PluginSession::Setup setup;
     setup.createRoot = false;
-    // What the plug-in logs and writes while it is checked is no part of the report on standard
-    // output: its log is dropped (the rules judge its calls, not its messages) and its output
-    // goes to standard error.
-    setup.sink = [](Troubleshooter::LogLevel, const std::u16string&) noexcept {};
-    setup.capture = Support::StdoutRedirect::Target::StandardError;
     std::optional<Support::PluginSession> session;
     try {
         session.emplace(path, std::move(setup));
