@@ -9,11 +9,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const kRules[] = {"exports",     "load-unload", "texts", "children",
-                              "description", "parameters",  "memory"};
+const char* const kRules[] = {"exports",     "load-unload", "texts",    "children",
+                              "description", "parameters",  "evidence", "memory"};
 
 // The report's rule lines, "pass  NAME: DETAIL", as NAME to its label.
 std::map<std::string, std::string> outcomes(const std::string& report) {
@@ -30,6 +31,10 @@ std::map<std::string, std::string> outcomes(const std::string& report) {
 
 ToolTest::ToolResult validate(const std::string& plugin) {
     return ToolTest::runTool({"validate", plugin});
+}
+
+std::string brokenPlugin(const std::string& name) {
+    return std::string(BROKEN_PLUGIN_DIR) + "/" + name + PLUGIN_SUFFIX;
 }
 
 TEST(ValidateCommand, ThisProjectsPluginPassesEveryRule) {
@@ -53,8 +58,7 @@ class BrokenPluginTest : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
     const BrokenCase& broken = GetParam();
-    const auto result =
-        validate(std::string(BROKEN_PLUGIN_DIR) + "/" + broken.plugin + PLUGIN_SUFFIX);
+    const auto result = validate(brokenPlugin(broken.plugin));
     ASSERT_EQ(result.exitCode, broken.brokenRule != nullptr ? 1 : 0) << result.out << result.err;
     const auto found = outcomes(result.out);
     EXPECT_EQ(found.size(), std::size(kRules)) << result.out;
@@ -98,6 +102,16 @@ const BrokenCase kBrokenCases[] = {
      "FIRST: getName answers a text that is not zero-terminated at its length 10"},
     {"broken_plugin_null_child", "children", "FIRST: a leaf's getChild(0) answers null"},
     {"broken_plugin_leak", "memory", "memory: the heap grew by"},
+    // Refused, not believed: a host that believed it would ask for a third child, which ends
+    // the plug-in's process.
+    {"broken_plugin_huge_child_count", "children",
+     "FAIL  children: collector 'BrokenComposite' answers getChildCount 2147483647, outside 0 to "
+     "10000\n"},
+    {"broken_plugin_state_out_of_range", "evidence",
+     "FAIL  evidence: FIRST with no model: getState answers -1, outside 0 to 1; SECOND with no "
+     "model: getState answers -1, outside 0 to 1\n"},
+    {"broken_plugin_null_load", "load-unload",
+     "FAIL  load-unload: norvikLoadPlugin answered no collector\n"},
 #if !defined(_WIN32)
     // A crash fails its rule and the others still run. Windows runs every rule in the tool's own
     // process, which the crash would end.
@@ -111,10 +125,73 @@ INSTANTIATE_TEST_SUITE_P(ValidateCommand, BrokenPluginTest, testing::ValuesIn(kB
                              return std::string(param.param.plugin);
                          });
 
+// The model given reaches the leaves before they are asked; the question without one is still
+// asked.
+TEST(ValidateCommand, AsksForEvidenceWithAndWithoutTheModelGiven) {
+    const std::string model = std::string(EXAMPLE_DIR) + "/printer.net";
+    const auto broken = ToolTest::runTool(
+        {"validate", brokenPlugin("broken_plugin_state_out_of_range"), "--model", model});
+    EXPECT_EQ(broken.exitCode, 1) << broken.out << broken.err;
+    EXPECT_NE(broken.out.find("FAIL  evidence: FIRST with no model: getState answers -1, outside 0 "
+                              "to 1; SECOND with no model: getState answers -1, outside 0 to 1; "
+                              "FIRST with the model '" +
+                              model + "': getState answers 2, outside 0 to 1 (and 1 more)\n"),
+              std::string::npos)
+        << broken.out;
+
+    const auto kept = ToolTest::runTool({"validate", PLUGIN_PATH, "--model", model});
+    EXPECT_EQ(kept.exitCode, 0) << kept.out << kept.err;
+    EXPECT_NE(kept.out.find("pass  evidence: every leaf's state is one of its count's, with no "
+                            "model and with the one given\n"),
+              std::string::npos)
+        << kept.out;
+}
+
+// Each rule after a load that answers null has one line, a skip, and the tally counts the one
+// failure.
+TEST(ValidateCommand, ANullLoadSkipsEachLaterRuleOnce) {
+    const std::string plugin = brokenPlugin("broken_plugin_null_load");
+    const auto result = validate(plugin);
+    ASSERT_EQ(result.exitCode, 1) << result.out << result.err;
+    std::string expected = "pass  exports: norvikLoadPlugin and norvikUnloadPlugin are exported, "
+                           "nothing else of the plug-in's\n"
+                           "FAIL  load-unload: norvikLoadPlugin answered no collector\n";
+    for (const char* rule :
+         {"texts", "children", "description", "parameters", "evidence", "memory"})
+        expected += std::string("skip  ") + rule + ": no collector to check\n";
+    expected += plugin + ": 1 of 8 rules fail\n";
+    EXPECT_EQ(result.out, expected);
+}
+
 TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
     const auto missing = ToolTest::runTool({"validate"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("validate: missing PLUGIN"), std::string::npos) << missing.err;
+
+    // Two plug-ins, and options that are wrong: nothing is loaded, and nothing is reported on
+    // standard output.
+    struct Wrong {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Wrong wrong[] = {
+        {{"validate", PLUGIN_PATH, PLUGIN_PATH},
+         "validate: one PLUGIN only, got '" PLUGIN_PATH "' too"},
+        {{"validate", PLUGIN_PATH, "--model"}, "validate: --model needs a MODEL_FILE"},
+        {{"validate", PLUGIN_PATH, "--models", "m.net"}, "validate: unknown option '--models'"},
+    };
+    for (const Wrong& line : wrong) {
+        const auto result = ToolTest::runTool(line.arguments);
+        EXPECT_EQ(result.exitCode, 2) << line.message;
+        EXPECT_EQ(result.out, "") << line.message;
+        EXPECT_NE(result.err.find(line.message), std::string::npos) << result.err;
+    }
+
+    const auto noModel =
+        ToolTest::runTool({"validate", PLUGIN_PATH, "--model", "/nonexistent/m.net"});
+    EXPECT_EQ(noModel.exitCode, 1);
+    EXPECT_NE(noModel.err.find("cannot read model file '/nonexistent/m.net'"), std::string::npos)
+        << noModel.err;
 
     const auto absent = validate("/nonexistent/plugin.so");
     EXPECT_EQ(absent.exitCode, 1);

@@ -11,15 +11,12 @@
 #include "JunitReport.h"
 #include "PluginLocator.h"
 #include "ProgressLine.h"
-#include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
-#include "norvik/host/XercesSession.h"
-#include "support/PluginLibrary.h"
+#include "support/PluginSession.h"
 #include "support/ReadableFile.h"
-#include "support/StdoutRedirect.h"
 #include "support/SystemFiles.h"
 
 #include <cerrno>
@@ -27,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 const char* const Tshost::kBatchSummary = "replay recorded cases from a CSV file";
 
@@ -117,9 +115,9 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
             std::vector<std::string>& differences, Tshost::JunitReport* junit) {
     Tshost::ProgressLine progress;
     std::size_t currentLine = 0;
+    Tshost::Support::PluginSession::Setup setup;
     // The sink runs inside the plug-in's call: nothing may leave it.
-    const Tshost::ScopedLogSink sink([&](Troubleshooter::LogLevel level,
-                                         const std::u16string& message) noexcept {
+    setup.sink = [&](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
         try {
             progress.clear();
             const std::string where = currentLine == 0
@@ -129,13 +127,10 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
                          Norvik::Host::formatLogLine(level, message).c_str());
         } catch (...) {
         }
-    });
-    const Norvik::Host::XercesSession xerces;
-    Tshost::Support::StdoutRedirect redirect(
-        Tshost::Support::StdoutRedirect::Target::StandardError);
-    const Tshost::Support::PluginLibrary plugin(pluginPath);
-    const Tshost::Support::Collector root = plugin.create();
-    Tshost::CollectorTree tree(*root);
+    };
+    setup.capture = Tshost::Support::StdoutRedirect::Target::StandardError;
+    Tshost::Support::PluginSession session(pluginPath, std::move(setup));
+    Tshost::CollectorTree tree(session.root());
     tree.captureLoadOutput();
     tree.setParameter(Tshost::kModelNetFile, model);
     const std::vector<Tshost::Question>& questions = tree.load();

@@ -3,18 +3,16 @@
 #include "CommandLine.h"
 #include "CommandSupport.h"
 #include "PluginLocator.h"
-#include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "check/CaseWarnings.h"
 #include "check/QuestionFile.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
-#include "norvik/host/XercesSession.h"
 #include "support/ParseLines.h"
-#include "support/PluginLibrary.h"
-#include "support/StdoutRedirect.h"
+#include "support/PluginSession.h"
 
 #include <cstdio>
+#include <utility>
 
 std::optional<Tshost::CaseCommand> Tshost::parseCaseCommand(const std::vector<std::string>& argv,
                                                             const char* usage) {
@@ -177,9 +175,10 @@ std::vector<std::string> Tshost::stateWarnings(const std::vector<Question>& ques
 Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u16string& model,
                                     std::vector<CaseArgument>& arguments, bool echoLog) {
     CaseOutcome outcome;
+    Support::PluginSession::Setup setup;
     // The sink runs inside the plug-in's call: nothing may leave it.
-    const ScopedLogSink sink([&outcome, echoLog](Troubleshooter::LogLevel level,
-                                                 const std::u16string& message) noexcept {
+    setup.sink = [&outcome, echoLog](Troubleshooter::LogLevel level,
+                                     const std::u16string& message) noexcept {
         try {
             if (echoLog)
                 std::fprintf(stderr, "%s\n", Norvik::Host::formatLogLine(level, message).c_str());
@@ -187,21 +186,17 @@ Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u1
                                    Norvik::Text::toUtf8(message)});
         } catch (...) {
         }
-    });
-    Support::StdoutRedirect capture;
-    {
-        const Norvik::Host::XercesSession xerces;
-        const Support::PluginLibrary plugin(pluginPath);
-        const Support::Collector root = plugin.create();
-        CollectorTree tree(*root);
-        tree.captureLoadOutput();
-        tree.setParameter(kModelNetFile, model);
-        for (CaseArgument& argument : arguments)
-            argument.taken = tree.setParameter(argument.name16, argument.value16);
-        outcome.questions = tree.load();
-        tree.states(outcome.states);
-    }
-    outcome.pluginOutput = capture.stop();
+    };
+    setup.capture = Support::StdoutRedirect::Target::Text;
+    Support::PluginSession session(pluginPath, std::move(setup));
+    CollectorTree tree(session.root());
+    tree.captureLoadOutput();
+    tree.setParameter(kModelNetFile, model);
+    for (CaseArgument& argument : arguments)
+        argument.taken = tree.setParameter(argument.name16, argument.value16);
+    outcome.questions = tree.load();
+    tree.states(outcome.states);
+    outcome.pluginOutput = session.end();
     outcome.fileLines = fileLinesOf(modelUsed(model, arguments), outcome.questions);
     return outcome;
 }
