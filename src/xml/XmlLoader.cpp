@@ -26,6 +26,12 @@ static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer'
 } // namespace
 } // namespace Norvik::Xml
 
+std::int32_t Norvik::Xml::parsedLength(const char* bytes, std::int32_t length) {
+    if (bytes == nullptr || length <= 0)
+        return 0;
+    return bytes[length - 1] == '\0' ? length - 1 : length;
+}
+
 void Norvik::Xml::prepareXmlBytes(char* bytes, std::int32_t length) {
     if (bytes == nullptr || length <= 0 || bytes[length - 1] != '\0')
         return;
@@ -51,16 +57,20 @@ Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length)
         return {};
     prepareXmlBytes(bytes, length);
 
+    // A last zero byte ends the text for the edits only: the parser must not read it as content,
+    // or a file that breaks off reports that byte instead of its own end.
+    const std::int32_t content = parsedLength(bytes, length);
+
     MemoryManager* const memory = XmlParserSettings::memoryManager();
     // Declared so that they are destroyed handler first, then the input source, then the parser.
     XercesDOMParser parser(nullptr, memory, nullptr);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
-                             static_cast<XMLSize_t>(length), "fake-id", false, memory);
+                             static_cast<XMLSize_t>(content), "fake-id", false, memory);
     CNorvikXercesErrorHandler handler;
 
     XmlDocument document;
     try {
-        XmlParserSettings settings(handler, static_cast<std::size_t>(length));
+        XmlParserSettings settings(handler, static_cast<std::size_t>(content));
         settings.applyTo(parser);
         parser.parse(source);
         document = XmlDocument(parser.adoptDocument());

@@ -18,12 +18,17 @@ XmlDocument loadXmlFile(const std::u16string& fileName);
 /// or no root element results; read and allocation failures pass through as exceptions.
 XmlDocument readXmlFile(ReadOnlyFile& file);
 
-/// Parses `length` bytes at `bytes` after `prepareXmlBytes`; answers the document when it has a
-/// root element (also after a fatal error), the empty document otherwise. External entities are
+/// Parses `length` bytes at `bytes` after `prepareXmlBytes`, a last zero byte left out (see
+/// `parsedLength`); answers the document when it has a root element (also after a fatal error),
+/// the empty document otherwise. External entities are
 /// never read: each one is reported and taken as empty. A parse that would hold more than 64 MiB
 /// plus 128 bytes per input byte (entities expanding without end) stops and answers the empty
 /// document.
 XmlDocument parseXml(char* bytes, std::int32_t length);
+
+/// How many of the `length` bytes at `bytes` the parser reads: all of them, or all but the last
+/// when that one is zero, as the zero byte that `readXmlFile` puts after a file's content is.
+std::int32_t parsedLength(const char* bytes, std::int32_t length);
 
 /// The in-place edits made before parsing, only when the last of the `length` bytes is zero: the
 /// first "%lp_ents;" becomes nine spaces and every "&nbsp;" becomes "&#160;", both looked for

@@ -322,8 +322,7 @@ std::vector<HostileCase> hostileCases() {
                      Output::ParseLines,
                      2s,
                      64});
-    // The parser decodes its input in blocks and a bad sequence costs the whole block it lies in,
-    // here the whole file.
+    // The sequence is cut by the file's end, so the entries before it stay.
     cases.push_back({"truncated multi-byte UTF-8",
                      [](const std::string& dir) {
                          return writeFile(dir, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -331,7 +330,12 @@ std::vector<HostileCase> hostileCases() {
                                                    answer("A", 1) +
                                                    "<answer product_class=\"Caf\xc3");
                      },
-                     1, 1, none, Output::ParseLines, 2s, 64});
+                     2,
+                     2,
+                     {{"A", {1}}},
+                     Output::ParseLines,
+                     2s,
+                     64});
     // "<?xml" in UTF-16 tells the parser the encoding; without it the zero bytes are an error.
     cases.push_back({"UTF-16 without BOM, with an XML declaration",
                      [good](const std::string& dir) {

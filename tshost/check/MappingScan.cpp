@@ -26,17 +26,18 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
     const auto length = static_cast<std::int32_t>(bytes.size());
     result.emptyFile = bytes.size() == 1;
     Norvik::Xml::prepareXmlBytes(bytes.data(), length);
-    // The cursor sees the bytes before the terminating zero, the parser all of them, as the
-    // plug-in's parser does.
-    SourceCursor cursor(bytes.data(), bytes.size() - 1);
+    // The cursor and the parser see the bytes before the terminating zero, as the plug-in's
+    // parser does.
+    const std::int32_t content = Norvik::Xml::parsedLength(bytes.data(), length);
+    SourceCursor cursor(bytes.data(), static_cast<std::size_t>(content));
 
     MemoryManager* const memory = Norvik::Xml::XmlParserSettings::memoryManager();
     auto reader = std::make_unique<SAX2XMLReaderImpl>(memory, nullptr);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()),
-                             static_cast<XMLSize_t>(length), "fake-id", false, memory);
+                             static_cast<XMLSize_t>(content), "fake-id", false, memory);
     ScanHandler handler(rulesOf(kind), cursor, result);
     // The plug-in's parser settings, so that the scan meets what the plug-in's parser meets.
-    Norvik::Xml::XmlParserSettings settings(handler, bytes.size());
+    Norvik::Xml::XmlParserSettings settings(handler, static_cast<std::size_t>(content));
     settings.applyTo(*reader);
     reader->setContentHandler(&handler);
     reader->setLexicalHandler(&handler);
@@ -49,7 +50,8 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
         result.threw = true;
     }
     if (result.fatal) {
-        const auto bad = findInvalidUtf8(std::string_view(bytes.data(), bytes.size() - 1));
+        const auto bad =
+            findInvalidUtf8(std::string_view(bytes.data(), static_cast<std::size_t>(content)));
         if (bad && !(bad->position < result.fatalPosition))
             result.invalidUtf8 = bad;
     }
