@@ -4,6 +4,7 @@
 #include "xml/CNorvikXercesErrorHandler.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
 #include "xml/XmlParserSettings.h"
 
 #include <cstring>
@@ -11,8 +12,11 @@
 #include <string_view>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 namespace Norvik::Xml {
 
@@ -22,6 +26,10 @@ constexpr std::string_view kLpEnts = "%lp_ents;";
 constexpr std::string_view kNbsp = "&nbsp;";
 constexpr std::string_view kNbspReference = "&#160;";
 static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer's length");
+
+std::u16string messageOf(const XMLCh* message) {
+    return message != nullptr ? std::u16string(message) : std::u16string();
+}
 
 } // namespace
 } // namespace Norvik::Xml
@@ -68,14 +76,22 @@ Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length)
                              static_cast<XMLSize_t>(content), "fake-id", false, memory);
     CNorvikXercesErrorHandler handler;
 
+    XmlParserSettings settings(handler, static_cast<std::size_t>(content));
+    settings.applyTo(parser);
     XmlDocument document;
+    // The parser tells the error handler nothing of these, and they cost the whole document, so
+    // they leave as the reason for the leaf to log.
     try {
-        XmlParserSettings settings(handler, static_cast<std::size_t>(content));
-        settings.applyTo(parser);
         parser.parse(source);
         document = XmlDocument(parser.adoptDocument());
-    } catch (...) {
-        return {};
+    } catch (const OutOfMemoryException&) {
+        if (settings.memoryRefused())
+            throw XmlParseFailure::memoryLimit(settings.memoryLimit());
+        throw std::bad_alloc();
+    } catch (const XMLException& exception) {
+        throw XmlParseFailure(messageOf(exception.getMessage()));
+    } catch (const DOMException& exception) {
+        throw XmlParseFailure(messageOf(exception.getMessage()));
     }
     if (document.empty() || document.get()->getDocumentElement() == nullptr)
         return {};
@@ -95,6 +111,8 @@ Norvik::Xml::XmlDocument Norvik::Xml::loadXmlFile(const std::u16string& fileName
         if (!file.open(fileName))
             return {};
         return readXmlFile(file);
+    } catch (const XmlParseFailure&) {
+        throw;
     } catch (...) {
         return {};
     }

@@ -719,6 +719,65 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
     }
 }
 
+// Files the parser gives up on without a parse line: the plug-in's leaf says why in the host log,
+// and the check gives the same reason, where before both said nothing of it.
+TEST(CheckConsequence, ParserGivingUpIsLoggedByTheLeafAndCheckedWithTheSameReason) {
+    std::string overBudget = "<!DOCTYPE product_evidence [<!ENTITY big \"" +
+                             std::string(32768, 'x') + "\">]>\n<product_evidence>\n";
+    for (int i = 0; i < 20000; ++i)
+        overBudget +=
+            "<answer product_class=\"P" + std::to_string(i) + "\" state=\"1\">&big;</answer>\n";
+    overBudget += "</product_evidence>\n";
+    const std::string entry =
+        "\n<product_evidence><answer product_class=\"A\" state=\"1\"/></product_evidence>\n";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reasonHas;
+    } rows[] = {
+        {"a version with a space after it", "<?xml version=\"1.0 \"?>" + entry, ""},
+        {"a version with a question mark", "<?xml version=\"1.0?\"?>" + entry, ""},
+        {"a version the document tree does not know", "<?xml version=\"1.7\"?>" + entry, ""},
+        {"an entity of 32 KB in 20,000 entries", overBudget,
+         "the file needs more memory than the parse's limit of "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::string path = dir.write("m_products.xml", row.content);
+
+        ProductEventEvidenceCollector plugin;
+        TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+        TestSupport::setParameter(plugin, "ProductClass", "P1");
+        TestSupport::LogCapture log;
+        Tshost::Support::StdoutRedirect parseLines;
+        EXPECT_EQ(plugin.getChild(0)->getStateCount(), 1);
+        EXPECT_EQ(plugin.getChild(0)->getState(), 0);
+        EXPECT_EQ(parseLines.stop(), "");
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, 1);
+        const std::string opening = "Error loading '" + path + "': ";
+        const std::string& logged = log.entries()[0].text;
+        ASSERT_EQ(logged.rfind(opening, 0), 0u) << logged;
+        const std::string reason = logged.substr(opening.size());
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason.find(row.reasonHas), std::string::npos) << reason;
+
+        std::vector<Finding> findings;
+        const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                             Norvik::Text::toUtf16(path), findings);
+        ASSERT_EQ(findings.size(), 1u) << describe(findings);
+        EXPECT_EQ(findings[0].kind, "parser-failure");
+        EXPECT_EQ(findings[0].severity, Severity::Error);
+        EXPECT_EQ(findings[0].message, "the parser gave up (" + reason +
+                                           "): the plug-in gets no document and reads no "
+                                           "entries, WHAT_PRODUCT answers only state 0 (no "
+                                           "product class)");
+        EXPECT_EQ(summary.distinctKeys, 0u);
+        EXPECT_EQ(summary.entriesRead, 0u);
+    }
+}
+
 // Findings whose words matter beyond their kind: what a misspelt attribute was meant to be, and
 // which element holds an answer that the plug-in does not read.
 TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {

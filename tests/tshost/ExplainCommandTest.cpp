@@ -314,8 +314,14 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
                                  "</product_evidence>\n");
     ASSERT_EQ(::mkdir((folder + "/broken_events.xml").c_str(), 0700), 0);
     const std::string broken = write("broken.net", "");
+    // A declaration that the parser's document tree refuses: no document, and no parse line.
+    write("refused_products.xml", "<?xml version=\"1.7\"?>\n<product_evidence>\n"
+                                  "  <answer product_class=\"Duo\" state=\"1\"/>\n"
+                                  "</product_evidence>\n");
+    const std::string refused = write("refused.net", "");
     const struct {
         const char* name;
+        const std::string& model;
         std::vector<std::string> parameters;
         std::size_t question;
         int pluginState;
@@ -323,43 +329,55 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
         const char* messageHas;
     } cases[] = {
         {"cut short before the entry",
+         broken,
          {"ProductClass=Quattro"},
          0,
          0,
          "file-cut-short",
          "broken_products.xml:3:"},
         {"an entry before the cut still answers",
+         broken,
          {"ProductClass=Duo"},
          0,
          1,
          "file-cut-short",
          "keeps the 1 entry before this point"},
         {"a folder in the file's place",
+         broken,
          {"SourceId=BREWER", "EventId=12"},
          1,
          0,
          "file-unreadable",
          "broken_events.xml: not a regular file"},
         {"no file at all",
+         broken,
          {"EventId=12", "EventData=EC=W01,"},
          2,
          0,
          "file-missing",
          "broken_eecs.xml: no such file"},
+        {"a file the parser gives up on",
+         refused,
+         {"ProductClass=Duo"},
+         0,
+         0,
+         "file-cut-short",
+         "refused_products.xml: the parser gave up ("},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
-        EXPECT_EQ(pluginState(withParameters({"run", broken, "--json"}, example.parameters),
+        EXPECT_EQ(pluginState(withParameters({"run", example.model, "--json"}, example.parameters),
                               example.question),
                   example.pluginState);
         const auto result =
-            runTool(withParameters({"explain", broken, "--json"}, example.parameters));
+            runTool(withParameters({"explain", example.model, "--json"}, example.parameters));
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const JsonValue document = JsonValue::parse(result.out);
         const JsonValue& question = document["questions"][example.question];
         EXPECT_EQ(question["state"].asNumber(), example.pluginState);
         bool found = false;
         for (const JsonValue& reason : question["reasons"].asArray()) {
+            EXPECT_NE(reason["message"].asString(), "the file holds no entries");
             if (reason["kind"].asString() == example.reasonKind) {
                 found = true;
                 EXPECT_NE(reason["message"].asString().find(example.messageHas), std::string::npos)

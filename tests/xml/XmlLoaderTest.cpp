@@ -7,11 +7,13 @@
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
+#include "xml/XmlParseFailure.h"
 #include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <filesystem>
@@ -147,6 +149,35 @@ TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
         Norvik::Xml::parseXml(terminated.data(), static_cast<std::int32_t>(terminated.size()));
     EXPECT_EQ(terminated, "<r><answer v=\"1\"/>x&#160;y<answer v=\"2\"/></r>"s + '\0');
     EXPECT_EQ(attributeValues(answersOf(edited), u"v"), (std::vector<std::string>{"1", "2"}));
+}
+
+// Declarations that the parser's document tree refuses by throwing, with no call to the error
+// handler: the reason leaves with the failure instead of vanishing into an empty document.
+TEST(ParseXml, DeclarationTheDocumentTreeRefusesLeavesWithTheParsersReason) {
+    using namespace XERCES_CPP_NAMESPACE;
+    const char* const versions[] = {"1.0 ", "1.0?", "1.7"};
+    for (const char* version : versions) {
+        SCOPED_TRACE(std::string("version \"") + version + "\"");
+        const std::string text =
+            "<?xml version=\"" + std::string(version) + "\"?>\n<r><answer v=\"1\"/></r>\n";
+        std::u16string plain;
+        try {
+            XmlTest::recordParseReports(text);
+        } catch (const DOMException& exception) {
+            plain = exception.getMessage();
+        }
+        ASSERT_FALSE(plain.empty()) << "a plain parse throws";
+
+        StdoutRedirect output;
+        std::optional<std::u16string> reason;
+        try {
+            parseText(text);
+        } catch (const Norvik::Xml::XmlParseFailure& failure) {
+            reason = failure.reason();
+        }
+        EXPECT_EQ(output.stop(), "");
+        EXPECT_EQ(reason, plain);
+    }
 }
 
 TEST(ParseXml, NoBufferGivesTheEmptyDocumentSilently) {

@@ -13,6 +13,7 @@
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
 
 #include <system_error>
 
@@ -79,6 +80,7 @@ struct FileReading {
     std::string display;
     std::string status;
     std::vector<Reason> problems;
+    bool noDocument = false; ///< the parser gave up, which one of the problems says
     ScanResult scan;
 };
 
@@ -96,6 +98,7 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
             kindName = "file-cut-short";
         else
             continue;
+        reading.noDocument = reading.noDocument || finding.kind == "parser-failure";
         std::string where = finding.file;
         if (finding.line != 0)
             where += ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column);
@@ -117,9 +120,14 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
 
 template <class Table>
 Table readTable(Table (*read)(const std::u16string&), const std::u16string& fileName) {
-    // The plug-in's reader prints its parse lines; the check's findings already hold them.
+    // The plug-in's reader prints its parse lines; the check's findings already hold them, and
+    // the reason when the parser gives up.
     Support::StdoutRedirect capture;
-    Table table = read(fileName);
+    Table table;
+    try {
+        table = read(fileName);
+    } catch (const Norvik::Xml::XmlParseFailure&) {
+    }
     capture.stop();
     return table;
 }
@@ -289,7 +297,7 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
         }
         question.reasons.insert(question.reasons.end(), reading.problems.begin(),
                                 reading.problems.end());
-        if (!question.answer && reading.status == "read")
+        if (!question.answer && reading.status == "read" && !reading.noDocument)
             question.reasons.push_back(
                 {"no-such-key", question.stateCount > 1
                                     ? "no entry has the key " + question.lookedUp

@@ -11,6 +11,7 @@
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -159,10 +161,14 @@ void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int
 // the table dropped, which never answer; and makes sure both passes read the same entries.
 template <class Table>
 void analyse(const MappingRules& rules, const Table& table, const ScanResult& scan,
-             const std::vector<SourcePosition>& pluginMessages, const std::string& display,
+             const std::vector<SourcePosition>& pluginMessages,
+             const std::optional<std::string>& pluginFailure, const std::string& display,
              FileSummary& summary, std::vector<Finding>& findings) {
     using Key = typename Table::KeyType;
-    const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
+    // The plug-in's parser may give up where the checker's goes on (its document tree refuses
+    // what a SAX pass reads through): either way the plug-in gets no document.
+    const bool noDocument = scan.threw || pluginFailure.has_value();
+    const std::size_t entryCount = noDocument ? 0 : scan.entries.size();
     std::vector<char> dropped(scan.entries.size(), 0);
     std::size_t winners = 0;
     bool agree = true;
@@ -258,8 +264,9 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
-    if (scan.threw) {
-        std::string why = scan.exceptionText.empty() ? "" : " (" + scan.exceptionText + ")";
+    if (noDocument) {
+        const std::string& reason = pluginFailure ? *pluginFailure : scan.exceptionText;
+        std::string why = reason.empty() ? "" : " (" + reason + ")";
         findings.push_back({display, 0, 0, Severity::Error, "parser-failure",
                             "the parser gave up" + why +
                                 ": the plug-in gets no document and reads no entries, " +
@@ -336,12 +343,18 @@ void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTa
     // The plug-in's parser prints its messages; the checker compares their positions with its
     // own pass's.
     Support::StdoutRedirect capture;
-    const Table table = readTable(fileName);
+    Table table;
+    std::optional<std::string> failure;
+    try {
+        table = readTable(fileName);
+    } catch (const Norvik::Xml::XmlParseFailure& parseFailure) {
+        failure = Norvik::Text::toUtf8(parseFailure.reason());
+    }
     std::vector<SourcePosition> printed;
     for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
         printed.push_back({line.line, line.column});
     const ScanResult scan = scanMappingFile(rules.kind, bytes);
-    analyse(rules, table, scan, printed, display, summary, findings);
+    analyse(rules, table, scan, printed, failure, display, summary, findings);
 }
 
 } // namespace
