@@ -167,6 +167,20 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     EXPECT_EQ(fromJson, Tshost::Support::splitLines(text.out));
     EXPECT_EQ(document.get<std::string>("model"), model);
     EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
+    // Each total counts the findings of its severity, and is the files' sum.
+    for (const char* severity : {"error", "warning", "note"}) {
+        SCOPED_TRACE(severity);
+        const std::string total = std::string(severity) + "s";
+        std::size_t findings = 0;
+        for (const auto& [unused, f] : document.get_child("findings"))
+            findings += f.get<std::string>("severity") == severity ? 1 : 0;
+        std::size_t files = 0;
+        for (const auto& [unused, file] : document.get_child("files"))
+            files += std::stoul(file.get<std::string>(total));
+        EXPECT_EQ(std::stoul(document.get<std::string>(total)), findings);
+        EXPECT_EQ(files, findings);
+    }
+    EXPECT_EQ(document.get<std::string>("notes"), "1"); // the missing extended-error-code file
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
 }

@@ -209,6 +209,18 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "the plug-in reads 12",
          2,
          {{product("A"), 12, 0}}},
+        {"a negative state with trailing letters reads as its digits",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" state="-1x"/>
+</product_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "state \"-1x\" is not a plain decimal integer: the plug-in reads -1 for A, which is no "
+         "state of WHAT_PRODUCT",
+         2,
+         {{product("A"), -1, 0}}},
         {"a hexadecimal event id reads as 0",
          MappingKind::Event,
          R"(<event_evidence>
@@ -552,6 +564,24 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "start tag is complete, so the 2 answer elements (lines 3 and 4) are lost",
          1,
          {{product("A"), 0, 0}}},
+        {"more than five runs of lost lines end with how many more",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<product_evidence>\n"
+         "<answer product_class=\"B\xFF\" state=\"2\"/>\n"
+         "\n<answer product_class=\"P0\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P1\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P2\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P3\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P4\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P5\" state=\"1\"/>\n"
+         "</product_evidence>\n",
+         "content-stops-early",
+         Severity::Error,
+         3,
+         "so the 7 answer elements (lines 3, 5, 7, 9, 11 and 2 more) are lost",
+         1,
+         {{product("P5"), 0, 0}}},
         {"an absent file is only a note",
          MappingKind::Eec,
          nullptr,
@@ -719,6 +749,23 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
     }
 }
 
+// Text after the root's end tag ends the parse there, after every entry: the parser's error says
+// it, and no second error claims that content stops early.
+TEST(CheckConsequence, ContentAfterTheRootIsTheParseErrorAlone) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.write(
+        "m_products.xml",
+        "<product_evidence><answer product_class=\"A\" state=\"1\"/></product_evidence>\nmore");
+    std::vector<Finding> findings;
+    const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                         Norvik::Text::toUtf16(path), findings);
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings[0].kind, "parse-error");
+    EXPECT_EQ(findings[0].line, 2u);
+    EXPECT_EQ(findings[0].column, 1u);
+    EXPECT_EQ(summary.distinctKeys, 1u);
+}
+
 // Files the parser gives up on without a parse line: the plug-in's leaf says why in the host log,
 // and the check gives the same reason, where before both said nothing of it.
 TEST(CheckConsequence, ParserGivingUpIsLoggedByTheLeafAndCheckedWithTheSameReason) {
@@ -803,6 +850,13 @@ TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
         {"the second attribute of extended error codes", MappingKind::Eec,
          "<answer event_id='1' ece='J01' state='2'/>", "unknown-attribute",
          "event_id, eec and state (did you mean eec?)"},
+        {"a one-letter name", MappingKind::Product, "<answer product_class='A' state='2' q='1'/>",
+         "unknown-attribute",
+         "unknown attribute q: ignored, the plug-in reads only product_class and state"},
+        {"an attribute of another file", MappingKind::Product,
+         "<answer product_class='A' eec='J01' state='2'/>", "unknown-attribute",
+         "unknown attribute eec: ignored, the plug-in reads only product_class and state (eec "
+         "belongs in the extended-error-code mapping file)"},
         {"nothing near", MappingKind::Eec, "<answer event_id='1' eec='J01' state='2' colour='r'/>",
          "unknown-attribute",
          "unknown attribute colour: ignored, the plug-in reads only "

@@ -426,6 +426,43 @@ TEST_F(Explain, SaysSoWhenItsReadingAndThePluginsAnswerDisagree) {
     EXPECT_EQ(document["questions"][0]["answer"]["state"].asNumber(), 4);
 }
 
+// Questions that no mapping file answers cannot be explained: each is an error, and the command
+// fails.
+TEST(ExplainCommand, QuestionsNoMappingFileAnswersAreErrors) {
+    const std::string model = ToolTest::exampleDirectory() + "/printer.net";
+    const auto result = runTool({"explain", model, "--plugin", CYCLIC_PLUGIN_PATH});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "tshost: error: FIRST: the plug-in asks FIRST, which no mapping file "
+                          "answers: it is not explained\n"
+                          "tshost: error: SECOND: the plug-in asks SECOND, which no mapping file "
+                          "answers: it is not explained\n");
+}
+
+// A class of white space only, trimmed to nothing, then one that trims to a letter: the near-key
+// search compares trimmed forms of both.
+TEST(ExplainCommand, ClassesOfWhiteSpaceAreExplainedAsAnyOther) {
+    TestSupport::TempDir folder;
+    const std::string model = folder.write("m.net", "");
+    folder.write("m_products.xml", "<product_evidence>\n"
+                                   "  <answer product_class=\" \" state=\"1\"/>\n"
+                                   "  <answer product_class=\" x\" state=\"2\"/>\n"
+                                   "</product_evidence>\n");
+    const auto near = runTool({"explain", model, "ProductClass=x", "--json"});
+    ASSERT_EQ(near.exitCode, 0) << near.err;
+    const JsonValue product = JsonValue::parse(near.out)["questions"][0];
+    EXPECT_EQ(product["state"].asNumber(), 0);
+    ASSERT_EQ(product["nearKeys"].asArray().size(), 1u);
+    EXPECT_EQ(product["nearKeys"][0]["line"].asNumber(), 3);
+    EXPECT_EQ(product["nearKeys"][0]["differs"].asString(),
+              "differs only in surrounding white space");
+
+    const auto blank = runTool({"explain", model, "ProductClass= ", "--json"});
+    ASSERT_EQ(blank.exitCode, 0) << blank.err;
+    const JsonValue answered = JsonValue::parse(blank.out)["questions"][0];
+    EXPECT_EQ(answered["state"].asNumber(), 1);
+    EXPECT_EQ(answered["answer"]["line"].asNumber(), 2);
+}
+
 TEST(ExplainCommand, RejectsWhatRunRejects) {
     const std::string model = ToolTest::exampleDirectory() + "/printer.net";
     const auto missing = runTool({"explain", model + ".gone"});

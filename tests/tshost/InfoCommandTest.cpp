@@ -30,6 +30,7 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
     const JsonValue document = JsonValue::parse(json.out);
     const JsonValue& root = document["root"];
     EXPECT_EQ(root["id"].asString(), "ProductEventEvidenceCollector");
+    EXPECT_FALSE(root.has("metBefore"));
     EXPECT_EQ(root["description"].asString(), "");
     const auto& children = root["children"].asArray();
     ASSERT_EQ(children.size(), 3u);
@@ -38,6 +39,7 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
         EXPECT_EQ(children[i]["id"].asString(), ids[i]);
         EXPECT_EQ(children[i]["childCount"].asNumber(), 0);
         EXPECT_TRUE(children[i]["children"].asArray().empty());
+        EXPECT_FALSE(children[i].has("metBefore")) << "each collector is met once";
     }
 }
 

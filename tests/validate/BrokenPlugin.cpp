@@ -1,7 +1,7 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
-// BROKEN_NULL_CHILD, BROKEN_LEAK or BROKEN_UNLOAD_NULL. Built without any of them it keeps them
-// all.
+// BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL or BROKEN_LOAD_NULL. Built without any of
+// them it keeps them all.
 
 #include "plugin/PluginEntryPoints.h"
 
@@ -95,7 +95,11 @@ EvidenceCollector* norvikLoadPlugin() {
 #if defined(BROKEN_LEAK)
     kept().push_back(std::make_unique<char[]>(256));
 #endif
+#if defined(BROKEN_LOAD_NULL)
+    return nullptr;
+#else
     return new Composite();
+#endif
 }
 
 #if !defined(BROKEN_MISSING_EXPORT)

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,10 +89,40 @@ INSTANTIATE_TEST_SUITE_P(ValidateCommand, BrokenPluginTest, testing::ValuesIn(kB
                              return std::string(param.param.plugin);
                          });
 
+// No collector to check: load-unload fails for it, and every rule after it is skipped, once.
+TEST(ValidateCommand, PluginThatLoadsNoCollectorSkipsEveryLaterRule) {
+    const auto result =
+        validate(std::string(BROKEN_PLUGIN_DIR) + "/broken_plugin_load_null" + PLUGIN_SUFFIX);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    std::vector<std::string> expected = {
+        "pass  exports: ", "FAIL  load-unload: norvikLoadPlugin answered no collector"};
+    for (const char* rule : kRules) {
+        if (std::string(rule) != "exports" && std::string(rule) != "load-unload")
+            expected.push_back(std::string("skip  ") + rule + ": no collector to check");
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), expected.size() + 1) << result.out;
+    EXPECT_EQ(lines[0].rfind(expected[0], 0), 0u) << lines[0];
+    for (std::size_t i = 1; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]);
+    EXPECT_NE(lines.back().find(": 1 of " + std::to_string(expected.size()) + " rules fail"),
+              std::string::npos)
+        << lines.back();
+}
+
 TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
     const auto missing = ToolTest::runTool({"validate"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("validate: missing PLUGIN"), std::string::npos) << missing.err;
+
+    const auto two = ToolTest::runTool({"validate", PLUGIN_PATH, PLUGIN_PATH});
+    EXPECT_EQ(two.exitCode, 2);
+    EXPECT_EQ(two.out, "");
+    EXPECT_EQ(two.err, std::string("tshost: validate: one PLUGIN only, got '") + PLUGIN_PATH +
+                           "' too (see 'tshost validate --help')\n");
 
     const auto absent = validate("/nonexistent/plugin.so");
     EXPECT_EQ(absent.exitCode, 1);
