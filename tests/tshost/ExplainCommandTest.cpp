@@ -463,6 +463,40 @@ TEST(ExplainCommand, ClassesOfWhiteSpaceAreExplainedAsAnyOther) {
     EXPECT_EQ(answered["answer"]["line"].asNumber(), 2);
 }
 
+// The plug-in's parse lines all read "XML Parse error"; explain gives each the parser's level.
+TEST(ExplainCommand, ListsEachParseLineWithTheParsersLevel) {
+    TestSupport::TempDir folder;
+    const std::string model = folder.write("m.net", "");
+    const std::string file =
+        folder.write("m_products.xml", "<!DOCTYPE product_evidence [<!ATTLIST answer state CDATA "
+                                       "\"1\">\n<!ATTLIST answer state CDATA \"2\">]>\n"
+                                       "<product_evidence><answer product_class=\"A\"/>&x;"
+                                       "</product_evidence>\n");
+    const auto text = runTool({"explain", model, "ProductClass=A"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("  parse line: " + file +
+                            ":2:23: warning: attribute 'state' has already been declared for "
+                            "element 'answer'\n"
+                            "  parse line: " +
+                            file + ":3:49: fatal error: entity 'x' not found\n"),
+              std::string::npos)
+        << text.out;
+    // The plug-in's own lines stay as it prints them.
+    EXPECT_NE(text.err.find(file + ": XML Parse error: line=2,column=23, error = attribute"),
+              std::string::npos)
+        << text.err;
+
+    const auto json = runTool({"explain", model, "ProductClass=A", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const JsonValue lines = JsonValue::parse(json.out)["questions"][0]["parseLines"];
+    ASSERT_EQ(lines.asArray().size(), 2u);
+    EXPECT_EQ(lines[0]["at"].asString(), file + ":2:23");
+    EXPECT_EQ(lines[0]["level"].asString(), "warning");
+    EXPECT_EQ(lines[1]["level"].asString(), "fatal error");
+    EXPECT_EQ(lines[1]["message"].asString(), "entity 'x' not found");
+    EXPECT_TRUE(JsonValue::parse(json.out)["questions"][1]["parseLines"].asArray().empty());
+}
+
 TEST(ExplainCommand, RejectsWhatRunRejects) {
     const std::string model = ToolTest::exampleDirectory() + "/printer.net";
     const auto missing = runTool({"explain", model + ".gone"});

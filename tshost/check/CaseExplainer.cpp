@@ -80,6 +80,7 @@ struct FileReading {
     std::string display;
     std::string status;
     std::vector<Reason> problems;
+    std::vector<ParserMessage> parseLines;
     bool noDocument = false; ///< the parser gave up, which one of the problems says
     ScanResult scan;
 };
@@ -91,6 +92,10 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
     const FileSummary summary = checkMappingFile(kind, fileName, findings);
     reading.status = summary.status;
     for (const Finding& finding : findings) {
+        if (finding.parserLevel != ParserLevel::None)
+            reading.parseLines.push_back({finding.file + ":" + std::to_string(finding.line) + ":" +
+                                              std::to_string(finding.column),
+                                          parserLevelName(finding.parserLevel), finding.message});
         std::string kindName;
         if (finding.kind == "file-missing" || finding.kind == "file-unreadable")
             kindName = finding.kind;
@@ -297,6 +302,7 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
         }
         question.reasons.insert(question.reasons.end(), reading.problems.begin(),
                                 reading.problems.end());
+        question.parseLines = reading.parseLines;
         if (!question.answer && reading.status == "read" && !reading.noDocument)
             question.reasons.push_back(
                 {"no-such-key", question.stateCount > 1

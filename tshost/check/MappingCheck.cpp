@@ -229,7 +229,8 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
                                     ", where the block of text it was decoding begins"});
         }
         findings.push_back({display, message.position.line, message.position.column,
-                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text)});
+                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text),
+                            message.level});
     }
     const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
     std::string lostLines;
@@ -369,6 +370,27 @@ const char* severityName(Severity severity) {
         break;
     }
     return "error";
+}
+
+const char* parserLevelName(ParserLevel level) {
+    switch (level) {
+    case ParserLevel::None:
+        break;
+    case ParserLevel::Warning:
+        return "warning";
+    case ParserLevel::Error:
+        return "error";
+    case ParserLevel::FatalError:
+        return "fatal error";
+    }
+    return "";
+}
+
+std::string parserLevelNote(ParserLevel level) {
+    if (level == ParserLevel::None)
+        return {};
+    return std::string("the parser's ") + parserLevelName(level) +
+           (level == ParserLevel::FatalError ? ": it reads no further" : ": it reads on");
 }
 
 std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind) {

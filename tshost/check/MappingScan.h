@@ -41,6 +41,7 @@ struct ScanFinding {
 /// A warning, error or fatal error of the parser, in its own words.
 struct ParseMessage {
     Severity severity = Severity::Error;
+    ParserLevel level = ParserLevel::Error;
     SourcePosition position;
     std::u16string text;
 };

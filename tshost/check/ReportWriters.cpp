@@ -14,7 +14,10 @@ void writeText(const CheckReport& report, std::ostream& out) {
         out << finding.file;
         if (finding.line != 0)
             out << ':' << finding.line << ':' << finding.column;
-        out << ": " << severityName(finding.severity) << ": " << finding.message << '\n';
+        out << ": " << severityName(finding.severity) << ": " << finding.message;
+        if (finding.parserLevel != ParserLevel::None)
+            out << " (" << parserLevelNote(finding.parserLevel) << ')';
+        out << '\n';
     }
     for (const FileSummary& file : report.files)
         out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
@@ -78,6 +81,10 @@ void writeJson(const CheckReport& report, std::ostream& out) {
         json.string(finding.kind);
         json.key("message");
         json.string(finding.message);
+        if (finding.parserLevel != ParserLevel::None) {
+            json.key("parserLevel");
+            json.string(parserLevelName(finding.parserLevel));
+        }
         json.endObject();
     }
     json.endArray();
