@@ -5,9 +5,11 @@
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlParseFailure.h"
+#include "xml/XmlParserInput.h"
 #include "xml/XmlParserSettings.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -67,22 +69,21 @@ Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length)
 
     // A last zero byte ends the text for the edits only: the parser must not read it as content,
     // or a file that breaks off reports that byte instead of its own end.
-    const std::int32_t content = parsedLength(bytes, length);
+    const XmlParserInput input(bytes, length);
 
     MemoryManager* const memory = XmlParserSettings::memoryManager();
     // Declared so that they are destroyed handler first, then the input source, then the parser.
     XercesDOMParser parser(nullptr, memory, nullptr);
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
-                             static_cast<XMLSize_t>(content), "fake-id", false, memory);
+    const std::unique_ptr<MemBufInputSource> source = input.makeSource(memory);
     CNorvikXercesErrorHandler handler;
 
-    XmlParserSettings settings(handler, static_cast<std::size_t>(content));
+    XmlParserSettings settings(handler, input.contentLength());
     settings.applyTo(parser);
     XmlDocument document;
     // The parser tells the error handler nothing of these, and they cost the whole document, so
     // they leave as the reason for the leaf to log.
     try {
-        parser.parse(source);
+        parser.parse(*source);
         document = XmlDocument(parser.adoptDocument());
     } catch (const OutOfMemoryException&) {
         if (settings.memoryRefused())

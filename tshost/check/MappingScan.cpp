@@ -5,6 +5,7 @@
 #include "common/StringFunctions.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
+#include "xml/XmlParserInput.h"
 #include "xml/XmlParserSettings.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -28,21 +29,21 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
     Norvik::Xml::prepareXmlBytes(bytes.data(), length);
     // The cursor and the parser see the bytes before the terminating zero, as the plug-in's
     // parser does.
-    const std::int32_t content = Norvik::Xml::parsedLength(bytes.data(), length);
-    SourceCursor cursor(bytes.data(), static_cast<std::size_t>(content));
+    const Norvik::Xml::XmlParserInput input(bytes.data(), length);
+    const std::size_t content = input.contentLength();
+    SourceCursor cursor(bytes.data(), content);
 
     MemoryManager* const memory = Norvik::Xml::XmlParserSettings::memoryManager();
     auto reader = std::make_unique<SAX2XMLReaderImpl>(memory, nullptr);
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()),
-                             static_cast<XMLSize_t>(content), "fake-id", false, memory);
+    const std::unique_ptr<MemBufInputSource> source = input.makeSource(memory);
     ScanHandler handler(rulesOf(kind), cursor, result);
     // The plug-in's parser settings, so that the scan meets what the plug-in's parser meets.
-    Norvik::Xml::XmlParserSettings settings(handler, static_cast<std::size_t>(content));
+    Norvik::Xml::XmlParserSettings settings(handler, content);
     settings.applyTo(*reader);
     reader->setContentHandler(&handler);
     reader->setLexicalHandler(&handler);
     try {
-        reader->parse(source);
+        reader->parse(*source);
     } catch (const XMLException& exception) {
         result.threw = true;
         result.exceptionText = Norvik::Text::toUtf8(viewOf(exception.getMessage()));
@@ -50,8 +51,7 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
         result.threw = true;
     }
     if (result.fatal) {
-        const auto bad =
-            findInvalidUtf8(std::string_view(bytes.data(), static_cast<std::size_t>(content)));
+        const auto bad = findInvalidUtf8(std::string_view(bytes.data(), content));
         if (bad && !(bad->position < result.fatalPosition))
             result.invalidUtf8 = bad;
     }
