@@ -582,6 +582,18 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "so the 7 answer elements (lines 3, 5, 7, 9, 11 and 2 more) are lost",
          1,
          {{product("P5"), 0, 0}}},
+        {"an encoding this platform cannot read gives no entries, and says so",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>\r\n"
+         "<product_evidence>\r\n"
+         "  <answer product_class=\"A\" state=\"1\"/>\r\n"
+         "</product_evidence>\r\n",
+         "encoding-unavailable",
+         Severity::Error,
+         1,
+         "the encoding x-no-such-encoding is not available on this platform (",
+         1,
+         {{product("A"), 0, 0}}},
         {"an absent file is only a note",
          MappingKind::Eec,
          nullptr,

@@ -319,6 +319,11 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
                                   "  <answer product_class=\"Duo\" state=\"1\"/>\n"
                                   "</product_evidence>\n");
     const std::string refused = write("refused.net", "");
+    write("unknown_products.xml", "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>\n"
+                                  "<product_evidence>\n"
+                                  "  <answer product_class=\"Duo\" state=\"1\"/>\n"
+                                  "</product_evidence>\n");
+    const std::string unknown = write("unknown.net", "");
     const struct {
         const char* name;
         const std::string& model;
@@ -363,6 +368,14 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
          0,
          "file-cut-short",
          "refused_products.xml: the parser gave up ("},
+        {"a file in an encoding this platform cannot read",
+         unknown,
+         {"ProductClass=Duo"},
+         0,
+         0,
+         "encoding-unavailable",
+         "unknown_products.xml:1:52: the encoding x-no-such-encoding is not available on this "
+         "platform (Linux)"},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);

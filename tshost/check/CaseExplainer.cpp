@@ -81,7 +81,9 @@ struct FileReading {
     std::string status;
     std::vector<Reason> problems;
     std::vector<ParserMessage> parseLines;
-    bool noDocument = false; ///< the parser gave up, which one of the problems says
+    /// The parser gave up, or cannot read the file's encoding here, which one of the problems
+    /// says.
+    bool noDocument = false;
     ScanResult scan;
 };
 
@@ -97,13 +99,15 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
                                               std::to_string(finding.column),
                                           parserLevelName(finding.parserLevel), finding.message});
         std::string kindName;
-        if (finding.kind == "file-missing" || finding.kind == "file-unreadable")
+        if (finding.kind == "file-missing" || finding.kind == "file-unreadable" ||
+            finding.kind == "encoding-unavailable")
             kindName = finding.kind;
         else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
             kindName = "file-cut-short";
         else
             continue;
-        reading.noDocument = reading.noDocument || finding.kind == "parser-failure";
+        reading.noDocument = reading.noDocument || finding.kind == "parser-failure" ||
+                             finding.kind == "encoding-unavailable";
         std::string where = finding.file;
         if (finding.line != 0)
             where += ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column);

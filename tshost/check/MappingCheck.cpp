@@ -12,6 +12,7 @@
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlParseFailure.h"
+#include "xml/XmlParserInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +29,15 @@ using Norvik::Mapping::MappingKind;
 
 namespace Tshost::Check {
 namespace {
+
+// Where an encoding is missing, the report says which build it is.
+#if defined(_WIN32)
+constexpr const char* kPlatform = "Windows";
+#elif defined(__linux__)
+constexpr const char* kPlatform = "Linux";
+#else
+constexpr const char* kPlatform = "this system";
+#endif
 
 struct Reading {
     bool ok = false;
@@ -272,6 +282,12 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
                             "the parser gave up" + why +
                                 ": the plug-in gets no document and reads no entries, " +
                                 noEntries});
+    } else if (scan.fatal && !scan.rootStarted && !scan.encoding.empty() &&
+               !Norvik::Xml::encodingReadable(scan.encoding)) {
+        findings.push_back(
+            {display, stop.line, stop.column, Severity::Error, "encoding-unavailable",
+             "the encoding " + scan.encoding + " is not available on this platform (" + kPlatform +
+                 "): the parser cannot read the file, so no entries are read and " + noEntries});
     } else if (scan.fatal && !scan.rootStarted) {
         std::string why = scan.emptyFile ? "the file is empty"
                                          : "the error comes before the root element's start tag "

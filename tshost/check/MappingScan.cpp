@@ -3,6 +3,7 @@
 #include "CheckText.h"
 #include "ScanHandler.h"
 #include "common/StringFunctions.h"
+#include "xml/XmlDeclaration.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
 #include "xml/XmlParserInput.h"
@@ -26,6 +27,8 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
         return result;
     const auto length = static_cast<std::int32_t>(bytes.size());
     result.emptyFile = bytes.size() == 1;
+    result.encoding =
+        Norvik::Xml::declaredEncoding(std::string_view(bytes.data(), bytes.size() - 1));
     Norvik::Xml::prepareXmlBytes(bytes.data(), length);
     // The cursor and the parser see the bytes before the terminating zero, as the plug-in's
     // parser does.
