@@ -132,6 +132,14 @@ TEST(CheckCommand, FileWideFindingsHaveNoPosition) {
         << result.out;
 }
 
+// What the text adds after a parse message of the level that the JSON names.
+std::string parserLevelNote(const std::string& level) {
+    if (level.empty())
+        return "";
+    return " (the parser's " + level +
+           (level == "fatal error" ? ": it reads no further)" : ": it reads on)");
+}
+
 // The JSON document holds the same findings and summaries as the text, escapes included.
 TEST(CheckCommand, JsonCarriesTheSameReport) {
     TestSupport::TempDir dir;
@@ -157,7 +165,8 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
             (f.get<std::string>("line") == "0"
                  ? std::string()
                  : ":" + f.get<std::string>("line") + ":" + f.get<std::string>("column")) +
-            ": " + f.get<std::string>("severity") + ": " + f.get<std::string>("message"));
+            ": " + f.get<std::string>("severity") + ": " + f.get<std::string>("message") +
+            parserLevelNote(f.get<std::string>("parserLevel", "")));
     for (const auto& file : document.get_child("files")) {
         const auto& s = file.second;
         const auto count = [](std::size_t n, const char* one, const char* many) {
@@ -176,6 +185,20 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     EXPECT_EQ(fromJson, Tshost::Support::splitLines(text.out));
     EXPECT_EQ(document.get<std::string>("model"), model);
     EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
+    // Each total counts the findings of its severity, and is the files' sum.
+    for (const char* severity : {"error", "warning", "note"}) {
+        SCOPED_TRACE(severity);
+        const std::string total = std::string(severity) + "s";
+        std::size_t findings = 0;
+        for (const auto& [unused, f] : document.get_child("findings"))
+            findings += f.get<std::string>("severity") == severity ? 1 : 0;
+        std::size_t files = 0;
+        for (const auto& [unused, file] : document.get_child("files"))
+            files += std::stoul(file.get<std::string>(total));
+        EXPECT_EQ(std::stoul(document.get<std::string>(total)), findings);
+        EXPECT_EQ(files, findings);
+    }
+    EXPECT_EQ(document.get<std::string>("notes"), "1"); // the missing extended-error-code file
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
 }
@@ -322,6 +345,40 @@ TEST(CheckCommand, ABaselineAcceptsTheFindingsItRecordsWhereverTheirLinesMove) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("not a baseline that check wrote"), std::string::npos) << bad.err;
     EXPECT_EQ(run({model, "--baseline", dir.file("absent.txt")}).status, 1);
+}
+
+// The plug-in prints a warning of the parser as it prints a fatal error; the report tells them
+// apart, in the text and in the JSON.
+TEST(CheckCommand, SaysWhichLevelTheParserGaveEachParseMessage) {
+    TestSupport::TempDir dir;
+    dir.write("m_products.xml", "<!DOCTYPE product_evidence [<!ATTLIST answer state CDATA \"1\">\n"
+                                "<!ATTLIST answer state CDATA \"2\">]>\n"
+                                "<product_evidence><answer product_class=\"A\"/>&x;"
+                                "</product_evidence>\n");
+    const std::string model = dir.write("m.net", "");
+    const std::string file = dir.file("m_products.xml");
+    const CommandResult text = run({model});
+    EXPECT_NE(text.out.find(file + ":2:23: warning: attribute 'state' has already been declared "
+                                   "for element 'answer' (the parser's warning: it reads on)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(file + ":3:49: error: entity 'x' not found (the parser's fatal "
+                                   "error: it reads no further)\n"),
+              std::string::npos)
+        << text.out;
+
+    boost::property_tree::ptree document;
+    std::istringstream in(run({model, "--json"}).out);
+    boost::property_tree::read_json(in, document);
+    std::vector<std::string> levels;
+    for (const auto& [unused, f] : document.get_child("findings")) {
+        const std::string level = f.get<std::string>("parserLevel", "");
+        EXPECT_EQ(level.empty(), f.get<std::string>("kind") != "parse-error")
+            << f.get<std::string>("message");
+        if (!level.empty())
+            levels.push_back(f.get<std::string>("severity") + " " + level);
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"warning warning", "error fatal error"}));
 }
 
 TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {

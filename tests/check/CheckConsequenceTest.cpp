@@ -209,6 +209,18 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "the plug-in reads 12",
          2,
          {{product("A"), 12, 0}}},
+        {"a negative state with trailing letters reads as its digits",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" state="-1x"/>
+</product_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "state \"-1x\" is not a plain decimal integer: the plug-in reads -1 for A, which is no "
+         "state of WHAT_PRODUCT",
+         2,
+         {{product("A"), -1, 0}}},
         {"a hexadecimal event id reads as 0",
          MappingKind::Event,
          R"(<event_evidence>
@@ -552,6 +564,36 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "start tag is complete, so the 2 answer elements (lines 3 and 4) are lost",
          1,
          {{product("A"), 0, 0}}},
+        {"more than five runs of lost lines end with how many more",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<product_evidence>\n"
+         "<answer product_class=\"B\xFF\" state=\"2\"/>\n"
+         "\n<answer product_class=\"P0\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P1\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P2\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P3\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P4\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P5\" state=\"1\"/>\n"
+         "</product_evidence>\n",
+         "content-stops-early",
+         Severity::Error,
+         3,
+         "so the 7 answer elements (lines 3, 5, 7, 9, 11 and 2 more) are lost",
+         1,
+         {{product("P5"), 0, 0}}},
+        {"an encoding this platform cannot read gives no entries, and says so",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>\r\n"
+         "<product_evidence>\r\n"
+         "  <answer product_class=\"A\" state=\"1\"/>\r\n"
+         "</product_evidence>\r\n",
+         "encoding-unavailable",
+         Severity::Error,
+         1,
+         "the encoding x-no-such-encoding is not available on this platform (",
+         1,
+         {{product("A"), 0, 0}}},
         {"an absent file is only a note",
          MappingKind::Eec,
          nullptr,
@@ -814,6 +856,82 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
     }
 }
 
+// Text after the root's end tag ends the parse there, after every entry: the parser's error says
+// it, and no second error claims that content stops early.
+TEST(CheckConsequence, ContentAfterTheRootIsTheParseErrorAlone) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.write(
+        "m_products.xml",
+        "<product_evidence><answer product_class=\"A\" state=\"1\"/></product_evidence>\nmore");
+    std::vector<Finding> findings;
+    const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                         Norvik::Text::toUtf16(path), findings);
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings[0].kind, "parse-error");
+    EXPECT_EQ(findings[0].line, 2u);
+    EXPECT_EQ(findings[0].column, 1u);
+    EXPECT_EQ(summary.distinctKeys, 1u);
+}
+
+// Files the parser gives up on without a parse line: the plug-in's leaf says why in the host log,
+// and the check gives the same reason, where before both said nothing of it.
+TEST(CheckConsequence, ParserGivingUpIsLoggedByTheLeafAndCheckedWithTheSameReason) {
+    std::string overBudget = "<!DOCTYPE product_evidence [<!ENTITY big \"" +
+                             std::string(32768, 'x') + "\">]>\n<product_evidence>\n";
+    for (int i = 0; i < 20000; ++i)
+        overBudget +=
+            "<answer product_class=\"P" + std::to_string(i) + "\" state=\"1\">&big;</answer>\n";
+    overBudget += "</product_evidence>\n";
+    const std::string entry =
+        "\n<product_evidence><answer product_class=\"A\" state=\"1\"/></product_evidence>\n";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reasonHas;
+    } rows[] = {
+        {"a version with a space after it", "<?xml version=\"1.0 \"?>" + entry, ""},
+        {"a version with a question mark", "<?xml version=\"1.0?\"?>" + entry, ""},
+        {"a version the document tree does not know", "<?xml version=\"1.7\"?>" + entry, ""},
+        {"an entity of 32 KB in 20,000 entries", overBudget,
+         "the file needs more memory than the parse's limit of "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::string path = dir.write("m_products.xml", row.content);
+
+        ProductEventEvidenceCollector plugin;
+        TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+        TestSupport::setParameter(plugin, "ProductClass", "P1");
+        TestSupport::LogCapture log;
+        Tshost::Support::StdoutRedirect parseLines;
+        EXPECT_EQ(plugin.getChild(0)->getStateCount(), 1);
+        EXPECT_EQ(plugin.getChild(0)->getState(), 0);
+        EXPECT_EQ(parseLines.stop(), "");
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, 1);
+        const std::string opening = "Error loading '" + path + "': ";
+        const std::string& logged = log.entries()[0].text;
+        ASSERT_EQ(logged.rfind(opening, 0), 0u) << logged;
+        const std::string reason = logged.substr(opening.size());
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason.find(row.reasonHas), std::string::npos) << reason;
+
+        std::vector<Finding> findings;
+        const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                             Norvik::Text::toUtf16(path), findings);
+        ASSERT_EQ(findings.size(), 1u) << describe(findings);
+        EXPECT_EQ(findings[0].kind, "parser-failure");
+        EXPECT_EQ(findings[0].severity, Severity::Error);
+        EXPECT_EQ(findings[0].message, "the parser gave up (" + reason +
+                                           "): the plug-in gets no document and reads no "
+                                           "entries, WHAT_PRODUCT answers only state 0 (no "
+                                           "product class)");
+        EXPECT_EQ(summary.distinctKeys, 0u);
+        EXPECT_EQ(summary.entriesRead, 0u);
+    }
+}
+
 // Findings whose words matter beyond their kind: what a misspelt attribute was meant to be, and
 // which element holds an answer that the plug-in does not read.
 TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
@@ -839,6 +957,13 @@ TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
         {"the second attribute of extended error codes", MappingKind::Eec,
          "<answer event_id='1' ece='J01' state='2'/>", "unknown-attribute",
          "event_id, eec and state (did you mean eec?)"},
+        {"a one-letter name", MappingKind::Product, "<answer product_class='A' state='2' q='1'/>",
+         "unknown-attribute",
+         "unknown attribute q: ignored, the plug-in reads only product_class and state"},
+        {"an attribute of another file", MappingKind::Product,
+         "<answer product_class='A' eec='J01' state='2'/>", "unknown-attribute",
+         "unknown attribute eec: ignored, the plug-in reads only product_class and state (eec "
+         "belongs in the extended-error-code mapping file)"},
         {"nothing near", MappingKind::Eec, "<answer event_id='1' eec='J01' state='2' colour='r'/>",
          "unknown-attribute",
          "unknown attribute colour: ignored, the plug-in reads only "

@@ -116,6 +116,8 @@ TEST_F(BatchExpect, PassesOnTheCasesAsBatchWroteThem) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
               "recorded.csv: 20 rows, none differs (WHAT_PRODUCT 0, WHAT_EVENT 0, WHAT_EEC 0)\n");
+    // The recorded states are compared, never handed to the plug-in as parameters.
+    EXPECT_EQ(result.err.find("no collector takes the parameter"), std::string::npos) << result.err;
     EXPECT_EQ(ToolTest::listFolder(folder.path()).size(), std::size(kFiles) + 1)
         << "no CSV is written without -o";
 }

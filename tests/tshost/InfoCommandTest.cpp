@@ -30,6 +30,7 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
     const JsonValue document = JsonValue::parse(json.out);
     const JsonValue& root = document["root"];
     EXPECT_EQ(root["id"].asString(), "ProductEventEvidenceCollector");
+    EXPECT_FALSE(root.has("metBefore"));
     EXPECT_EQ(root["description"].asString(), "");
     // Each collector of this plug-in is met once: none is marked as met before.
     EXPECT_FALSE(root.has("metBefore"));

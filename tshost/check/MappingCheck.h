@@ -17,6 +17,17 @@ enum class Severity { Note, Warning, Error };
 /// "note", "warning" or "error".
 const char* severityName(Severity severity);
 
+/// The level the parser gave one of its messages; the plug-in's parse lines do not tell them
+/// apart. None for a finding of the checker's own.
+enum class ParserLevel { None, Warning, Error, FatalError };
+
+/// "warning", "error" or "fatal error"; empty for None.
+const char* parserLevelName(ParserLevel level);
+
+/// What a report adds after a parser's message: its level and whether the parser read on, such
+/// as "the parser's fatal error: it reads no further"; empty for None.
+std::string parserLevelNote(ParserLevel level);
+
 /// One problem, compiler-style. Line and column are 1-based; 0 means the file as a whole.
 struct Finding {
     std::string file; ///< the mapping file's path as the plug-in forms it, UTF-8
@@ -25,6 +36,8 @@ struct Finding {
     Severity severity = Severity::Note;
     std::string kind;    ///< a stable name of the mistake, such as "duplicate-key"
     std::string message; ///< UTF-8, lower-case, names the consequence
+    /// For a parse-error: the parser's own level, which the severity alone does not say.
+    ParserLevel parserLevel = ParserLevel::None;
     /// The key attributes of the entry it concerns, as written ("MF-500", "SPOOLER, 99"); empty
     /// for a finding about a file. Set by `markAccepted`.
     std::string key{};

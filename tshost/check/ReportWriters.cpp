@@ -21,6 +21,8 @@ void writeText(const CheckReport& report, bool showAccepted, std::ostream& out) 
         if (finding.line != 0)
             out << ':' << finding.line << ':' << finding.column;
         out << ": " << severityName(finding.severity) << ": " << finding.message;
+        if (finding.parserLevel != ParserLevel::None)
+            out << " (" << parserLevelNote(finding.parserLevel) << ')';
         if (!finding.acceptedBy.empty())
             out << " [accepted by " << finding.acceptedBy << "]";
         out << '\n';
@@ -108,6 +110,10 @@ void writeJson(const CheckReport& report, std::ostream& out) {
         if (!finding.acceptedBy.empty()) {
             json.key("acceptedBy");
             json.string(finding.acceptedBy);
+        }
+        if (finding.parserLevel != ParserLevel::None) {
+            json.key("parserLevel");
+            json.string(parserLevelName(finding.parserLevel));
         }
         json.endObject();
     }

@@ -115,6 +115,9 @@ void printText(const Tshost::CaseOutcome& outcome,
                 text += "  why: " + reason.message + "\n";
             for (const EntryReference& near : question.nearKeys)
                 text += "  near: " + entryText(near) + "\n";
+            // The plug-in prints them all alike, as errors; the parser's level tells them apart.
+            for (const Tshost::Check::ParserMessage& line : question.parseLines)
+                text += "  parse line: " + line.at + ": " + line.level + ": " + line.message + "\n";
         }
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -197,6 +200,19 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
     json.beginArray();
     for (const EntryReference& entry : question->nearKeys)
         writeEntry(json, entry);
+    json.endArray();
+    json.key("parseLines");
+    json.beginArray();
+    for (const Tshost::Check::ParserMessage& line : question->parseLines) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("at");
+        json.string(line.at);
+        json.key("level");
+        json.string(line.level);
+        json.key("message");
+        json.string(line.message);
+        json.endObject();
+    }
     json.endArray();
     json.endObject();
 }
