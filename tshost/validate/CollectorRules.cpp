@@ -2,8 +2,8 @@
 
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
-#include "support/CollectorWalk.h"
 #include "norvik/plugin/HostParameters.h"
+#include "support/CollectorWalk.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
