@@ -1,4 +1,4 @@
-#include "IsolatedCall.h"
+#include "support/IsolatedCall.h"
 
 #include <cstdio>
 #include <iostream>
