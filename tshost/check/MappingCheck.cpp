@@ -9,6 +9,7 @@
 #include "mapping/ProductMap.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
+#include "support/SystemFiles.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 
@@ -36,13 +37,7 @@ struct Reading {
 Reading readFile(const MappingRules& rules, const std::u16string& fileName,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     Reading reading;
-#if defined(_WIN32)
-    // The UTF-16 name as it is, as the plug-in opens it; a narrow name would pass through the
-    // ANSI code page.
-    const std::filesystem::path path(Norvik::Text::toWide(fileName));
-#else
-    const std::string path = Norvik::Text::toUtf8(fileName);
-#endif
+    const std::filesystem::path path = Support::systemPath(fileName);
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
     auto fail = [&](const std::string& why) {

@@ -5,6 +5,7 @@
 #include "norvik/host/XercesSession.h"
 #include "support/ExportedSymbols.h"
 #include "support/PluginLibrary.h"
+#include "support/SystemFiles.h"
 
 #include <algorithm>
 #include <iostream>
@@ -91,13 +92,8 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         return usageError(err, "missing PLUGIN");
     if (plugins.size() > 1)
         return usageError(err, "one PLUGIN only, got '" + plugins[1] + "' too");
-        // The loader takes a bare name as a library to search for; the user means the file here.
-#if defined(_WIN32)
-    const bool bare = plugins[0].find_first_of("/\\:") == std::string::npos;
-#else
-    const bool bare = plugins[0].find('/') == std::string::npos;
-#endif
-    const std::string path = bare ? "./" + plugins[0] : plugins[0];
+    // The loader takes a bare name as a library to search for; the user means the file here.
+    const std::string path = Support::isBareFileName(plugins[0]) ? "./" + plugins[0] : plugins[0];
 
     std::vector<Validate::RuleResult> results;
     try {

@@ -3,23 +3,13 @@
 #include <cstdio>
 #include <iostream>
 
-#if !defined(_WIN32)
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 namespace Tshost::Support {
-
-#if defined(_WIN32)
-
-IsolatedResult runIsolated(const std::function<std::string()>& call) {
-    return {true, call(), ""};
-}
-
-#else
 
 namespace {
 
@@ -94,7 +84,5 @@ IsolatedResult runIsolated(const std::function<std::string()>& call) {
         return {false, "", "an exception left the check"};
     return {false, "", "the process ended with status " + std::to_string(WEXITSTATUS(status))};
 }
-
-#endif
 
 } // namespace Tshost::Support
