@@ -22,6 +22,8 @@ int duplicateOnto(int fd, int onto);
 void close(int fd);
 /// The descriptor of stdio stream `file`.
 int of(std::FILE* file);
+/// Makes `fd` carry bytes as they are: Windows' text mode would turn each '\n' into CR LF.
+void setBinary(int fd);
 /// Whether `fd` is a terminal (a console on Windows).
 bool isTerminal(int fd);
 

@@ -1,7 +1,7 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
-// BROKEN_NULL_CHILD, BROKEN_LEAK or BROKEN_UNLOAD_NULL. Built without any of them it keeps them
-// all.
+// BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL or BROKEN_LOOPS_STATE (a leaf's getState
+// never returns). Built without any of them it keeps them all.
 
 #include "norvik/plugin/PluginEntryPoints.h"
 
@@ -43,9 +43,18 @@ public:
     std::int32_t getStateCount() override {
         return 2;
     }
+#if defined(BROKEN_LOOPS_STATE)
+    std::int32_t getState() override {
+        // Volatile, so that the compiler cannot take the loop for one without an end.
+        for (volatile bool forever = true; forever;) {
+        }
+        return 0;
+    }
+#else
     std::int32_t getState() override {
         return 0;
     }
+#endif
     std::int32_t getChildCount() override {
         return 0;
     }

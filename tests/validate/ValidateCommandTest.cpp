@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,23 +76,35 @@ const BrokenCase kBrokenCases[] = {
      "FIRST: getName answers a text that is not zero-terminated at its length 10"},
     {"broken_plugin_null_child", "children", "FIRST: a leaf's getChild(0) answers null"},
     {"broken_plugin_leak", "memory", "memory: the heap grew by"},
-#if !defined(_WIN32)
-    // A crash fails its rule and the others still run. Windows runs every rule in the tool's own
-    // process, which the crash would end.
+    // A crash fails its rule, naming the call it crashed in, and the others still run.
     {"broken_plugin_unload_null", "load-unload",
      "load-unload: the check did not finish: the process "},
-#endif
+    {"broken_plugin_unload_null", "load-unload", " in norvikUnloadPlugin\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ValidateCommand, BrokenPluginTest, testing::ValuesIn(kBrokenCases),
                          [](const testing::TestParamInfo<BrokenCase>& param) {
-                             return std::string(param.param.plugin);
+                             return std::string(param.param.plugin) + "_" +
+                                    std::to_string(param.index);
                          });
 
 TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
-    const auto missing = ToolTest::runTool({"validate"});
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("validate: missing PLUGIN"), std::string::npos) << missing.err;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } usageErrors[] = {
+        {{"validate"}, "validate: missing PLUGIN"},
+        {{"validate", "--time-limit"}, "validate: --time-limit needs a value"},
+        {{"validate", "--time-limit", "0", PLUGIN_PATH},
+         "validate: --time-limit takes a number of seconds greater than 0, not '0'"},
+        {{"validate", "--time-limit", "5s", PLUGIN_PATH},
+         "validate: --time-limit takes a number of seconds greater than 0, not '5s'"},
+    };
+    for (const auto& row : usageErrors) {
+        const auto result = ToolTest::runTool(row.arguments);
+        EXPECT_EQ(result.exitCode, 2) << row.message;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    }
 
     const auto absent = validate("/nonexistent/plugin.so");
     EXPECT_EQ(absent.exitCode, 1);

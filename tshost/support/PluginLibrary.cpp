@@ -2,10 +2,16 @@
 
 #include "norvik/plugin/PluginEntryPoints.h"
 #include "support/DynamicLibrary.h"
+#include "support/IsolatedCall.h"
 
 namespace Tshost::Support {
 
 PluginError::~PluginError() = default;
+
+void CollectorUnloader::operator()(Norvik::EvidenceCollector* collector) const {
+    enterCall(Norvik::kUnloadPluginName);
+    unload(collector);
+}
 
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
     handle_ = DynamicLibrary::open(path);
@@ -23,6 +29,7 @@ PluginLibrary::~PluginLibrary() {
 }
 
 Norvik::EvidenceCollector* PluginLibrary::load() const {
+    enterCall(Norvik::kLoadPluginName);
     try {
         return load_();
     } catch (...) {
@@ -31,6 +38,7 @@ Norvik::EvidenceCollector* PluginLibrary::load() const {
 }
 
 void PluginLibrary::unload(Norvik::EvidenceCollector* collector) const {
+    enterCall(Norvik::kUnloadPluginName);
     unload_(collector);
 }
 

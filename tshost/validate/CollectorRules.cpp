@@ -3,7 +3,6 @@
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
 #include "support/HeapInUse.h"
-#include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdint>
@@ -274,47 +273,37 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
     return {"memory", Outcome::Pass, cycles + " do not grow the heap"};
 }
 
-// One rule in a process of its own: a collector that crashes fails the rule it crashed in, and
-// the rules after it still run. A plug-in whose collectors throw, or that stops answering
-// collectors, fails the rule too.
-RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::PluginLibrary&),
-                         const Support::PluginLibrary& library) {
-    constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
-    const Support::IsolatedResult ran = Support::runIsolated([&]() -> std::string {
-        RuleResult result;
-        try {
-            result = check(library);
-        } catch (const std::exception& error) {
-            result = {name, Outcome::Fail, error.what()};
-        } catch (...) {
-            result = {name, Outcome::Fail, "an exception left the plug-in"};
-        }
-        return kLetters[static_cast<int>(result.outcome)] + result.detail;
-    });
-    if (!ran.completed || ran.text.empty())
-        return {name, Outcome::Fail, "the check did not finish: " + ran.failure};
-    const char* letter = std::strchr(kLetters, ran.text[0]);
-    const auto outcome = static_cast<Outcome>(letter != nullptr ? letter - kLetters : 1);
-    return {name, outcome, ran.text.substr(1)};
-}
-
 } // namespace
 
-std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library) {
-    using Check = RuleResult (*)(const Support::PluginLibrary&);
-    const std::pair<const char*, Check> rules[] = {
+const std::vector<CollectorRule>& collectorRules() {
+    static const std::vector<CollectorRule> rules = {
         {"load-unload", checkLoadUnload}, {"texts", checkTexts},
         {"children", checkChildren},      {"description", checkDescriptions},
         {"parameters", checkParameters},  {"memory", checkMemory},
     };
+    return rules;
+}
+
+RuleResult checkRule(const CollectorRule& rule, const Support::PluginLibrary& library) {
+    try {
+        return rule.check(library);
+    } catch (const std::exception& error) {
+        return {rule.name, Outcome::Fail, error.what()};
+    } catch (...) {
+        return {rule.name, Outcome::Fail, "an exception left the plug-in"};
+    }
+}
+
+std::vector<RuleResult>
+checkCollectors(const std::function<RuleResult(const CollectorRule&)>& run) {
     std::vector<RuleResult> results;
     bool loaded = true;
-    for (const auto& [name, check] : rules) {
+    for (const CollectorRule& rule : collectorRules()) {
         if (!loaded) {
-            results.push_back({name, Outcome::Skip, "no collector to check"});
+            results.push_back({rule.name, Outcome::Skip, "no collector to check"});
             continue;
         }
-        results.push_back(checkIsolated(name, check, library));
+        results.push_back(run(rule));
         if (results.size() == 1)
             loaded = results[0].outcome != Outcome::Fail || results[0].detail != kNoCollector;
     }

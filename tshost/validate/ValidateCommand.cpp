@@ -4,19 +4,24 @@
 #include "ExportRule.h"
 #include "norvik/host/XercesSession.h"
 #include "support/ExportedSymbols.h"
+#include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
 #include "support/SystemFiles.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace Tshost {
 namespace {
 
-constexpr const char* kUsage = "usage: tshost validate PLUGIN";
+constexpr const char* kUsage = "usage: tshost validate [--time-limit SECONDS] PLUGIN";
 constexpr const char* kHelp =
     "\n"
     "Checks that the evidence-collector plug-in at PLUGIN keeps the contract, one line per rule:\n"
@@ -27,6 +32,10 @@ constexpr const char* kHelp =
     "  description  getDescription answers the empty text\n"
     "  parameters   setParameter reads texts by length and copes with null of length 0\n"
     "  memory       repeated load and unload cycles do not grow the heap\n"
+    "\n"
+    "Each collector rule runs in a process of its own, ended when it takes longer than\n"
+    "--time-limit SECONDS (default 60): a plug-in that crashes or never returns fails that rule\n"
+    "only, and the rule names the call that did not return.\n"
     "\n"
     "Exit status: 0 when no rule fails, 1 when one does, 2 for a wrong command line.\n";
 
@@ -47,14 +56,49 @@ const char* label(Validate::Outcome outcome) {
     return "?";
 }
 
+constexpr std::chrono::seconds kDefaultTimeLimit{60};
+// A rule's result as its process hands it back: the outcome's letter, then the detail.
+constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
+// The hidden option that makes the tool the process of one rule.
+constexpr const char* kRuleOption = "--rule";
+
+// One rule in a process of its own, this program started again for it: a collector that
+// crashes or never returns fails the rule it did so in, and the rules after it still run.
+Validate::RuleResult checkIsolated(const Validate::CollectorRule& rule, const std::string& path,
+                                   std::chrono::milliseconds limit) {
+    const Support::IsolatedResult ran =
+        Support::runIsolated({"validate", kRuleOption, rule.name, "--", path}, limit);
+    if (!ran.completed || ran.text.empty())
+        return {rule.name, Validate::Outcome::Fail, "the check did not finish: " + ran.failure};
+    const char* letter = std::strchr(kLetters, ran.text[0]);
+    const auto outcome = static_cast<Validate::Outcome>(letter != nullptr ? letter - kLetters : 1);
+    return {rule.name, outcome, ran.text.substr(1)};
+}
+
+// The process of one rule: its result goes back to the parent through answerIsolated.
+int checkOneRule(const std::string& name, const std::string& path, std::ostream& err) {
+    const auto& rules = Validate::collectorRules();
+    const auto rule =
+        std::find_if(rules.begin(), rules.end(),
+                     [&](const Validate::CollectorRule& r) { return name == r.name; });
+    if (rule == rules.end())
+        return usageError(err, "no rule '" + name + "'");
+    const Norvik::Host::XercesSession xerces;
+    return Support::answerIsolated([&]() -> std::string {
+        const Support::PluginLibrary library(path);
+        const Validate::RuleResult result = Validate::checkRule(*rule, library);
+        return kLetters[static_cast<int>(result.outcome)] + result.detail;
+    });
+}
+
 // Without a library that opens, the collector rules are skipped; that is load-unload's failure
 // unless the exports already failed for it.
-std::vector<Validate::RuleResult> checkPlugin(const std::string& path) {
+std::vector<Validate::RuleResult> checkPlugin(const std::string& path,
+                                              std::chrono::milliseconds limit) {
     std::vector<Validate::RuleResult> results{
         Validate::checkExports(Support::exportedSymbols(path))};
-    std::unique_ptr<Support::PluginLibrary> library;
     try {
-        library = std::make_unique<Support::PluginLibrary>(path);
+        const Support::PluginLibrary library(path);
     } catch (const Support::PluginError& error) {
         const bool exportsFailed = results[0].outcome == Validate::Outcome::Fail;
         results.push_back({"load-unload",
@@ -64,9 +108,19 @@ std::vector<Validate::RuleResult> checkPlugin(const std::string& path) {
             results.push_back({rule, Validate::Outcome::Skip, "the plug-in cannot be loaded"});
         return results;
     }
-    for (Validate::RuleResult& result : Validate::checkCollectors(*library))
+    for (Validate::RuleResult& result : Validate::checkCollectors(
+             [&](const Validate::CollectorRule& rule) { return checkIsolated(rule, path, limit); }))
         results.push_back(std::move(result));
     return results;
+}
+
+// Seconds greater than 0, as a number of milliseconds; nothing for any other text.
+std::optional<std::chrono::milliseconds> timeLimit(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(seconds > 0) || seconds > 86400)
+        return std::nullopt;
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
 }
 
 } // namespace
@@ -75,12 +129,29 @@ const char* const kValidateSummary = "check that a plug-in keeps the evidence-co
 
 int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> plugins;
+    std::optional<std::string> rule;
+    std::chrono::milliseconds limit = kDefaultTimeLimit;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             plugins.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg == "--time-limit" || arg == kRuleOption) {
+            if (i + 1 == args.size())
+                return usageError(err, arg + " needs a value");
+            const std::string& value = args[++i];
+            if (arg == kRuleOption) {
+                rule = value;
+                continue;
+            }
+            const auto seconds = timeLimit(value);
+            if (!seconds)
+                return usageError(err, "--time-limit takes a number of seconds greater than 0, "
+                                       "not '" +
+                                           value + "'");
+            limit = *seconds;
         } else if (arg == "--help" || arg == "-h") {
             out << kUsage << "\n" << kHelp;
             return 0;
@@ -95,10 +166,13 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
     // The loader takes a bare name as a library to search for; the user means the file here.
     const std::string path = Support::isBareFileName(plugins[0]) ? "./" + plugins[0] : plugins[0];
 
+    if (rule)
+        return checkOneRule(*rule, path, err);
+
     std::vector<Validate::RuleResult> results;
     try {
         const Norvik::Host::XercesSession xerces;
-        results = checkPlugin(path);
+        results = checkPlugin(path, limit);
     } catch (const Support::PluginError& error) {
         err << "tshost: " << error.what() << "\n";
         return 1;

@@ -33,6 +33,8 @@ int of(std::FILE* file) {
     return ::fileno(file);
 }
 
+void setBinary(int) {}
+
 bool isTerminal(int fd) {
     return ::isatty(fd) == 1;
 }

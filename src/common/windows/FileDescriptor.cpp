@@ -1,6 +1,7 @@
 #include "common/FileDescriptor.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <io.h>
 
 namespace Norvik::Descriptor {
@@ -31,6 +32,10 @@ void close(int fd) {
 
 int of(std::FILE* file) {
     return _fileno(file);
+}
+
+void setBinary(int fd) {
+    _setmode(fd, _O_BINARY);
 }
 
 bool isTerminal(int fd) {
