@@ -34,6 +34,7 @@ Tshost::AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
                      : std::string()));
     }
     tempPath_ = pattern;
+    removedOnInterrupt_ = std::make_unique<Support::RemovedOnInterrupt>(tempPath_);
 }
 
 Tshost::AtomicOutput::~AtomicOutput() {
@@ -63,6 +64,7 @@ void Tshost::AtomicOutput::commit() {
     if (!Support::replaceFile(tempPath_, path_))
         fail("cannot write '" + path_ + "'");
     tempPath_.clear();
+    removedOnInterrupt_.reset();
 }
 
 void Tshost::AtomicOutput::copyToStandardOutput() {

@@ -115,8 +115,9 @@ std::FILE* createUniqueFile(std::string& pattern) {
             errno = EILSEQ;
             return nullptr;
         }
-        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        // FILE_SHARE_DELETE: an interruption may remove it while it is open (RemovedOnInterrupt).
+        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return streamOf(handle, _O_BINARY | _O_WRONLY, "wb");
         const DWORD error = GetLastError();
