@@ -1,5 +1,7 @@
 #include "ChildBody.h"
 
+#include "common/FileDescriptor.h"
+
 #include <cstdio>
 #include <map>
 
@@ -34,6 +36,8 @@ int ChildBody::run(int argc, char** argv) {
         std::fprintf(stderr, "no child body '%s'\n", argc >= 3 ? argv[2] : "");
         return 2;
     }
+    // What a child writes is read back as bytes: Windows' text mode would add a CR to each line.
+    Norvik::Descriptor::setBinary(Norvik::Descriptor::kStandardOutput);
     return found->second(std::vector<std::string>(argv + 3, argv + argc));
 }
 
