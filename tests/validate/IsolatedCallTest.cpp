@@ -89,12 +89,13 @@ TEST(IsolatedCall, AnswersComeBackWholeAndFaultsNameTheirCall) {
         {"answers", "", 30s, true, answerText(), "", ""},
         {"prints", "", 30s, true, "the answer", "", ""},
         {"throws", "", 30s, false, "", "an exception left the check: no such table", ""},
-        {"sleeps", "", 500ms, false, "", "the process took longer than 0.5 s and was ended", ""},
-        {"loops-in-getState", brokenPlugin("loops_state"), 1s, false, "",
-         "getState did not return within 1 s", ""},
+        {"sleeps", "", 2500ms, false, "", "the process took longer than 2.5 s and was ended", ""},
+        {"loops-in-getState", brokenPlugin("loops_state"), 5s, false, "",
+         "getState did not return within 5 s", ""},
         {"unloads-null", brokenPlugin("unload_null"), 30s, false, "", "the process ",
          " in norvikUnloadPlugin"},
     };
+    // The limits leave the child time to start: seconds under wine, with other tests running.
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body);
         std::vector<std::string> arguments;
