@@ -5,6 +5,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -117,17 +118,37 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         while (ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
             run.output.append(buffer, got);
     });
-    const DWORD wait = limit.count() > 0 ? static_cast<DWORD>(limit.count()) : INFINITE;
-    const bool ended = WaitForSingleObject(process.get(), wait) == WAIT_OBJECT_0;
+    // The peak working set is asked for while the child runs as well: wine answers nothing for
+    // a process that has ended.
+    auto notePeak = [&] {
+        PROCESS_MEMORY_COUNTERS memory{};
+        if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory))
+            run.peakMemoryBytes = std::max(run.peakMemoryBytes, memory.PeakWorkingSetSize);
+    };
+    const auto deadline = start + limit;
+    bool ended = false;
+    for (;;) {
+        notePeak();
+        DWORD wait = 50;
+        if (limit.count() > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                break;
+            wait = static_cast<DWORD>(std::min<long long>(left.count(), 50));
+        }
+        if (WaitForSingleObject(process.get(), wait) == WAIT_OBJECT_0) {
+            ended = true;
+            break;
+        }
+    }
     if (!ended) {
         TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), INFINITE);
     }
     reader.join();
     run.seconds = Clock::now() - start;
-    PROCESS_MEMORY_COUNTERS memory{};
-    if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory))
-        run.peakMemoryBytes = memory.PeakWorkingSetSize;
+    notePeak();
     DWORD code = 0;
     GetExitCodeProcess(process.get(), &code);
     run.code = static_cast<int>(code);
