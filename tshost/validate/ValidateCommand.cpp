@@ -104,8 +104,11 @@ std::vector<Validate::RuleResult> checkPlugin(const std::string& path,
         results.push_back({"load-unload",
                            exportsFailed ? Validate::Outcome::Skip : Validate::Outcome::Fail,
                            error.what()});
-        for (const char* rule : {"texts", "children", "description", "parameters", "memory"})
-            results.push_back({rule, Validate::Outcome::Skip, "the plug-in cannot be loaded"});
+        for (const Validate::CollectorRule& rule : Validate::collectorRules()) {
+            if (std::string(rule.name) != results.back().name)
+                results.push_back(
+                    {rule.name, Validate::Outcome::Skip, "the plug-in cannot be loaded"});
+        }
         return results;
     }
     for (Validate::RuleResult& result : Validate::checkCollectors(
