@@ -52,3 +52,23 @@ function(peec_layer_internals target)
         target_link_libraries(${target} PRIVATE ${layer})
     endforeach()
 endfunction()
+
+# peec_platform_sources(TARGET NAME...): the implementation of each platform-dependent NAME for
+# the platform being built, unix/NAME.cpp or windows/NAME.cpp; a NAME with a folder, such as
+# "xml/ReadOnlyFile", looks in that folder (xml/unix/ReadOnlyFile.cpp). The portable header
+# beside them is the only one the rest of the code includes.
+function(peec_platform_sources target)
+    if(WIN32)
+        set(platform windows)
+    else()
+        set(platform unix)
+    endif()
+    foreach(name IN LISTS ARGN)
+        get_filename_component(folder ${name} DIRECTORY)
+        get_filename_component(base ${name} NAME)
+        if(folder)
+            set(folder ${folder}/)
+        endif()
+        target_sources(${target} PRIVATE ${folder}${platform}/${base}.cpp)
+    endforeach()
+endfunction()

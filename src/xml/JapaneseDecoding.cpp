@@ -1,10 +1,6 @@
 #include "xml/JapaneseDecoding.h"
 
-#include <climits>
-
-#if defined(_WIN32)
-#include "common/WindowsApi.h"
-#endif
+#include "xml/SystemDecoding.h"
 
 namespace Norvik::Xml {
 namespace {
@@ -31,29 +27,6 @@ JapaneseEncoding japaneseEncodingNamed(std::string_view name) {
             return JapaneseEncoding::Iso2022Jp;
     }
     return JapaneseEncoding::None;
-}
-
-std::optional<std::u16string> decodeEucJp(std::string_view bytes) {
-#if defined(_WIN32)
-    constexpr UINT kEucJpCodePage = 20932;
-    if (bytes.empty())
-        return std::u16string();
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return std::nullopt;
-    const int size = static_cast<int>(bytes.size());
-    const int length =
-        MultiByteToWideChar(kEucJpCodePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (length <= 0)
-        return std::nullopt;
-    std::u16string text(static_cast<std::size_t>(length), u'\0');
-    if (MultiByteToWideChar(kEucJpCodePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
-                            reinterpret_cast<wchar_t*>(text.data()), length) != length)
-        return std::nullopt;
-    return text;
-#else
-    static_cast<void>(bytes);
-    return std::nullopt;
-#endif
 }
 
 std::optional<std::u16string>

@@ -15,10 +15,6 @@ enum class JapaneseEncoding { None, EucJp, Iso2022Jp };
 /// Which of them the encoding `name` (a declaration's, any case) is, by its usual names.
 JapaneseEncoding japaneseEncodingNamed(std::string_view name);
 
-/// EUC-JP bytes as UTF-16, by the system's code page 20932 (JIS X 0208 and 0212), which every
-/// Windows converter offers; nothing when a byte sequence is invalid, or on other platforms.
-std::optional<std::u16string> decodeEucJp(std::string_view bytes);
-
 /// ISO-2022-JP bytes as UTF-16: ASCII and JIS X 0201 Roman as themselves (Roman's 0x5C and 0x7E
 /// as the yen sign and the overline), each run of JIS X 0208 as the EUC-JP form of its bytes
 /// handed to `decodeRun`. Nothing when an escape sequence is not one of those four, a two-byte

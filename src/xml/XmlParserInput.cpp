@@ -1,6 +1,7 @@
 #include "xml/XmlParserInput.h"
 
 #include "xml/JapaneseDecoding.h"
+#include "xml/SystemDecoding.h"
 #include "xml/XmlDeclaration.h"
 #include "xml/XmlLoader.h"
 
@@ -19,7 +20,8 @@ constexpr char16_t kDecodedEncoding[] = u"UTF-16LE";
 
 XmlParserInput::XmlParserInput(const char* bytes, std::int32_t length)
     : bytes_(bytes), contentLength_(static_cast<std::size_t>(parsedLength(bytes, length))) {
-#if defined(_WIN32)
+    if (!decodesJapaneseItself())
+        return;
     const std::string_view content(bytes_, contentLength_);
     const JapaneseEncoding japanese = japaneseEncodingNamed(declaredEncoding(content));
     if (japanese == JapaneseEncoding::None)
@@ -29,7 +31,6 @@ XmlParserInput::XmlParserInput(const char* bytes, std::int32_t length)
         text_ = std::move(*text);
         decoded_ = true;
     }
-#endif
 }
 
 XmlParserInput::~XmlParserInput() = default;
@@ -50,10 +51,8 @@ XmlParserInput::makeSource(XERCES_CPP_NAMESPACE::MemoryManager* memory) const {
 
 bool encodingReadable(std::string_view name) {
     using namespace XERCES_CPP_NAMESPACE;
-#if defined(_WIN32)
-    if (japaneseEncodingNamed(name) != JapaneseEncoding::None)
+    if (decodesJapaneseItself() && japaneseEncodingNamed(name) != JapaneseEncoding::None)
         return true;
-#endif
     const std::string text(name);
     XMLTransService::Codes result = XMLTransService::Ok;
     std::unique_ptr<XMLTranscoder> transcoder(

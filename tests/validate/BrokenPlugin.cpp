@@ -1,7 +1,8 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
 // BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL, BROKEN_HUGE_CHILD_COUNT,
-// BROKEN_STATE_OUT_OF_RANGE or BROKEN_NULL_LOAD. Built without any of them it keeps them all.
+// BROKEN_STATE_OUT_OF_RANGE, BROKEN_NULL_LOAD or BROKEN_LOOPS_STATE (a leaf's getState never
+// returns). Built without any of them it keeps them all.
 
 #include "norvik/plugin/PluginEntryPoints.h"
 
@@ -61,6 +62,13 @@ public:
             return false;
         hasModel_ = true;
         return true;
+    }
+#elif defined(BROKEN_LOOPS_STATE)
+    std::int32_t getState() override {
+        // Volatile, so that the compiler cannot take the loop for one without an end.
+        for (volatile bool forever = true; forever;) {
+        }
+        return 0;
     }
 #else
     std::int32_t getState() override {

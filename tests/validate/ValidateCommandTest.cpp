@@ -29,8 +29,12 @@ std::map<std::string, std::string> outcomes(const std::string& report) {
     return found;
 }
 
+// Rules that keep the contract take a second or two even under wine; a plug-in that never
+// returns is ended after this long.
+const char* const kTimeLimit = "20";
+
 ToolTest::ToolResult validate(const std::string& plugin) {
-    return ToolTest::runTool({"validate", plugin});
+    return ToolTest::runTool({"validate", "--time-limit", kTimeLimit, plugin});
 }
 
 std::string brokenPlugin(const std::string& name) {
@@ -73,8 +77,7 @@ TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
 
     // The same verdicts as one JSON document, a rule an object.
     const auto json = ToolTest::runTool(
-        {"validate", std::string(BROKEN_PLUGIN_DIR) + "/" + broken.plugin + PLUGIN_SUFFIX,
-         "--json"});
+        {"validate", "--time-limit", kTimeLimit, brokenPlugin(broken.plugin), "--json"});
     EXPECT_EQ(json.exitCode, result.exitCode);
     const ToolTest::JsonValue document = ToolTest::JsonValue::parse(json.out);
     const auto& rules = document["rules"].asArray();
@@ -112,17 +115,18 @@ const BrokenCase kBrokenCases[] = {
      "model: getState answers -1, outside 0 to 1\n"},
     {"broken_plugin_null_load", "load-unload",
      "FAIL  load-unload: norvikLoadPlugin answered no collector\n"},
-#if !defined(_WIN32)
-    // A crash fails its rule and the others still run. Windows runs every rule in the tool's own
-    // process, which the crash would end.
+    // A crash fails its rule, naming the call it crashed in, and the others still run.
     {"broken_plugin_unload_null", "load-unload",
-     "load-unload: the check did not finish: the process "},
-#endif
+     "FAIL  load-unload: the check did not finish: the process "},
+    // A call that never returns is ended at the time limit, and named.
+    {"broken_plugin_loops_state", "evidence",
+     "FAIL  evidence: the check did not finish: getState did not return within 20 s\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ValidateCommand, BrokenPluginTest, testing::ValuesIn(kBrokenCases),
                          [](const testing::TestParamInfo<BrokenCase>& param) {
-                             return std::string(param.param.plugin);
+                             return std::string(param.param.plugin) + "_" +
+                                    std::to_string(param.index);
                          });
 
 // The model given reaches the leaves before they are asked; the question without one is still
@@ -164,9 +168,22 @@ TEST(ValidateCommand, ANullLoadSkipsEachLaterRuleOnce) {
 }
 
 TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
-    const auto missing = ToolTest::runTool({"validate"});
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("validate: missing PLUGIN"), std::string::npos) << missing.err;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } usageErrors[] = {
+        {{"validate"}, "validate: missing PLUGIN"},
+        {{"validate", "--time-limit"}, "validate: --time-limit needs a value"},
+        {{"validate", "--time-limit", "0", PLUGIN_PATH},
+         "validate: --time-limit takes a number of seconds greater than 0, not '0'"},
+        {{"validate", "--time-limit", "5s", PLUGIN_PATH},
+         "validate: --time-limit takes a number of seconds greater than 0, not '5s'"},
+    };
+    for (const auto& row : usageErrors) {
+        const auto result = ToolTest::runTool(row.arguments);
+        EXPECT_EQ(result.exitCode, 2) << row.message;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    }
 
     // Two plug-ins, and options that are wrong: nothing is loaded, and nothing is reported on
     // standard output.

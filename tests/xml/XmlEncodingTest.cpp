@@ -2,6 +2,7 @@
 // platform's converters fall short.
 
 #include "xml/JapaneseDecoding.h"
+#include "xml/SystemDecoding.h"
 #include "xml/XmlDeclaration.h"
 #include "xml/XmlParserInput.h"
 

@@ -8,7 +8,9 @@
 #include "mapping/MappingKindTraits.h"
 #include "mapping/ModelFiles.h"
 #include "support/ParseLines.h"
+#include "support/PlatformName.h"
 #include "support/StdoutRedirect.h"
+#include "support/SystemFiles.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlParseFailure.h"
@@ -30,15 +32,6 @@ using Norvik::Mapping::MappingKind;
 namespace Tshost::Check {
 namespace {
 
-// Where an encoding is missing, the report says which build it is.
-#if defined(_WIN32)
-constexpr const char* kPlatform = "Windows";
-#elif defined(__linux__)
-constexpr const char* kPlatform = "Linux";
-#else
-constexpr const char* kPlatform = "this system";
-#endif
-
 struct Reading {
     bool ok = false;
     Norvik::Xml::XmlFileBytes bytes; ///< the content and one zero byte, as the plug-in parses it
@@ -48,13 +41,7 @@ struct Reading {
 Reading readFile(const MappingRules& rules, const std::u16string& fileName,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     Reading reading;
-#if defined(_WIN32)
-    // The UTF-16 name as it is, as the plug-in opens it; a narrow name would pass through the
-    // ANSI code page.
-    const std::filesystem::path path(Norvik::Text::toWide(fileName));
-#else
-    const std::string path = Norvik::Text::toUtf8(fileName);
-#endif
+    const std::filesystem::path path = Support::systemPath(fileName);
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
     auto fail = [&](const std::string& why) {
@@ -293,7 +280,8 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
                !Norvik::Xml::encodingReadable(scan.encoding)) {
         findings.push_back(
             {display, stop.line, stop.column, Severity::Error, "encoding-unavailable",
-             "the encoding " + scan.encoding + " is not available on this platform (" + kPlatform +
+             "the encoding " + scan.encoding + " is not available on this platform (" +
+                 Support::platformName() +
                  "): the parser cannot read the file, so no entries are read and " + noEntries});
     } else if (scan.fatal && !scan.rootStarted) {
         std::string why = scan.emptyFile ? "the file is empty"

@@ -1,16 +1,11 @@
 #include "ProgressLine.h"
 
+#include "common/FileDescriptor.h"
+
 #include <cstdio>
 
-#if defined(_WIN32)
-#include <io.h>
-
-Tshost::ProgressLine::ProgressLine() : enabled_(_isatty(_fileno(stderr)) != 0) {}
-#else
-#include <unistd.h>
-
-Tshost::ProgressLine::ProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-#endif
+Tshost::ProgressLine::ProgressLine()
+    : enabled_(Norvik::Descriptor::isTerminal(Norvik::Descriptor::kStandardError)) {}
 
 Tshost::ProgressLine::~ProgressLine() {
     clear();

@@ -27,8 +27,6 @@ using Norvik::StringRef;
 using Norvik::WideChar;
 using Norvik::WideString;
 
-using Rule = std::function<RuleResult(const Support::PluginLibrary&)>;
-
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kProbeValues[] = {0, 1, -1, 2, 1000, kMax, kMin};
@@ -276,20 +274,23 @@ void askForEvidence(const Support::PluginLibrary& library,
         model ? "with the model '" + Norvik::Text::toUtf8(*model) + "'" : "with no model";
     const Support::Collector root = library.create();
     if (model) {
-        const WideString name = wide("ModelNetFile");
+        const WideString name(Norvik::Parameters::kModelNetFile.wide());
         const WideString value = Norvik::Text::toWide(*model);
         root->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                            {value.data(), static_cast<std::int32_t>(value.size())});
     }
     for (EvidenceCollector* collector : collectTree(*root)) {
+        Support::enterCall("providesEvidence");
         if (!collector->providesEvidence())
             continue;
         const std::string name = nameOf(*collector) + " " + given;
+        Support::enterCall("getStateCount");
         const std::int32_t count = collector->getStateCount();
         if (count < 1) {
             problems.add(name + ": getStateCount answers " + std::to_string(count));
             continue;
         }
+        Support::enterCall("getState");
         const std::int32_t state = collector->getState();
         if (state < 0 || state >= count)
             problems.add(name + ": getState answers " + std::to_string(state) + ", outside 0 to " +
@@ -338,59 +339,49 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
     return {"memory", Outcome::Pass, cycles + " do not grow the heap"};
 }
 
-// One rule in a process of its own: a collector that crashes fails the rule it crashed in, and
-// the rules after it still run. A plug-in whose collectors throw, or that stops answering
-// collectors, fails the rule too.
-RuleResult checkIsolated(const char* name, const Rule& check,
-                         const Support::PluginLibrary& library) {
-    constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
-    const Support::IsolatedResult ran = Support::runIsolated([&]() -> std::string {
-        RuleResult result;
-        try {
-            result = check(library);
-        } catch (const std::exception& error) {
-            result = {name, Outcome::Fail, error.what()};
-        } catch (...) {
-            result = {name, Outcome::Fail, "an exception left the plug-in"};
-        }
-        return kLetters[static_cast<int>(result.outcome)] + result.detail;
-    });
-    if (!ran.completed || ran.text.empty())
-        return {name, Outcome::Fail, "the check did not finish: " + ran.failure};
-    const char* letter = std::strchr(kLetters, ran.text[0]);
-    const auto outcome = static_cast<Outcome>(letter != nullptr ? letter - kLetters : 1);
-    return {name, outcome, ran.text.substr(1)};
+// The rules that need no model, in the rules' table, which passes one to every rule.
+template <RuleResult (*check)(const Support::PluginLibrary&)>
+RuleResult withoutModel(const Support::PluginLibrary& library,
+                        const std::optional<std::u16string>& /*model*/) {
+    return check(library);
 }
 
 } // namespace
 
-const std::vector<const char*>& collectorRuleNames() {
-    static const std::vector<const char*> names = {
-        "load-unload", "texts", "children", "description", "parameters", "evidence", "memory"};
-    return names;
+const std::vector<CollectorRule>& collectorRules() {
+    static const std::vector<CollectorRule> rules = {
+        {"load-unload", withoutModel<checkLoadUnload>},
+        {"texts", withoutModel<checkTexts>},
+        {"children", withoutModel<checkChildren>},
+        {"description", withoutModel<checkDescriptions>},
+        {"parameters", withoutModel<checkParameters>},
+        {"evidence", checkEvidence},
+        {"memory", withoutModel<checkMemory>},
+    };
+    return rules;
 }
 
-std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library,
-                                        const std::optional<std::u16string>& model) {
-    const Rule rules[] = {
-        checkLoadUnload,
-        checkTexts,
-        checkChildren,
-        checkDescriptions,
-        checkParameters,
-        [&model](const Support::PluginLibrary& plugin) { return checkEvidence(plugin, model); },
-        checkMemory,
-    };
-    static_assert(std::size(rules) == 7, "one rule for each of collectorRuleNames");
+RuleResult checkRule(const CollectorRule& rule, const Support::PluginLibrary& library,
+                     const std::optional<std::u16string>& model) {
+    try {
+        return rule.check(library, model);
+    } catch (const std::exception& error) {
+        return {rule.name, Outcome::Fail, error.what()};
+    } catch (...) {
+        return {rule.name, Outcome::Fail, "an exception left the plug-in"};
+    }
+}
+
+std::vector<RuleResult>
+checkCollectors(const std::function<RuleResult(const CollectorRule&)>& run) {
     std::vector<RuleResult> results;
     bool loaded = true;
-    for (std::size_t i = 0; i < std::size(rules); ++i) {
-        const char* name = collectorRuleNames()[i];
+    for (const CollectorRule& rule : collectorRules()) {
         if (!loaded) {
-            results.push_back({name, Outcome::Skip, "no collector to check"});
+            results.push_back({rule.name, Outcome::Skip, "no collector to check"});
             continue;
         }
-        results.push_back(checkIsolated(name, rules[i], library));
+        results.push_back(run(rule));
         if (results.size() == 1)
             loaded = results[0].outcome != Outcome::Fail || results[0].detail != kNoCollector;
     }

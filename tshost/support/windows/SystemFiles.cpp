@@ -1,22 +1,16 @@
 #include "support/SystemFiles.h"
 
 #include "common/StringFunctions.h"
+#include "common/WindowsApi.h"
 
 #include <cerrno>
 #include <cstdlib>
-
-#if defined(_WIN32)
-#include "common/WindowsApi.h"
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
+#include <system_error>
 
 namespace Tshost::Support {
-
-#if defined(_WIN32)
 
 namespace {
 
@@ -50,6 +44,28 @@ std::filesystem::path systemPath(const std::string& name) {
     if (!toWideName(name, wide))
         return std::filesystem::path(std::wstring(1, L'\uFFFD'));
     return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+}
+
+// The UTF-16 name as it is, as the plug-in opens it: a narrow name would pass through the ANSI
+// code page.
+std::filesystem::path systemPath(const std::u16string& name) {
+    const Norvik::WideString wide = Norvik::Text::toWide(name);
+    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+}
+
+std::string resolvedPath(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(systemPath(name), error);
+    if (error)
+        return name;
+    const std::wstring wide = full.wstring();
+    return Norvik::Text::toUtf8(
+        Norvik::Text::fromWide(Norvik::WideStringView(wide.data(), wide.size())));
+}
+
+// No separator of either kind and no drive.
+bool isBareFileName(const std::string& name) {
+    return name.find_first_of("/\\:") == std::string::npos;
 }
 
 std::FILE* openFile(const std::string& name, const char* mode) {
@@ -99,8 +115,9 @@ std::FILE* createUniqueFile(std::string& pattern) {
             errno = EILSEQ;
             return nullptr;
         }
-        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        // FILE_SHARE_DELETE: an interruption may remove it while it is open (RemovedOnInterrupt).
+        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return streamOf(handle, _O_BINARY | _O_WRONLY, "wb");
         const DWORD error = GetLastError();
@@ -111,6 +128,11 @@ std::FILE* createUniqueFile(std::string& pattern) {
     }
     errno = EEXIST;
     return nullptr;
+}
+
+// Windows files carry no such mode.
+bool giveNewFileMode(std::FILE*) {
+    return true;
 }
 
 bool replaceFile(const std::string& from, const std::string& to) {
@@ -132,43 +154,5 @@ bool removeFile(const std::string& name) {
     Norvik::WideString wide;
     return toWideName(name, wide) && DeleteFileW(wide.c_str());
 }
-
-#else
-
-std::filesystem::path systemPath(const std::string& name) {
-    return std::filesystem::path(name);
-}
-
-std::FILE* openFile(const std::string& name, const char* mode) {
-    return std::fopen(name.c_str(), mode);
-}
-
-std::FILE* temporaryFile() {
-    return std::tmpfile();
-}
-
-std::FILE* createUniqueFile(std::string& pattern) {
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return nullptr;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        errno = error;
-    }
-    return file;
-}
-
-bool replaceFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool removeFile(const std::string& name) {
-    return ::unlink(name.c_str()) == 0;
-}
-
-#endif
 
 } // namespace Tshost::Support

@@ -1,4 +1,4 @@
-#include "HeapInUse.h"
+#include "support/HeapInUse.h"
 
 #include <malloc.h>
 
@@ -13,18 +13,6 @@ std::optional<std::size_t> heapBytesInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator replaces the C library's, whose counts then stay still.
     return __sanitizer_get_current_allocated_bytes();
-#elif defined(_WIN32)
-    // The C runtime's heap, block by block: slow, but asked only twice per check.
-    std::size_t used = 0;
-    _HEAPINFO entry{};
-    int status = _HEAPOK;
-    while ((status = _heapwalk(&entry)) == _HEAPOK) {
-        if (entry._useflag == _USEDENTRY)
-            used += entry._size;
-    }
-    if (status != _HEAPEND && status != _HEAPEMPTY)
-        return std::nullopt;
-    return used;
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     // Blocks from the arenas and blocks mapped on their own.
     const struct mallinfo2 info = ::mallinfo2();
