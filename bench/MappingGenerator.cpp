@@ -1,6 +1,7 @@
 #include "MappingGenerator.h"
 
 #include "common/StringFunctions.h"
+#include "support/XmlText.h"
 
 #include <array>
 #include <cctype>
@@ -107,24 +108,6 @@ std::int32_t stateNumber(Random& random) {
     return static_cast<std::int32_t>(1 + random.below(250));
 }
 
-void appendEscaped(std::string& out, const std::string& text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 } // namespace
 
 std::string mappingSuffix(MappingKind kind) {
@@ -201,7 +184,7 @@ std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>
             if (format.keys[i].number)
                 out += std::to_string(record.eventId);
             else
-                appendEscaped(out, record.text);
+                Tshost::Support::appendXmlEscaped(out, record.text);
             out += '"';
         }
         out += state + std::to_string(record.state) + "\"/>\n";

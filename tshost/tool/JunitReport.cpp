@@ -1,5 +1,7 @@
 #include "JunitReport.h"
 
+#include "support/XmlText.h"
+
 #include <initializer_list>
 
 namespace {
@@ -9,29 +11,16 @@ namespace {
 std::string escaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                out += "\xEF\xBF\xBD";
-            else
-                out += c;
-        }
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool control = i < text.size() && static_cast<unsigned char>(text[i]) < 0x20 &&
+                             text[i] != '\t' && text[i] != '\n' && text[i] != '\r';
+        if (i < text.size() && !control)
+            continue;
+        Tshost::Support::appendXmlEscaped(out, std::string_view(text).substr(from, i - from));
+        if (control)
+            out += "\xEF\xBF\xBD";
+        from = i + 1;
     }
     return out;
 }
