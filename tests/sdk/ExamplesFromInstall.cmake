@@ -1,6 +1,6 @@
 # The examples built as an integrator builds them: from an installed prefix that was moved after
 # installing, found with find_package (and once with pkg-config) alone, then run.
-#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCXX= -DCXX_FLAGS= -DPKG_CONFIG= -P ...
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCXX= -DCXX_FLAGS= -DPKG_CONFIG= -DLIBDIR= -P ...
 
 function(fail)
     message(FATAL_ERROR ${ARGN})
@@ -43,7 +43,7 @@ foreach(example plugin host)
 endforeach()
 
 set(host ${WORK}/host/example_host)
-set(ours ${prefix}/lib/tshost/ProductEventEvidenceCollector.so)
+set(ours ${prefix}/${LIBDIR}/tshost/ProductEventEvidenceCollector.so)
 set(second ${WORK}/plugin/PaperSizeEvidenceCollector.so)
 set(printer ModelNetFile=${SOURCE_DIR}/examples/printer/printer.net ProductClass=MF-500
             SourceId=ENGINE EventId=1001 EventData=tray=2,EC=J02,page=14)
@@ -65,11 +65,11 @@ run_host("the second plug-in, logging" ${host}
          ${second} PaperSize=B5)
 
 # The same host from pkg-config's flags, for builds without CMake.
-set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 execute_process(COMMAND ${PKG_CONFIG} --cflags --libs norvik-host
                 RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT status EQUAL 0)
-    fail("pkg-config cannot find norvik-host in ${prefix}/lib/pkgconfig")
+    fail("pkg-config cannot find norvik-host in ${prefix}/${LIBDIR}/pkgconfig")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")

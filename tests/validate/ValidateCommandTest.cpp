@@ -95,7 +95,8 @@ TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
 
     const auto absent = validate("/nonexistent/plugin.so");
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_NE(absent.err.find("cannot read '/nonexistent/plugin.so'"), std::string::npos)
+    EXPECT_NE(absent.err.find("cannot read '/nonexistent/plugin.so': No such file or directory"),
+              std::string::npos)
         << absent.err;
 
     // A file that is no shared library at all.

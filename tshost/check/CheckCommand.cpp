@@ -17,7 +17,18 @@
 namespace Tshost {
 namespace {
 
-constexpr const char* kUsage = "usage: tshost check MODEL_FILE [--json] [--werror]";
+constexpr const char* kUsage =
+    "usage: tshost check MODEL_FILE [--json] [--werror]\n"
+    "\n"
+    "Reports every mistake in the model's mapping files MODEL_products.xml, MODEL_events.xml\n"
+    "and MODEL_eecs.xml, read as the plug-in reads them, one line per finding as\n"
+    "FILE:LINE:COLUMN: error|warning|note: ..., then a summary line per file.\n"
+    "\n"
+    "  --json         print the findings as one JSON document\n"
+    "  --werror       exit with 1 on warnings too\n"
+    "  --help         show this help\n"
+    "\n"
+    "Exit status 1 when a finding is an error (with --werror, a warning too).\n";
 
 // Worded as the tool words its other usage errors.
 int usageError(std::ostream& err, const std::string& message) {
@@ -44,20 +55,16 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         } else if (arg == "--werror") {
             werror = true;
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n'
-                << "Reports every mistake in the model's mapping files MODEL_products.xml,\n"
-                << "MODEL_events.xml and MODEL_eecs.xml, read as the plug-in reads them.\n"
-                << "  --json    print the findings as one JSON document\n"
-                << "  --werror  exit with 1 on warnings too\n";
+            out << kUsage;
             return 0;
         } else {
             return usageError(err, "unknown option '" + arg + "'");
         }
     }
     if (models.empty())
-        return usageError(err, "no model file given");
+        return usageError(err, "missing MODEL_FILE");
     if (models.size() > 1)
-        return usageError(err, "one model file at a time, not " + std::to_string(models.size()));
+        return usageError(err, "unexpected argument '" + models[1] + "'");
 
     std::u16string model;
     std::size_t badOffset = 0;

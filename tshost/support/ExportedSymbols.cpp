@@ -1,12 +1,15 @@
 #include "ExportedSymbols.h"
 
 #include "PluginLibrary.h"
+#include "ReadableFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,9 +141,11 @@ std::vector<std::string> imageExports(const std::string& path, const FileImage& 
 } // namespace
 
 std::vector<std::string> exportedSymbols(const std::string& path) {
+    if (const std::optional<std::string> why = whyUnreadable(path))
+        throw PluginError("cannot read '" + path + "': " + *why);
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        throw PluginError("cannot read '" + path + "'");
+        throw PluginError("cannot read '" + path + "': " + std::strerror(errno));
     const FileImage image(path, std::vector<char>(std::istreambuf_iterator<char>(file), {}));
     return imageExports(path, image);
 }

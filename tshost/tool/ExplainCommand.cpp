@@ -206,7 +206,7 @@ void printJson(const Tshost::CaseOutcome& outcome,
                const std::vector<Disagreement>& disagreements, const std::string& modelFile,
                const std::string& pluginPath) {
     Tshost::Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("model");
     json.string(modelFile);
     json.key("plugin");

@@ -15,10 +15,11 @@
 namespace Tshost {
 namespace {
 
-constexpr const char* kUsage = "usage: tshost validate PLUGIN";
-constexpr const char* kHelp =
+constexpr const char* kUsage =
+    "usage: tshost validate PLUGIN\n"
     "\n"
     "Checks that the evidence-collector plug-in at PLUGIN keeps the contract, one line per rule:\n"
+    "\n"
     "  exports      norvikLoadPlugin and norvikUnloadPlugin, and nothing else of its own\n"
     "  load-unload  loads and unloads pair up; unloading null does nothing\n"
     "  texts        texts are non-null, zero-terminated and outlive their collector\n"
@@ -26,6 +27,8 @@ constexpr const char* kHelp =
     "  description  getDescription answers the empty text\n"
     "  parameters   setParameter reads texts by length and copes with null of length 0\n"
     "  memory       repeated load and unload cycles do not grow the heap\n"
+    "\n"
+    "  --help         show this help\n"
     "\n"
     "Exit status: 0 when no rule fails, 1 when one does, 2 for a wrong command line.\n";
 
@@ -81,7 +84,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage << "\n" << kHelp;
+            out << kUsage;
             return 0;
         } else {
             return usageError(err, "unknown option '" + arg + "'");
@@ -107,6 +110,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << "tshost: " << error.what() << "\n";
         return 1;
     }
+    out << "tshost " TSHOST_VERSION " validate " << path << "\n";
     std::size_t failed = 0;
     for (const Validate::RuleResult& result : results) {
         out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
