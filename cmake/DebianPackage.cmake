@@ -17,7 +17,6 @@ set(PEEC_DEB_VERSION ${PROJECT_VERSION}-${PEEC_DEB_REVISION})
 set(PEEC_DEB_MAINTAINER "Norvik troubleshooting team <troubleshooting@norvik.invalid>")
 
 # The documentation Debian asks of every package, in /usr/share/doc/PACKAGE.
-include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 set(PEEC_DEB_DOC_DIR ${PROJECT_BINARY_DIR}/package/debian)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
                ${PEEC_DEB_DOC_DIR}/changelog.Debian @ONLY)

@@ -60,7 +60,7 @@ if(NOT depends MATCHES "libxerces-c3\\.2" OR depends MATCHES "${dev}")
 endif()
 
 if(LINTIAN)
-    execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${runtime_deb} ${dev_deb}
+    execute_process(COMMAND ${LINTIAN} --tag-display-limit 0 ${runtime_deb} ${dev_deb}
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     file(READ ${SOURCE_DIR}/README.md readme)
     string(REGEX MATCHALL "(^|\n)[EW]: [^\n]*" findings "${out}")
