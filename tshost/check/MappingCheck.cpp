@@ -149,8 +149,9 @@ void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int
         at = scan.entries[entry.filePosition].position;
     findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
                         "state " + std::to_string(entry.value) + " is beyond the " +
-                            std::to_string(stateCount) + " states that " + rules.question +
-                            " has (0 to " + std::to_string(stateCount - 1) +
+                            plural(static_cast<std::size_t>(stateCount), "state", "states") +
+                            " that " + rules.question + " has (0 to " +
+                            std::to_string(stateCount - 1) +
                             ", one per distinct key and 0 for none): the host gets a state the "
                             "question does not have"});
 }

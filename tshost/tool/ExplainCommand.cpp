@@ -99,7 +99,8 @@ void printText(const Tshost::CaseOutcome& outcome,
     for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
         const Tshost::Question& asked = outcome.questions[i];
         text += asked.id + "  state " + std::to_string(outcome.states[i]) + " of " +
-                std::to_string(asked.stateCount) + " states (" + asked.collector + ")\n";
+                std::to_string(asked.stateCount) + (asked.stateCount == 1 ? " state" : " states") +
+                " (" + asked.collector + ")\n";
         for (const QuestionExplanation& question : explained) {
             if (question.question != asked.id)
                 continue;
