@@ -7,14 +7,14 @@ section made from `tshost COMMAND --help`.
 
 The help texts follow one layout: a usage line (continued by indented lines), paragraphs
 apart by blank lines, and two-column entries ("  --plugin PATH  the plug-in to load"), whose
-description may go on in lines indented further.
+description may go on in lines indented further, or start there when the tag is long.
 """
 import re
 import subprocess
 import sys
 import textwrap
 
-ENTRY = re.compile(r"^  (\S(?:\S| (?! ))*)  +(\S.*)$")
+ENTRY = re.compile(r"^  (\S(?:\S| (?! ))*)(?:  +(\S.*))?$")
 
 
 def escape(text):
@@ -34,9 +34,16 @@ def tag(text):
 def body(help_text):
     """The roff lines for one help text, without its usage lines."""
     lines = help_text.rstrip("\n").split("\n")
+    # Usage lines: "usage: tshost ...", then more forms ("       tshost ...") or the rest of
+    # the form before them, indented further.
     usage = []
     while lines and (lines[0].startswith("usage: ") or (usage and lines[0].startswith("       "))):
-        usage.append(lines.pop(0)[len("usage: "):].strip() if not usage else lines.pop(0).strip())
+        line = lines.pop(0)
+        text = line[len("usage: "):].strip() if line.startswith("usage: ") else line.strip()
+        if usage and not text.startswith("tshost "):
+            usage[-1] += " " + text
+        else:
+            usage.append(text)
     # Blocks: [macro lines, words of the text]; the words are filled into lines afterwards.
     blocks = []
     state = "start"  # "text", "entry" or "start" (after a blank line)
@@ -46,7 +53,7 @@ def body(help_text):
             continue
         entry = ENTRY.match(line)
         if entry and not line.startswith("   "):
-            blocks.append([[".TP", tag(entry.group(1))], entry.group(2).split()])
+            blocks.append([[".TP", tag(entry.group(1))], (entry.group(2) or "").split()])
             state = "entry"
         elif line.startswith("   ") and state == "entry":
             blocks[-1][1] += line.split()
@@ -57,10 +64,13 @@ def body(help_text):
             state = "text"
     out = []
     for macros, words in blocks:
-        out += macros
-        out += [escape(line) for line in textwrap.wrap(" ".join(words), width=72,
-                                                       break_on_hyphens=False)]
+        out += macros + fill(" ".join(words))
     return usage, out
+
+
+def fill(text):
+    """`text` in input lines short enough for the page's source; roff fills them anyway."""
+    return [escape(line) for line in textwrap.wrap(text, width=72, break_on_hyphens=False)]
 
 
 def section(title, usage, text):
@@ -68,7 +78,7 @@ def section(title, usage, text):
     where it would be an empty one."""
     lines = [".SH " + title]
     for line in usage:
-        lines += [".PP", escape(line)]
+        lines += [".PP"] + fill(line)
     lines += text
     if len(lines) > 1 and lines[1] == ".PP":
         del lines[1]
@@ -87,6 +97,9 @@ def main():
     usage, description = body(top)
     page = [
         '.TH TSHOST 1 %s "tshost %s" "User Commands"' % (date, version),
+        # Option names and CSV headers read better whole than hyphenated or stretched.
+        ".nh",
+        ".ad l",
         ".SH NAME",
         "tshost \\- stand-in troubleshooting host for evidence-collector plug-ins",
     ]

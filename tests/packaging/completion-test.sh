@@ -42,8 +42,8 @@ expect "" : run batch check explain info validate --help --version
 expect ba : batch
 expect v : validate
 expect run --p : --plugin
-expect batch - : --plugin -o --expect --help
-expect batch -- : --plugin --expect --help
+expect batch - : --plugin -o --expect --max-warnings --quiet --help
+expect batch -- : --plugin --expect --max-warnings --quiet --help
 expect check --w : --werror
 expect run "" : model.net cases.csv notes.txt plugin.so folder
 expect batch model.net "" : cases.csv folder

@@ -128,8 +128,11 @@ TEST(CommandLine, EveryCommandsHelpHasOneLayout) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out.rfind("usage: tshost " + std::string(command) + " ", 0), 0u)
             << result.out;
-        const std::size_t firstLineEnd = result.out.find('\n');
-        EXPECT_EQ(result.out.compare(firstLineEnd, 2, "\n\n"), 0) << result.out;
+        // The usage goes on in indented lines, then a blank line.
+        std::size_t usageEnd = result.out.find('\n');
+        while (result.out.compare(usageEnd + 1, 7, "       ") == 0)
+            usageEnd = result.out.find('\n', usageEnd + 1);
+        EXPECT_EQ(result.out.compare(usageEnd, 2, "\n\n"), 0) << result.out;
         EXPECT_NE(result.out.find("\n  --help         show this help\n"), std::string::npos)
             << result.out;
     }

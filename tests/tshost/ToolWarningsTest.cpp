@@ -77,7 +77,9 @@ TEST_F(OtherModel, BatchWarnsAboutARepeatedParameterAndAModelColumnThatComesTooL
                   "tshost: warning: the column 'ModelNetFile' (" +
                   cases +
                   ", column 4) changes no answer: the plug-in read the mapping files of "
-                  "MODEL_FILE before the first row, and reads them only once\n");
+                  "MODEL_FILE before the first row, and reads them only once\n"
+                  "tshost: 1 row read from " +
+                  cases + ", 1 written to standard output, 2 warnings\n");
     EXPECT_EQ(result.out, "ProductClass,EventId,ProductClass,ModelNetFile,WHAT_PRODUCT,WHAT_EVENT,"
                           "WHAT_EEC\nMF-500,1,LX-200," +
                               other + ",1,0,0\n")
@@ -124,7 +126,9 @@ TEST(ToolWarnings, RunAndBatchNameAMappingFileThatIsThereButCannotBeRead) {
     const std::string cases = folder.write("cases.csv", "SourceId,EventId\nS,1\nS,2\n");
     const auto batch = runTool({"batch", model, cases});
     EXPECT_EQ(batch.exitCode, 0);
-    EXPECT_EQ(batch.err, "tshost: " + warning + "\n") << "once, not per row";
+    EXPECT_EQ(batch.err, "tshost: " + warning + "\ntshost: 2 rows read from " + cases +
+                             ", 2 written to standard output, 1 warning\n")
+        << "once, not per row";
 }
 
 } // namespace
