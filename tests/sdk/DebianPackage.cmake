@@ -24,6 +24,7 @@ endif()
 # What each package holds, and that the runtime needs nothing of the dev package.
 set(runtime_files bin/tshost lib/tshost/ProductEventEvidenceCollector.so lib/tshost/libtshostmain.so
     share/man/man1/tshost.1.gz share/bash-completion/completions/tshost
+    share/tshost/schema/product_evidence.xsd
     share/doc/${runtime}/copyright share/doc/${runtime}/changelog.Debian.gz)
 set(dev_files lib/libnorvikcollector.a include/norvik/collector/EvidenceCollector.h
     include/norvik/plugin/PluginEntryPoints.h include/norvik/host/LogSink.h
