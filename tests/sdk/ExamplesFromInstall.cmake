@@ -77,6 +77,31 @@ run_step("building the host with pkg-config" ${CXX} -std=c++17 ${cxx_flags}
          ${SOURCE_DIR}/examples/host/main.cpp -o ${WORK}/pc_host ${flags} -ldl)
 run_host("the pkg-config host" ${WORK}/pc_host "${printer_states}" ${ours} ${printer})
 
+# The second plug-in's run path has no empty entry (which the loader reads as the current
+# folder), and it installs under its own prefix unless told to go beside the SDK's plug-in.
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d ${second} OUTPUT_VARIABLE dynamic)
+string(REGEX MATCH "runpath: \\[([^]]*)\\]" runpath "${dynamic}")
+set(runpath "${CMAKE_MATCH_1}")
+if(runpath STREQUAL "" OR runpath MATCHES "(^|:)(:|$)")
+    fail("the second plug-in's run path '${runpath}' is missing or has an empty entry")
+endif()
+run_step("installing the second plug-in under its own prefix" ${CMAKE_COMMAND} --install
+         ${WORK}/plugin --prefix ${WORK}/own)
+file(GLOB_RECURSE installed ${WORK}/own/*.so)
+file(GLOB_RECURSE beside ${prefix}/*/PaperSizeEvidenceCollector.so)
+if(NOT installed MATCHES "^${WORK}/own/lib[^;]*/tshost/PaperSizeEvidenceCollector.so$" OR beside)
+    fail("the second plug-in installed as '${installed}', and into the SDK as '${beside}'")
+endif()
+run_host("the second plug-in, installed under its own prefix" ${host}
+         "PAPER_SIZE PaperSizeCollector states=3 state=2" ${installed} PaperSize=Letter)
+run_step("configuring examples/plugin to go beside the SDK's plug-in" ${CMAKE_COMMAND}
+         ${WORK}/plugin -DPAPER_SIZE_BESIDE_SDK=ON)
+run_step("installing it there" ${CMAKE_COMMAND} --install ${WORK}/plugin)
+if(NOT EXISTS ${prefix}/${LIBDIR}/tshost/PaperSizeEvidenceCollector.so)
+    fail("-DPAPER_SIZE_BESIDE_SDK=ON did not install into ${prefix}/${LIBDIR}/tshost")
+endif()
+
 # The moved prefix's own tshost finds the second plug-in keeping the contract.
 execute_process(COMMAND ${prefix}/bin/tshost validate ${second}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

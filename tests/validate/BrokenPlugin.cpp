@@ -1,11 +1,13 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
-// BROKEN_NULL_CHILD, BROKEN_LEAK or BROKEN_UNLOAD_NULL. Built without any of them it keeps them
-// all.
+// BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL or BROKEN_THROWING_PARAMETER. Built without
+// any of them it keeps them all.
 
 #include "norvik/plugin/PluginEntryPoints.h"
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -49,6 +51,15 @@ public:
     std::int32_t getChildCount() override {
         return 0;
     }
+#if defined(BROKEN_THROWING_PARAMETER)
+    // An exception that leaves the plug-in, for one parameter only.
+    bool setParameter(const StringRef& name, const StringRef& /*value*/) override {
+        constexpr WideChar kEventId[] = NORVIK_WIDE("EventId");
+        if (name.length == 7 && std::equal(name.chars, name.chars + 7, kEventId))
+            throw std::invalid_argument("EventId must be a number");
+        return false;
+    }
+#endif
 #if defined(BROKEN_NULL_CHILD)
     EvidenceCollector* getChild(std::int32_t /*index*/) override {
         return nullptr;

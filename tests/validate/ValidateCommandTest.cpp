@@ -69,12 +69,18 @@ TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
 
 const BrokenCase kBrokenCases[] = {
     {"broken_plugin_keeps_all", nullptr, "no rule fails"},
+    // Keeps the contract, though built without -fvisibility-inlines-hidden and at -O0.
+    {"uninlined_plugin", nullptr, "no rule fails"},
     {"broken_plugin_missing_export", "exports", "exports: norvikUnloadPlugin is not exported"},
     {"broken_plugin_extra_export", "exports", "exports: also exported: norvikPluginVersion"},
     {"broken_plugin_unterminated_text", "texts",
      "FIRST: getName answers a text that is not zero-terminated at its length 10"},
     {"broken_plugin_null_child", "children", "FIRST: a leaf's getChild(0) answers null"},
     {"broken_plugin_leak", "memory", "memory: the heap grew by"},
+    // The call an exception left, with its arguments, and the exception.
+    {"broken_plugin_throwing_parameter", "parameters",
+     "parameters: FIRST: setParameter(\"EventId\", \"MF-500\") threw std::invalid_argument: "
+     "EventId must be a number"},
 #if !defined(_WIN32)
     // A crash fails its rule and the others still run. Windows runs every rule in the tool's own
     // process, which the crash would end.

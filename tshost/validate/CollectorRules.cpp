@@ -7,12 +7,15 @@
 #include "support/PluginLibrary.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <limits>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace Tshost::Validate {
 namespace {
@@ -41,8 +44,22 @@ WideString wide(const std::string& text) {
     return WideString(text.begin(), text.end());
 }
 
+// The call into the plug-in in progress, with its arguments, so that an exception that leaves
+// the plug-in is reported with the call it left: "PAPER_SIZE: setParameter("ProductClass",
+// "MF-500")". Each rule runs in one thread (in a process of its own on Linux).
+std::string currentCall;
+
+void calling(std::string call) {
+    currentCall = std::move(call);
+}
+
+std::string quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
 // A collector as the report names it: its id, when that reads as a sane text.
 std::string nameOf(EvidenceCollector& collector) {
+    calling("getId() of a collector");
     const StringRef id = collector.getId();
     if (id.chars == nullptr || id.length <= 0 || id.length > 200)
         return "a collector";
@@ -78,8 +95,11 @@ std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
     std::set<EvidenceCollector*> seen{&root};
     for (std::size_t next = 0; next < tree.size(); ++next) {
         EvidenceCollector& collector = *tree[next];
+        const std::string name = nameOf(collector);
+        calling(name + ": getChildCount()");
         const std::int32_t count = collector.getChildCount();
         for (std::int32_t index = 0; index < count && count <= kMaxChildren; ++index) {
+            calling(name + ": getChild(" + std::to_string(index) + ")");
             EvidenceCollector* child = collector.getChild(index);
             if (child != nullptr && seen.insert(child).second)
                 tree.push_back(child);
@@ -92,17 +112,22 @@ constexpr const char* kNoCollector = "norvikLoadPlugin answered no collector";
 
 RuleResult checkLoadUnload(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     EvidenceCollector* first = library.load();
     if (first == nullptr)
         return {"load-unload", Outcome::Fail, kNoCollector};
+    calling("norvikLoadPlugin(), the second time");
     EvidenceCollector* second = library.load();
     if (second == nullptr)
         problems.add("a second norvikLoadPlugin answered no collector");
     else if (second == first)
         problems.add("two loads answered the same collector");
+    calling("norvikUnloadPlugin(the second collector)");
     if (second != first)
         library.unload(second);
+    calling("norvikUnloadPlugin(the first collector)");
     library.unload(first);
+    calling("norvikUnloadPlugin(null)");
     library.unload(nullptr);
     return problems.result("load-unload",
                            "two loads answer two collectors, each unloads, unloading null does "
@@ -118,13 +143,20 @@ RuleResult checkTexts(const Support::PluginLibrary& library) {
     Problems problems;
     std::vector<Answered> answered;
     {
+        calling("norvikLoadPlugin()");
         const Support::Collector root = library.create();
         for (EvidenceCollector* collector : collectTree(*root)) {
             const std::string name = nameOf(*collector);
+            calling(name + ": getName()");
+            const StringRef nameText = collector->getName();
+            calling(name + ": getDescription(0)");
+            const StringRef description = collector->getDescription(0);
+            calling(name + ": getId()");
+            const StringRef id = collector->getId();
             const std::pair<const char*, StringRef> texts[] = {
-                {"getId", collector->getId()},
-                {"getName", collector->getName()},
-                {"getDescription", collector->getDescription(0)},
+                {"getId", id},
+                {"getName", nameText},
+                {"getDescription", description},
             };
             for (const auto& [operation, text] : texts) {
                 const std::string what = name + ": " + operation;
@@ -154,14 +186,17 @@ RuleResult checkTexts(const Support::PluginLibrary& library) {
 
 RuleResult checkChildren(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     for (EvidenceCollector* collector : collectTree(*root)) {
         const std::string name = nameOf(*collector);
+        calling(name + ": getChildCount()");
         const std::int32_t count = collector->getChildCount();
         if (count < 0 || count > kMaxChildren) {
             problems.add(name + ": getChildCount answers " + std::to_string(count));
         } else if (count == 0) {
             for (const std::int32_t index : kProbeValues) {
+                calling(name + ": getChild(" + std::to_string(index) + ")");
                 EvidenceCollector* child = collector->getChild(index);
                 if (child != collector)
                     problems.add(name + ": a leaf's getChild(" + std::to_string(index) +
@@ -170,15 +205,18 @@ RuleResult checkChildren(const Support::PluginLibrary& library) {
         } else {
             std::vector<EvidenceCollector*> children;
             for (std::int32_t index = 0; index < count; ++index) {
+                calling(name + ": getChild(" + std::to_string(index) + ")");
                 children.push_back(collector->getChild(index));
                 if (children.back() == nullptr)
                     problems.add(name + ": getChild(" + std::to_string(index) + ") answers null");
             }
             for (std::int32_t index = 0; index < count; ++index) {
+                calling(name + ": getChild(" + std::to_string(index) + "), the second time");
                 if (collector->getChild(index) != children[static_cast<std::size_t>(index)])
                     problems.add(name + ": getChild(" + std::to_string(index) +
                                  ") answers another collector the second time");
             }
+            calling(name + ": getChildCount(), the second time");
             if (collector->getChildCount() != count)
                 problems.add(name + ": getChildCount changes");
         }
@@ -189,12 +227,14 @@ RuleResult checkChildren(const Support::PluginLibrary& library) {
 
 RuleResult checkDescriptions(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string name = nameOf(*collector);
         for (const std::int32_t value : kProbeValues) {
+            const std::string what = name + ": getDescription(" + std::to_string(value) + ")";
+            calling(what);
             const StringRef text = collector->getDescription(value);
-            const std::string what =
-                nameOf(*collector) + ": getDescription(" + std::to_string(value) + ")";
             if (text.chars == nullptr)
                 problems.add(what + " answers a null text");
             else if (text.length != 0 || text.chars[0] != 0)
@@ -223,39 +263,53 @@ private:
 
 RuleResult checkParameters(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     const WideString value = wide(kParameterValue);
     const StringRef valueRef{value.data(), static_cast<std::int32_t>(value.size())};
     const UnterminatedText unterminatedValue(value);
     for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string collectorName = nameOf(*collector);
+        const std::string call = collectorName + ": setParameter(";
         for (const char* parameter : kParameterNames) {
             const WideString name = wide(parameter);
+            const std::string arguments = quoted(parameter) + ", " + quoted(kParameterValue);
+            calling(call + arguments + ")");
             const bool took = collector->setParameter(
                 {name.data(), static_cast<std::int32_t>(name.size())}, valueRef);
             const UnterminatedText unterminatedName(name);
+            calling(call + arguments + ", neither zero-terminated)");
             if (collector->setParameter(unterminatedName.ref(), unterminatedValue.ref()) != took)
-                problems.add(nameOf(*collector) + ": setParameter(" + parameter +
+                problems.add(call + parameter +
                              ") answers otherwise when the texts are not zero-terminated");
+            calling(call + quoted(parameter) + ", null of length 0)");
             collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                                     {nullptr, 0});
         }
+        calling(call + "null of length 0, null of length 0)");
         collector->setParameter({nullptr, 0}, {nullptr, 0});
+        calling(call + "null of length 0, " + quoted(kParameterValue) + ")");
         collector->setParameter({nullptr, 0}, valueRef);
     }
     return problems.result("parameters", "setParameter reads texts by their length and copes "
                                          "with null texts of length 0");
 }
 
+// The memory rule's cycle. What it allocates to name its calls it frees again in the cycle.
 void loadAndUnloadOnce(const Support::PluginLibrary& library) {
+    calling("norvikLoadPlugin(), in a load and unload cycle");
     const Support::Collector root = library.create();
     const WideString name = wide("ProductClass");
     const WideString value = wide(kParameterValue);
     for (EvidenceCollector* collector : collectTree(*root)) {
+        calling("getId(), getName() or setParameter(\"ProductClass\", " + quoted(kParameterValue) +
+                "), in a load and unload cycle");
         collector->getId();
         collector->getName();
         collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                                 {value.data(), static_cast<std::int32_t>(value.size())});
     }
+    calling("norvikUnloadPlugin(collector), in a load and unload cycle");
 }
 
 RuleResult checkMemory(const Support::PluginLibrary& library) {
@@ -274,6 +328,20 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
     return {"memory", Outcome::Pass, cycles + " do not grow the heap"};
 }
 
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && text != nullptr ? std::string(text.get()) : type.name();
+}
+
+// "PAPER_SIZE: setParameter("PaperSize", "MF-500") threw std::runtime_error: ...".
+std::string thrown(const std::string& exception) {
+    if (currentCall.empty())
+        return "threw " + exception;
+    return currentCall + " threw " + exception;
+}
+
 // One rule in a process of its own: a collector that crashes fails the rule it crashed in, and
 // the rules after it still run. A plug-in whose collectors throw, or that stops answering
 // collectors, fails the rule too.
@@ -282,12 +350,13 @@ RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::Pl
     constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
     const Support::IsolatedResult ran = Support::runIsolated([&]() -> std::string {
         RuleResult result;
+        currentCall.clear();
         try {
             result = check(library);
         } catch (const std::exception& error) {
-            result = {name, Outcome::Fail, error.what()};
+            result = {name, Outcome::Fail, thrown(typeName(typeid(error)) + ": " + error.what())};
         } catch (...) {
-            result = {name, Outcome::Fail, "an exception left the plug-in"};
+            result = {name, Outcome::Fail, thrown("an exception that is no std::exception")};
         }
         return kLetters[static_cast<int>(result.outcome)] + result.detail;
     });
