@@ -35,7 +35,6 @@ install(FILES ${PROJECT_BINARY_DIR}/package/NorvikConfig.cmake
 file(RELATIVE_PATH NORVIK_PC_TO_PREFIX
      ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" NORVIK_PC_TO_PREFIX "${NORVIK_PC_TO_PREFIX}")
-string(REGEX REPLACE "/$" "" NORVIK_PC_TO_PREFIX "${NORVIK_PC_TO_PREFIX}")
 foreach(pc norvik-host norvik-collector)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/package/${pc}.pc

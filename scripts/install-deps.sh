@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config binutils
     libxerces-c-dev libboost-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev
     valgrind
     clang libclang-rt-14-dev clang-format clang-tidy git python3
     # the Debian packages and their check, the manual page's check, the completion's test and

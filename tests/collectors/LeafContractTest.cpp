@@ -88,4 +88,31 @@ TEST(LeafContractTest, ReceivedNamesAreReadToTheirLengthOnly) {
     }
 }
 
+// A collector that overrides only what it must: the library's own answers for the rest, as the
+// collector SDK documents them.
+class BareCollector final : public Norvik::EvidenceCollector {
+public:
+    Norvik::StringRef getId() override { return {nullptr, 0}; }
+    Norvik::StringRef getName() override { return {nullptr, 0}; }
+    bool providesEvidence() override { return false; }
+    std::int32_t getStateCount() override { return 0; }
+    std::int32_t getState() override { return 0; }
+    std::int32_t getChildCount() override { return 0; }
+    Norvik::EvidenceCollector* getChild(std::int32_t) override { return this; }
+};
+
+TEST(CollectorBase, TakesNoParameterAndDescribesNothing) {
+    BareCollector bare;
+    Norvik::EvidenceCollector& collector = bare;
+    for (const char* name : {"ModelBaseName", "ProductClass", "EventId", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(TestSupport::setParameter(collector, name, "value"));
+    }
+    EXPECT_FALSE(collector.setParameter({nullptr, 0}, {nullptr, 0}));
+    const Norvik::StringRef description = collector.getDescription(1);
+    EXPECT_EQ(description.length, 0);
+    ASSERT_NE(description.chars, nullptr);
+    EXPECT_EQ(description.chars[0], 0);
+}
+
 } // namespace

@@ -42,9 +42,9 @@ expect "" : run batch check explain info validate --help --version
 expect ba : batch
 expect v : validate
 expect run --p : --plugin
-expect batch - : --plugin -o --expect --max-warnings --quiet --help
-expect batch -- : --plugin --expect --max-warnings --quiet --help
-expect check --w : --werror
+expect batch - : --plugin -o --expect --junit --max-warnings --quiet --help
+expect batch -- : --plugin --expect --junit --max-warnings --quiet --help
+expect check --w : --werror --write-baseline
 expect run "" : model.net cases.csv notes.txt plugin.so folder
 expect batch model.net "" : cases.csv folder
 expect batch model.net --plugin "" : plugin.so folder

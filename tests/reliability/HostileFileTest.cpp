@@ -150,6 +150,8 @@ struct HostileCase {
     int reads = 1;      ///< composites created, each reading the file once
     /// A check across the lookups of one reading, when the lookups alone cannot tell.
     std::function<bool(const Reading&)> sane = nullptr;
+    /// What each reading's one level-1 message says after the file's name; null for none.
+    const char* loadFailure = nullptr;
 };
 
 std::unique_ptr<Stage> writeFile(const std::string& dir, const std::string& content) {
@@ -271,10 +273,13 @@ std::vector<HostileCase> hostileCases() {
                      Output::ParseLines,
                      10s,
                      256});
+    const char* const overBudget = "': the file needs more memory than the parse's limit of ";
     cases.push_back({"nested entity expansion of a 32 KB text in content", laughs(32768, false), 1,
                      1, none, Output::Nothing, 10s, 256});
+    cases.back().loadFailure = overBudget;
     cases.push_back({"nested entity expansion of a 32 KB text in an attribute", laughs(32768, true),
                      1, 1, none, Output::Nothing, 10s, 256});
+    cases.back().loadFailure = overBudget;
     cases.push_back({"50 MB attribute value",
                      [](const std::string& dir) {
                          return writeFile(dir, productFile(answer(std::string(50 << 20, 'x'), 3) +
@@ -322,8 +327,7 @@ std::vector<HostileCase> hostileCases() {
                      Output::ParseLines,
                      2s,
                      64});
-    // The parser decodes its input in blocks and a bad sequence costs the whole block it lies in,
-    // here the whole file.
+    // The sequence is cut by the file's end, so the entries before it stay.
     cases.push_back({"truncated multi-byte UTF-8",
                      [](const std::string& dir) {
                          return writeFile(dir, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -331,7 +335,12 @@ std::vector<HostileCase> hostileCases() {
                                                    answer("A", 1) +
                                                    "<answer product_class=\"Caf\xc3");
                      },
-                     1, 1, none, Output::ParseLines, 2s, 64});
+                     2,
+                     2,
+                     {{"A", {1}}},
+                     Output::ParseLines,
+                     2s,
+                     64});
     // "<?xml" in UTF-16 tells the parser the encoding; without it the zero bytes are an error.
     cases.push_back({"UTF-16 without BOM, with an XML declaration",
                      [good](const std::string& dir) {
@@ -437,7 +446,17 @@ TEST(HostileFiles, ComeBackInTimeWithSaneTables) {
             EXPECT_TRUE(allParseLines(out)) << out.substr(0, 2000);
             break;
         }
-        EXPECT_EQ(log.entries(), std::vector<TestSupport::LogEntry>{});
+        if (row.loadFailure == nullptr) {
+            EXPECT_EQ(log.entries(), std::vector<TestSupport::LogEntry>{});
+        } else {
+            ASSERT_EQ(log.entries().size(), readings.size());
+            const std::string opening =
+                "Error loading '" + dir.path() + "/m_products.xml" + row.loadFailure;
+            for (const TestSupport::LogEntry& entry : log.entries()) {
+                EXPECT_EQ(entry.level, 1);
+                EXPECT_EQ(entry.text.rfind(opening, 0), 0u) << entry.text;
+            }
+        }
         std::set<std::int32_t> sizes;
         for (const Reading& reading : readings)
             sizes.insert(reading.states);

@@ -147,6 +147,34 @@ TEST(BatchCommand, ReadsStandardInputForDash) {
                           "none,0,0,0\n");
 }
 
+// Cases without a single row: the output is the header line alone, ended as a line.
+TEST(BatchCommand, AHeaderAloneGivesAHeaderLine) {
+    const struct {
+        const char* name;
+        std::string csv;
+        std::string out;
+    } rows[] = {
+        {"no line end", "ProductClass", "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"},
+        {"a line feed", "ProductClass\n", "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"},
+        {"CR LF", "ProductClass\r\n", "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\r\n"},
+        {"a byte-order mark, no line end",
+         "\xEF\xBB\xBF"
+         "EventId",
+         "EventId,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir folder;
+        const std::string cases = folder.write("cases.csv", row.csv);
+        const auto toStdout = runTool({"batch", exampleModel(), cases});
+        ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+        EXPECT_EQ(toStdout.out, row.out);
+        const auto toFile = runTool({"batch", exampleModel(), cases, "-o", folder.file("out.csv")});
+        ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+        EXPECT_EQ(ToolTest::readFile(folder.file("out.csv")), row.out);
+    }
+}
+
 TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
     const struct {
         const char* name;
@@ -165,6 +193,10 @@ TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
         {"invalid UTF-8 in a row", "ProductClass,EventData\nLX-200,x\nok,caf\xC3\n",
          "cases.csv:3:7: invalid UTF-8"},
         {"invalid UTF-8 in the header", "ProductClass,\xFF\n", "cases.csv:1:14: invalid UTF-8"},
+        {"a byte that cannot start a sequence, continuation bytes after",
+         "ProductClass\n\x80\x90\x80\x80\n", "cases.csv:2:1: invalid UTF-8"},
+        {"a five-byte form", "ProductClass\n\xF8\x88\x80\x80\x80\n",
+         "cases.csv:2:1: invalid UTF-8"},
         // Columns count the bytes of the line as it stands in the file, a byte-order mark too.
         {"invalid UTF-8 after a byte-order mark", "\xEF\xBB\xBFProductClass,\xFF\n",
          "cases.csv:1:17: invalid UTF-8"},
@@ -371,6 +403,63 @@ TEST(BatchCommand, ProgressLineIsRedrawnTenTimesASecondAtMostWhateverTheWarnings
     EXPECT_EQ(warnings, 3000u);
     EXPECT_GE(drawings, 1u);
     EXPECT_LE(drawings, 2 + static_cast<std::size_t>(elapsed.count() / 100)) << elapsed.count();
+}
+
+// Each log line finds the progress line cleared, and the count drawn after it goes on from there.
+TEST(BatchCommand, ProgressLineAdvancesAndGivesWayToEachLogLine) {
+    constexpr int kRows = 2000;
+    constexpr int kEvery = 100; // rows between two answer-0 warnings
+    std::string cases = "SourceId,EventId\n";
+    for (int i = 0; i < kRows; ++i)
+        cases += i % kEvery == kEvery / 2 ? "SPOOLER,99\n" : "ENGINE,1001\n";
+    TestSupport::TempDir folder;
+    const std::string input = folder.write("cases.csv", cases);
+    ToolTest::ToolOptions options;
+    options.errorToTerminal = true;
+    // Every warning shown, so that each one meets the progress line.
+    const auto result = runTool({"batch", exampleModel(), input, "--max-warnings", "100"}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string& err = result.err;
+
+    const std::string clear = "\r\x1b[K";
+    const std::string logLine = input + ":";
+    std::size_t logLines = 0;
+    for (std::size_t at = err.find(logLine); at != std::string::npos;
+         at = err.find(logLine, at + 1)) {
+        ++logLines;
+        // Right after the cleared progress line, or after the line before it when the progress
+        // line was not drawn again in between.
+        ASSERT_GE(at, clear.size());
+        EXPECT_TRUE(err.substr(at - clear.size(), clear.size()) == clear || err[at - 1] == '\n')
+            << "log line " << logLines << " follows the progress line uncleared";
+    }
+    EXPECT_EQ(logLines, static_cast<std::size_t>(kRows / kEvery));
+
+    // The counts drawn, "1,234 of 2,000 rows", without their thousands separators.
+    std::vector<long> drawn;
+    const std::string progress = "\rtshost: ";
+    for (std::size_t at = err.find(progress); at != std::string::npos;
+         at = err.find(progress, at + 1)) {
+        std::string digits;
+        for (std::size_t i = at + progress.size(); i < err.size() && err[i] != ' '; ++i) {
+            if (err[i] != ',')
+                digits += err[i];
+        }
+        drawn.push_back(std::stol(digits));
+    }
+    ASSERT_FALSE(drawn.empty());
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_LT(drawn[i - 1], drawn[i]);
+    EXPECT_LE(drawn.back(), kRows);
+    // Cleared, or not drawn again after the last warning, before the closing line, which ends
+    // standard error (the terminal ends its lines in CR LF).
+    const std::string closing = "tshost: 2,000 rows read from " + input +
+                                ", 2,000 written to standard output, 20 warnings\r\n";
+    ASSERT_GE(err.size(), clear.size() + closing.size());
+    EXPECT_EQ(err.substr(err.size() - closing.size()), closing);
+    const std::size_t at = err.size() - closing.size();
+    EXPECT_TRUE(err.substr(at - clear.size(), clear.size()) == clear || err[at - 1] == '\n')
+        << "the closing line follows the progress line uncleared";
 }
 #endif
 

@@ -1,11 +1,14 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
-// BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL or BROKEN_THROWING_PARAMETER. Built without
-// any of them it keeps them all.
+// BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL, BROKEN_HUGE_CHILD_COUNT,
+// BROKEN_STATE_OUT_OF_RANGE, BROKEN_NULL_LOAD or BROKEN_THROWING_PARAMETER. Built without any of
+// them it keeps them all.
 
 #include "norvik/plugin/PluginEntryPoints.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +23,9 @@ constexpr WideChar kLeafName[] = NORVIK_WIDE("BrokenLeafZ");
 constexpr WideChar kRootName[] = NORVIK_WIDE("BrokenComposite");
 constexpr WideChar kFirstId[] = NORVIK_WIDE("FIRST");
 constexpr WideChar kSecondId[] = NORVIK_WIDE("SECOND");
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+constexpr WideChar kModelNetFile[] = NORVIK_WIDE("ModelNetFile");
+#endif
 
 template <std::size_t N> StringRef constant(const WideChar (&text)[N]) {
     return {text, static_cast<std::int32_t>(N - 1)};
@@ -45,9 +51,24 @@ public:
     std::int32_t getStateCount() override {
         return 2;
     }
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+    // Outside its two states: below the first without a model, one past the last with one.
+    std::int32_t getState() override {
+        return hasModel_ ? 2 : -1;
+    }
+    bool setParameter(const StringRef& name, const StringRef& /*value*/) override {
+        const StringRef model = constant(kModelNetFile);
+        if (name.chars == nullptr || name.length != model.length ||
+            !std::equal(model.chars, model.chars + model.length, name.chars))
+            return false;
+        hasModel_ = true;
+        return true;
+    }
+#else
     std::int32_t getState() override {
         return 0;
     }
+#endif
     std::int32_t getChildCount() override {
         return 0;
     }
@@ -72,6 +93,9 @@ public:
 
 private:
     StringRef id_;
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+    bool hasModel_ = false;
+#endif
 };
 
 class Composite final : public EvidenceCollector {
@@ -81,10 +105,31 @@ public:
     bool providesEvidence() override { return false; }
     std::int32_t getStateCount() override { return 0; }
     std::int32_t getState() override { return 0; }
-    std::int32_t getChildCount() override { return 2; }
+#if defined(BROKEN_HUGE_CHILD_COUNT)
+    // Claims two billion children and has two: a host that believes it asks for a third, and
+    // that ends the process.
+    std::int32_t getChildCount() override {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    EvidenceCollector* getChild(std::int32_t index) override {
+        if (index < 0 || index > 1)
+            std::abort();
+        return index == 0 ? &first_ : &second_;
+    }
+#else
+    std::int32_t getChildCount() override {
+        return 2;
+    }
     EvidenceCollector* getChild(std::int32_t index) override {
         return index == 0 ? &first_ : &second_;
     }
+#endif
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+    bool setParameter(const StringRef& name, const StringRef& value) override {
+        const bool first = first_.setParameter(name, value);
+        return second_.setParameter(name, value) || first;
+    }
+#endif
 
 private:
     Leaf first_{constant(kFirstId)};
@@ -106,7 +151,11 @@ EvidenceCollector* norvikLoadPlugin() {
 #if defined(BROKEN_LEAK)
     kept().push_back(std::make_unique<char[]>(256));
 #endif
+#if defined(BROKEN_NULL_LOAD)
+    return nullptr;
+#else
     return new Composite();
+#endif
 }
 
 #if !defined(BROKEN_MISSING_EXPORT)

@@ -13,6 +13,7 @@
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
 
 #include <system_error>
 
@@ -79,6 +80,10 @@ struct FileReading {
     std::string display;
     std::string status;
     std::vector<Reason> problems;
+    std::vector<ParserMessage> parseLines;
+    /// The parser gave up, or cannot read the file's encoding here, which one of the problems
+    /// says.
+    bool noDocument = false;
     ScanResult scan;
 };
 
@@ -89,13 +94,20 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
     const FileSummary summary = checkMappingFile(kind, fileName, findings);
     reading.status = summary.status;
     for (const Finding& finding : findings) {
+        if (finding.parserLevel != ParserLevel::None)
+            reading.parseLines.push_back({finding.file + ":" + std::to_string(finding.line) + ":" +
+                                              std::to_string(finding.column),
+                                          parserLevelName(finding.parserLevel), finding.message});
         std::string kindName;
-        if (finding.kind == "file-missing" || finding.kind == "file-unreadable")
+        if (finding.kind == "file-missing" || finding.kind == "file-unreadable" ||
+            finding.kind == "encoding-unavailable")
             kindName = finding.kind;
         else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
             kindName = "file-cut-short";
         else
             continue;
+        reading.noDocument = reading.noDocument || finding.kind == "parser-failure" ||
+                             finding.kind == "encoding-unavailable";
         std::string where = finding.file;
         if (finding.line != 0)
             where += ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column);
@@ -117,9 +129,14 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
 
 template <class Table>
 Table readTable(Table (*read)(const std::u16string&), const std::u16string& fileName) {
-    // The plug-in's reader prints its parse lines; the check's findings already hold them.
+    // The plug-in's reader prints its parse lines; the check's findings already hold them, and
+    // the reason when the parser gives up.
     Support::StdoutRedirect capture;
-    Table table = read(fileName);
+    Table table;
+    try {
+        table = read(fileName);
+    } catch (const Norvik::Xml::XmlParseFailure&) {
+    }
     capture.stop();
     return table;
 }
@@ -289,7 +306,8 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
         }
         question.reasons.insert(question.reasons.end(), reading.problems.begin(),
                                 reading.problems.end());
-        if (!question.answer && reading.status == "read")
+        question.parseLines = reading.parseLines;
+        if (!question.answer && reading.status == "read" && !reading.noDocument)
             question.reasons.push_back(
                 {"no-such-key", question.stateCount > 1
                                     ? "no entry has the key " + question.lookedUp

@@ -1,6 +1,8 @@
 #include "MappingCheck.h"
 
+#include "CaseWarnings.h"
 #include "CheckText.h"
+#include "EncodingCheck.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
@@ -11,6 +13,8 @@
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
+#include "xml/XmlParserInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -26,6 +31,15 @@ using Norvik::Mapping::MappingKind;
 
 namespace Tshost::Check {
 namespace {
+
+// Where an encoding is missing, the report says which build it is.
+#if defined(_WIN32)
+constexpr const char* kPlatform = "Windows";
+#elif defined(__linux__)
+constexpr const char* kPlatform = "Linux";
+#else
+constexpr const char* kPlatform = "this system";
+#endif
 
 struct Reading {
     bool ok = false;
@@ -160,10 +174,14 @@ void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int
 // the table dropped, which never answer; and makes sure both passes read the same entries.
 template <class Table>
 void analyse(const MappingRules& rules, const Table& table, const ScanResult& scan,
-             const std::vector<SourcePosition>& pluginMessages, const std::string& display,
+             const std::vector<SourcePosition>& pluginMessages,
+             const std::optional<std::string>& pluginFailure, const std::string& display,
              FileSummary& summary, std::vector<Finding>& findings) {
     using Key = typename Table::KeyType;
-    const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
+    // The plug-in's parser may give up where the checker's goes on (its document tree refuses
+    // what a SAX pass reads through): either way the plug-in gets no document.
+    const bool noDocument = scan.threw || pluginFailure.has_value();
+    const std::size_t entryCount = noDocument ? 0 : scan.entries.size();
     std::vector<char> dropped(scan.entries.size(), 0);
     std::size_t winners = 0;
     bool agree = true;
@@ -224,7 +242,8 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
                                     ", where the block of text it was decoding begins"});
         }
         findings.push_back({display, message.position.line, message.position.column,
-                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text)});
+                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text),
+                            message.level});
     }
     const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
     std::string lostLines;
@@ -259,12 +278,19 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
-    if (scan.threw) {
-        std::string why = scan.exceptionText.empty() ? "" : " (" + scan.exceptionText + ")";
+    if (noDocument) {
+        const std::string& reason = pluginFailure ? *pluginFailure : scan.exceptionText;
+        std::string why = reason.empty() ? "" : " (" + reason + ")";
         findings.push_back({display, 0, 0, Severity::Error, "parser-failure",
                             "the parser gave up" + why +
                                 ": the plug-in gets no document and reads no entries, " +
                                 noEntries});
+    } else if (scan.fatal && !scan.rootStarted && !scan.encoding.empty() &&
+               !Norvik::Xml::encodingReadable(scan.encoding)) {
+        findings.push_back(
+            {display, stop.line, stop.column, Severity::Error, "encoding-unavailable",
+             "the encoding " + scan.encoding + " is not available on this platform (" + kPlatform +
+                 "): the parser cannot read the file, so no entries are read and " + noEntries});
     } else if (scan.fatal && !scan.rootStarted) {
         std::string why = scan.emptyFile ? "the file is empty"
                                          : "the error comes before the root element's start tag "
@@ -337,12 +363,18 @@ void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTa
     // The plug-in's parser prints its messages; the checker compares their positions with its
     // own pass's.
     Support::StdoutRedirect capture;
-    const Table table = readTable(fileName);
+    Table table;
+    std::optional<std::string> failure;
+    try {
+        table = readTable(fileName);
+    } catch (const Norvik::Xml::XmlParseFailure& parseFailure) {
+        failure = Norvik::Text::toUtf8(parseFailure.reason());
+    }
     std::vector<SourcePosition> printed;
     for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
         printed.push_back({line.line, line.column});
     const ScanResult scan = scanMappingFile(rules.kind, bytes);
-    analyse(rules, table, scan, printed, display, summary, findings);
+    analyse(rules, table, scan, printed, failure, display, summary, findings);
 }
 
 } // namespace
@@ -357,6 +389,27 @@ const char* severityName(Severity severity) {
         break;
     }
     return "error";
+}
+
+const char* parserLevelName(ParserLevel level) {
+    switch (level) {
+    case ParserLevel::None:
+        break;
+    case ParserLevel::Warning:
+        return "warning";
+    case ParserLevel::Error:
+        return "error";
+    case ParserLevel::FatalError:
+        return "fatal error";
+    }
+    return "";
+}
+
+std::string parserLevelNote(ParserLevel level) {
+    if (level == ParserLevel::None)
+        return {};
+    return std::string("the parser's ") + parserLevelName(level) +
+           (level == ParserLevel::FatalError ? ": it reads no further" : ": it reads on");
 }
 
 std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind) {
@@ -387,6 +440,10 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
                                                reading.bytes, summary.file, summary, findings);
             break;
         }
+        const std::string_view content(reading.bytes.data(), reading.bytes.size() - 1);
+        if (std::optional<Finding> encoding =
+                checkEncoding(content, summary.file, summary.entriesRead))
+            findings.push_back(std::move(*encoding));
     }
 
     const auto begin = findings.begin() + static_cast<std::ptrdiff_t>(first);
@@ -407,6 +464,9 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
 CheckReport checkModel(const std::u16string& modelFile) {
     CheckReport report;
     report.model = Norvik::Text::toUtf8(modelFile);
+    if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
+        report.findings.push_back(
+            {report.model, 0, 0, Severity::Warning, "misnamed-model", std::move(misnamed)});
     for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
             checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));
@@ -414,8 +474,11 @@ CheckReport checkModel(const std::u16string& modelFile) {
 }
 
 int exitStatusOf(const CheckReport& report, bool warningsAreErrors) {
-    for (const FileSummary& file : report.files) {
-        if (file.errors > 0 || (warningsAreErrors && file.warnings > 0))
+    for (const Finding& finding : report.findings) {
+        if (!finding.acceptedBy.empty())
+            continue;
+        if (finding.severity == Severity::Error ||
+            (warningsAreErrors && finding.severity == Severity::Warning))
             return 1;
     }
     return 0;

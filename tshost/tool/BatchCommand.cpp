@@ -9,18 +9,16 @@
 #include "CsvReader.h"
 #include "CsvWriter.h"
 #include "ExpectedStates.h"
+#include "JunitReport.h"
 #include "PluginLocator.h"
 #include "ProgressLine.h"
-#include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "WarningDigest.h"
 #include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
-#include "norvik/host/XercesSession.h"
-#include "support/PluginLibrary.h"
+#include "support/PluginSession.h"
 #include "support/ReadableFile.h"
-#include "support/StdoutRedirect.h"
 #include "support/SystemFiles.h"
 
 #include <cerrno>
@@ -30,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 const char* const Tshost::kBatchSummary = "replay recorded cases from a CSV file";
 
@@ -37,7 +36,7 @@ namespace {
 
 const char* const kUsage =
     "usage: tshost batch MODEL_FILE CASES.csv [--plugin PATH] [-o OUT.csv] [--expect]\n"
-    "                    [--max-warnings N] [--quiet]\n"
+    "                    [--junit REPORT.xml] [--max-warnings N] [--quiet]\n"
     "\n"
     "Replays recorded cases. CASES.csv is CSV (RFC 4180, UTF-8, CRLF or LF line ends; '-' reads\n"
     "standard input) whose header row names the parameters, e.g.\n"
@@ -53,6 +52,8 @@ const char* const kUsage =
     "                 'CASES.csv:LINE: ID expected E, got S' and a summary on standard output,\n"
     "                 and exit with 1 when any differs. Those columns are no parameters; the\n"
     "                 CSV is written only with -o, with the new states.\n"
+    "  --junit FILE   with --expect, also write the comparison to FILE as JUnit XML, for CI\n"
+    "                 systems: one test case per row, one failure per question that differs\n"
     "  --max-warnings N\n"
     "                 show at most N warnings of each kind (default 3); the others are\n"
     "                 counted, and summed up at the end as 'and 30,000 more like it'\n"
@@ -166,14 +167,15 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName, Repor
 std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, const Header& header,
                    const std::string& pluginPath, const std::u16string& model, std::FILE* output,
                    bool expect, std::optional<Tshost::ExpectedStates>& expected,
-                   std::vector<std::string>& differences, Reporting& reporting) {
+                   std::vector<std::string>& differences, Tshost::JunitReport* junit,
+                   Reporting& reporting) {
     Tshost::ProgressLine& progress = reporting.progress;
     std::size_t currentLine = 0;
+    Tshost::Support::PluginSession::Setup setup;
     // The sink runs inside the plug-in's call: nothing may leave it. A log message's kind is
     // its text, which the plug-in words alike for every look-up of the same kind; errors are
     // shown whatever the digest says.
-    const Tshost::ScopedLogSink sink([&](Troubleshooter::LogLevel level,
-                                         const std::u16string& message) noexcept {
+    setup.sink = [&](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
         try {
             const std::string where = currentLine == 0
                                           ? "tshost: "
@@ -187,13 +189,10 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
             }
         } catch (...) {
         }
-    });
-    const Norvik::Host::XercesSession xerces;
-    Tshost::Support::StdoutRedirect redirect(
-        Tshost::Support::StdoutRedirect::Target::StandardError);
-    const Tshost::Support::PluginLibrary plugin(pluginPath);
-    const Tshost::Support::Collector root = plugin.create();
-    Tshost::CollectorTree tree(*root);
+    };
+    setup.capture = Tshost::Support::StdoutRedirect::Target::StandardError;
+    Tshost::Support::PluginSession session(pluginPath, std::move(setup));
+    Tshost::CollectorTree tree(session.root());
     tree.captureLoadOutput();
     tree.setParameter(Tshost::kModelNetFile, model);
     const std::vector<Tshost::Question>& questions = tree.load();
@@ -252,8 +251,13 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
             }
         }
         tree.states(states);
-        if (expected)
+        for (const std::string& warning : Tshost::stateWarnings(questions, states))
+            reporting.warn(warning, casesName + ":" + std::to_string(currentLine) + ": ", warning);
+        if (expected) {
             expected->compare(casesName, currentLine, fields, states, differences);
+            if (junit != nullptr)
+                junit->addCase(casesName + ":" + std::to_string(currentLine), expected->lastRow());
+        }
         row.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (isParameter(i))
@@ -301,6 +305,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
                            {{"--plugin", true},
                             {"-o", true},
                             {"--expect", false},
+                            {"--junit", true},
                             {"--max-warnings", true},
                             {"--quiet", false},
                             {"--help", false}});
@@ -323,6 +328,11 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
         throw usageError("option '-o' needs a file name");
     if (outputPath == "-")
         outputPath.clear(); // standard output, as '-' reads standard input
+    const std::optional<std::string> junitPath = line.value("--junit");
+    if (junitPath && !line.has("--expect"))
+        throw usageError("option '--junit' needs --expect: it reports the comparison");
+    if (junitPath && junitPath->empty())
+        throw usageError("option '--junit' needs a file name");
     std::size_t shownPerKind = kWarningsShownPerKind;
     if (const std::optional<std::string> limit = line.value("--max-warnings")) {
         if (limit->empty() || limit->size() > 9 ||
@@ -346,7 +356,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     }
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
     Reporting reporting(quiet, shownPerKind);
-    for (const std::string& warning : Check::unreadableMappingFiles(model))
+    for (const std::string& warning : Check::modelFileWarnings(model))
         reporting.warn(warning, "tshost: ", warning);
 
     // Checking against the recorded states writes a CSV only when asked to.
@@ -354,6 +364,9 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     std::optional<AtomicOutput> output;
     if (!expect || line.has("-o"))
         output.emplace(outputPath);
+    std::optional<JunitReport> junit;
+    if (junitPath)
+        junit.emplace(*junitPath == "-" ? std::string() : *junitPath);
     CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
     const Header header = readHeader(reader, casesName, reporting);
     if (reporting.progress.enabled() && !fromStandardInput) {
@@ -364,9 +377,11 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     std::vector<std::string> differences;
     const std::size_t rows =
         replay(reader, casesName, header, pluginPath, model, output ? output->file() : nullptr,
-               expect, expected, differences, reporting);
+               expect, expected, differences, junit ? &*junit : nullptr, reporting);
     if (output)
         output->commit();
+    if (junit)
+        junit->commit(casesName);
     if (!quiet) {
         for (const std::string& more : reporting.digest.summary())
             printMessage(more);

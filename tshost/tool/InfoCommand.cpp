@@ -6,20 +6,18 @@
 #include "FileVersion.h"
 #include "PluginLocator.h"
 #include "PluginOutline.h"
-#include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
-#include "norvik/host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
-#include "support/PluginLibrary.h"
-#include "support/StdoutRedirect.h"
+#include "support/PluginSession.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 const char* const Tshost::kInfoSummary = "show a plug-in's collector tree, without a model";
 
@@ -45,23 +43,19 @@ struct Outline {
 
 Outline outline(const std::string& pluginPath) {
     Outline result;
+    Tshost::Support::PluginSession::Setup setup;
     // The sink runs inside the plug-in's call: nothing may leave it.
-    const Tshost::ScopedLogSink sink(
-        [&result](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
-            try {
-                result.log.push_back({static_cast<int>(level), Norvik::Host::logLevelName(level),
-                                      Norvik::Text::toUtf8(message)});
-            } catch (...) {
-            }
-        });
-    Tshost::Support::StdoutRedirect capture;
-    {
-        const Norvik::Host::XercesSession xerces;
-        const Tshost::Support::PluginLibrary plugin(pluginPath);
-        const Tshost::Support::Collector root = plugin.create();
-        result.root = Tshost::outlinePlugin(*root);
-    }
-    result.pluginOutput = capture.stop();
+    setup.sink = [&result](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
+        try {
+            result.log.push_back({static_cast<int>(level), Norvik::Host::logLevelName(level),
+                                  Norvik::Text::toUtf8(message)});
+        } catch (...) {
+        }
+    };
+    setup.capture = Tshost::Support::StdoutRedirect::Target::Text;
+    Tshost::Support::PluginSession session(pluginPath, std::move(setup));
+    result.root = Tshost::outlinePlugin(session.root());
+    result.pluginOutput = session.end();
     return result;
 }
 

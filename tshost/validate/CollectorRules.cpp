@@ -2,6 +2,7 @@
 
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "support/CollectorWalk.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
@@ -10,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
-#include <set>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -25,11 +28,11 @@ using Norvik::StringRef;
 using Norvik::WideChar;
 using Norvik::WideString;
 
+using Rule = std::function<RuleResult(const Support::PluginLibrary&)>;
+
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kProbeValues[] = {0, 1, -1, 2, 1000, kMax, kMin};
-// A tree larger than this is not walked further; the children rule names it.
-constexpr std::int32_t kMaxChildren = 10000;
 constexpr int kWarmUpCycles = 20;
 constexpr int kMeasuredCycles = 500;
 // Allocator noise stays far below this; the smallest leak, a heap block per cycle, does not.
@@ -57,14 +60,10 @@ std::string quoted(const char* text) {
     return std::string("\"") + text + "\"";
 }
 
-// A collector as the report names it: its id, when that reads as a sane text.
+// A collector as the report names it.
 std::string nameOf(EvidenceCollector& collector) {
     calling("getId() of a collector");
-    const StringRef id = collector.getId();
-    if (id.chars == nullptr || id.length <= 0 || id.length > 200)
-        return "a collector";
-    return Norvik::Text::toUtf8(
-        Norvik::Text::fromWide({id.chars, static_cast<std::size_t>(id.length)}));
+    return Support::readableId(collector).value_or("a collector");
 }
 
 // What went wrong for one rule; the report shows the first few.
@@ -88,24 +87,40 @@ private:
     std::vector<std::string> list_;
 };
 
-// Every collector under `root`, root first, each once; null children and the children of a
-// collector with an impossible count are left out.
-std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
-    std::vector<EvidenceCollector*> tree{&root};
-    std::set<EvidenceCollector*> seen{&root};
-    for (std::size_t next = 0; next < tree.size(); ++next) {
-        EvidenceCollector& collector = *tree[next];
-        const std::string name = nameOf(collector);
-        calling(name + ": getChildCount()");
-        const std::int32_t count = collector.getChildCount();
-        for (std::int32_t index = 0; index < count && count <= kMaxChildren; ++index) {
-            calling(name + ": getChild(" + std::to_string(index) + ")");
-            EvidenceCollector* child = collector.getChild(index);
-            if (child != nullptr && seen.insert(child).second)
-                tree.push_back(child);
-        }
+// Every collector under `root` that the walk enters, root first, each once, and why the walk
+// stopped early when it did: the rules check what can be reached, and the children rule names
+// the collector whose count stopped it.
+struct Tree {
+    std::vector<EvidenceCollector*> collectors;
+    std::string refused;
+};
+
+class TreeCollector final : public Support::CollectorVisitor {
+public:
+    explicit TreeCollector(std::vector<EvidenceCollector*>& collectors) : collectors_(collectors) {}
+    void enter(EvidenceCollector& collector, std::int32_t /*childCount*/) override {
+        collectors_.push_back(&collector);
+        // The walk asks it for its children next.
+        calling(nameOf(collector) + ": getChildCount() or getChild(), walking the collector tree");
+    }
+
+private:
+    std::vector<EvidenceCollector*>& collectors_;
+};
+
+Tree walkTree(EvidenceCollector& root) {
+    Tree tree;
+    TreeCollector collector(tree.collectors);
+    try {
+        Support::walkCollectorTree(root, collector);
+    } catch (const Support::CollectorTreeError& error) {
+        tree.refused = error.what();
     }
     return tree;
+}
+
+std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
+    return walkTree(root).collectors;
 }
 
 constexpr const char* kNoCollector = "norvikLoadPlugin answered no collector";
@@ -188,13 +203,14 @@ RuleResult checkChildren(const Support::PluginLibrary& library) {
     Problems problems;
     calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
-    for (EvidenceCollector* collector : collectTree(*root)) {
+    const Tree tree = walkTree(*root);
+    if (!tree.refused.empty())
+        problems.add(tree.refused);
+    for (EvidenceCollector* collector : tree.collectors) {
         const std::string name = nameOf(*collector);
         calling(name + ": getChildCount()");
         const std::int32_t count = collector->getChildCount();
-        if (count < 0 || count > kMaxChildren) {
-            problems.add(name + ": getChildCount answers " + std::to_string(count));
-        } else if (count == 0) {
+        if (count == 0) {
             for (const std::int32_t index : kProbeValues) {
                 calling(name + ": getChild(" + std::to_string(index) + ")");
                 EvidenceCollector* child = collector->getChild(index);
@@ -296,6 +312,56 @@ RuleResult checkParameters(const Support::PluginLibrary& library) {
 }
 
 // The memory rule's cycle. What it allocates to name its calls it frees again in the cycle.
+// Asks every collector under a new root for evidence as a host does once its parameters are
+// given: providesEvidence, then for a leaf getStateCount and getState, whose answer must be one
+// of the count's states.
+void askForEvidence(const Support::PluginLibrary& library,
+                    const std::optional<std::u16string>& model, Problems& problems) {
+    const std::string given =
+        model ? "with the model '" + Norvik::Text::toUtf8(*model) + "'" : "with no model";
+    calling("norvikLoadPlugin()");
+    const Support::Collector root = library.create();
+    if (model) {
+        const WideString name = wide("ModelNetFile");
+        const WideString value = Norvik::Text::toWide(*model);
+        calling(nameOf(*root) + ": setParameter(\"ModelNetFile\", \"" +
+                Norvik::Text::toUtf8(*model) + "\")");
+        root->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
+                           {value.data(), static_cast<std::int32_t>(value.size())});
+    }
+    for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string id = nameOf(*collector);
+        calling(id + ": providesEvidence(), " + given);
+        if (!collector->providesEvidence())
+            continue;
+        const std::string name = id + " " + given;
+        calling(id + ": getStateCount(), " + given);
+        const std::int32_t count = collector->getStateCount();
+        if (count < 1) {
+            problems.add(name + ": getStateCount answers " + std::to_string(count));
+            continue;
+        }
+        calling(id + ": getState(), " + given);
+        const std::int32_t state = collector->getState();
+        if (state < 0 || state >= count)
+            problems.add(name + ": getState answers " + std::to_string(state) + ", outside 0 to " +
+                         std::to_string(count - 1));
+    }
+}
+
+RuleResult checkEvidence(const Support::PluginLibrary& library,
+                         const std::optional<std::u16string>& model) {
+    Problems problems;
+    askForEvidence(library, std::nullopt, problems);
+    if (model)
+        askForEvidence(library, model, problems);
+    return problems.result(
+        "evidence",
+        model ? "every leaf's state is one of its count's, with no model and with the one given"
+              : "every leaf's state is one of its count's, with no model (--model FILE asks with "
+                "one too)");
+}
+
 void loadAndUnloadOnce(const Support::PluginLibrary& library) {
     calling("norvikLoadPlugin(), in a load and unload cycle");
     const Support::Collector root = library.create();
@@ -345,7 +411,7 @@ std::string thrown(const std::string& exception) {
 // One rule in a process of its own: a collector that crashes fails the rule it crashed in, and
 // the rules after it still run. A plug-in whose collectors throw, or that stops answering
 // collectors, fails the rule too.
-RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::PluginLibrary&),
+RuleResult checkIsolated(const char* name, const Rule& check,
                          const Support::PluginLibrary& library) {
     constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
     const Support::IsolatedResult ran = Support::runIsolated([&]() -> std::string {
@@ -369,21 +435,33 @@ RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::Pl
 
 } // namespace
 
-std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library) {
-    using Check = RuleResult (*)(const Support::PluginLibrary&);
-    const std::pair<const char*, Check> rules[] = {
-        {"load-unload", checkLoadUnload}, {"texts", checkTexts},
-        {"children", checkChildren},      {"description", checkDescriptions},
-        {"parameters", checkParameters},  {"memory", checkMemory},
+const std::vector<const char*>& collectorRuleNames() {
+    static const std::vector<const char*> names = {
+        "load-unload", "texts", "children", "description", "parameters", "evidence", "memory"};
+    return names;
+}
+
+std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library,
+                                        const std::optional<std::u16string>& model) {
+    const Rule rules[] = {
+        checkLoadUnload,
+        checkTexts,
+        checkChildren,
+        checkDescriptions,
+        checkParameters,
+        [&model](const Support::PluginLibrary& plugin) { return checkEvidence(plugin, model); },
+        checkMemory,
     };
+    static_assert(std::size(rules) == 7, "one rule for each of collectorRuleNames");
     std::vector<RuleResult> results;
     bool loaded = true;
-    for (const auto& [name, check] : rules) {
+    for (std::size_t i = 0; i < std::size(rules); ++i) {
+        const char* name = collectorRuleNames()[i];
         if (!loaded) {
             results.push_back({name, Outcome::Skip, "no collector to check"});
             continue;
         }
-        results.push_back(checkIsolated(name, check, library));
+        results.push_back(checkIsolated(name, rules[i], library));
         if (results.size() == 1)
             loaded = results[0].outcome != Outcome::Fail || results[0].detail != kNoCollector;
     }

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-Tshost::ScopedLogSink::ScopedLogSink(Norvik::Host::LogSink sink)
+Tshost::Support::ScopedLogSink::ScopedLogSink(Norvik::Host::LogSink sink)
     : previous_(Norvik::Host::setLogSink(std::move(sink))) {}
 
-Tshost::ScopedLogSink::~ScopedLogSink() {
+Tshost::Support::ScopedLogSink::~ScopedLogSink() {
     Norvik::Host::setLogSink(std::move(previous_));
 }

@@ -2,7 +2,7 @@
 
 #include "norvik/host/LogSink.h"
 
-namespace Tshost {
+namespace Tshost::Support {
 
 /// Routes the host log to a sink of the tool's own while it lives, then restores the sink that
 /// was there before.
@@ -17,4 +17,4 @@ private:
     Norvik::Host::LogSink previous_;
 };
 
-} // namespace Tshost
+} // namespace Tshost::Support
