@@ -95,7 +95,7 @@ EntryAt entryAt(const std::string& text, std::size_t offset, Norvik::Mapping::Ma
         text.substr(open, close == std::string::npos ? std::string::npos : close - open);
     const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
     for (std::size_t i = 0; i < format.keyCount; ++i) {
-        const std::string name = Norvik::Text::toUtf8(format.keyAttributes[i]);
+        const std::string name = Norvik::Text::toUtf8(format.keys[i].attribute);
         entry.key += (i == 0 ? "" : ", ") + attributeIn(tag, name).value_or("");
     }
     std::size_t before = open;

@@ -5,6 +5,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
 
@@ -15,7 +16,7 @@
 namespace Tshost::Check {
 
 std::string eventDataWarning(const std::u16string& name, const std::u16string& value) {
-    if (name != u"EventData")
+    if (name != Norvik::Parameters::kEventData.utf16())
         return {};
     constexpr std::u16string_view kMarker = u"EC=";
     const std::size_t marker = value.find(kMarker);

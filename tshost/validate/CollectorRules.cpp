@@ -2,6 +2,7 @@
 
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/CollectorWalk.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace Tshost::Validate {
@@ -39,8 +41,10 @@ constexpr int kMeasuredCycles = 500;
 constexpr std::size_t kAllowedGrowth = 8192;
 
 // The parameters a host gives, and one that no collector takes.
-constexpr const char* kParameterNames[] = {"ModelNetFile", "ProductClass", "SourceId",
-                                           "EventId",      "EventData",    "NoSuchParameter"};
+constexpr std::string_view kParameterNames[] = {
+    Norvik::Parameters::kModelNetFile.ascii(), Norvik::Parameters::kProductClass.ascii(),
+    Norvik::Parameters::kSourceId.ascii(),     Norvik::Parameters::kEventId.ascii(),
+    Norvik::Parameters::kEventData.ascii(),    "NoSuchParameter"};
 constexpr const char* kParameterValue = "MF-500";
 
 WideString wide(const std::string& text) {
@@ -56,8 +60,8 @@ void calling(std::string call) {
     currentCall = std::move(call);
 }
 
-std::string quoted(const char* text) {
-    return std::string("\"") + text + "\"";
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
 }
 
 // A collector as the report names it.
@@ -285,10 +289,9 @@ RuleResult checkParameters(const Support::PluginLibrary& library) {
     const StringRef valueRef{value.data(), static_cast<std::int32_t>(value.size())};
     const UnterminatedText unterminatedValue(value);
     for (EvidenceCollector* collector : collectTree(*root)) {
-        const std::string collectorName = nameOf(*collector);
-        const std::string call = collectorName + ": setParameter(";
-        for (const char* parameter : kParameterNames) {
-            const WideString name = wide(parameter);
+        const std::string call = nameOf(*collector) + ": setParameter(";
+        for (const std::string_view parameter : kParameterNames) {
+            const WideString name = wide(std::string(parameter));
             const std::string arguments = quoted(parameter) + ", " + quoted(kParameterValue);
             calling(call + arguments + ")");
             const bool took = collector->setParameter(
@@ -296,7 +299,7 @@ RuleResult checkParameters(const Support::PluginLibrary& library) {
             const UnterminatedText unterminatedName(name);
             calling(call + arguments + ", neither zero-terminated)");
             if (collector->setParameter(unterminatedName.ref(), unterminatedValue.ref()) != took)
-                problems.add(call + parameter +
+                problems.add(call + std::string(parameter) +
                              ") answers otherwise when the texts are not zero-terminated");
             calling(call + quoted(parameter) + ", null of length 0)");
             collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
@@ -365,7 +368,7 @@ RuleResult checkEvidence(const Support::PluginLibrary& library,
 void loadAndUnloadOnce(const Support::PluginLibrary& library) {
     calling("norvikLoadPlugin(), in a load and unload cycle");
     const Support::Collector root = library.create();
-    const WideString name = wide("ProductClass");
+    const WideString name(Norvik::Parameters::kProductClass.wide());
     const WideString value = wide(kParameterValue);
     for (EvidenceCollector* collector : collectTree(*root)) {
         calling("getId(), getName() or setParameter(\"ProductClass\", " + quoted(kParameterValue) +
