@@ -11,6 +11,9 @@ packages=(
     libgtest-dev libgmock-dev
     valgrind
     clang libclang-rt-14-dev clang-format clang-tidy git python3
+    # the Debian packages and their check, the manual page's check, the completion's test and
+    # the mapping files' schemas
+    dpkg-dev lintian mandoc bash-completion libxml2-utils
 )
 apt_options=()
 if [[ ${1:-} == --windows ]]; then

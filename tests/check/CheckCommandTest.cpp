@@ -37,9 +37,9 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
         std::vector<std::string> args;
         const char* says;
     } rows[] = {
-        {"no model", {}, "tshost: check: no model file given (see 'tshost check --help')"},
+        {"no model", {}, "tshost: check: missing MODEL_FILE (see 'tshost check --help')"},
         {"unknown option", {"m.net", "--verbose"}, "unknown option '--verbose'"},
-        {"two models", {"a.net", "b.net"}, "one model file at a time, not 2"},
+        {"two models", {"a.net", "b.net"}, "unexpected argument 'b.net'"},
         {"unknown format",
          {"m.net", "--format", "xml"},
          "unknown format 'xml': text, json or sarif"},

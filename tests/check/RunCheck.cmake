@@ -1,4 +1,4 @@
-# Runs `tshost check MODEL` in DIR, as a user would in the model's folder, and compares:
+# Runs `tshost check MODEL` in DIR, as a user would there, and compares:
 #   EXPECTED  file whose content the standard output must equal (optional)
 #   STATUS    the exit status it must give
 #   NO_ERRORS when set, no line of the output may be an error

@@ -399,6 +399,11 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
         }
         EXPECT_TRUE(found);
     }
+    // A question whose file gives no entry has the one state 0.
+    const auto text = runTool({"explain", broken, "EventId=12"});
+    EXPECT_NE(text.out.find("WHAT_EEC  state 0 of 1 state (EecEvidenceCollector)\n"),
+              std::string::npos)
+        << text.out;
 }
 
 TEST_F(Explain, ModelNetFileAmongTheParametersReplacesTheModelAsInThePlugin) {

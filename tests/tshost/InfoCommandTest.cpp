@@ -12,12 +12,19 @@ using ToolTest::JsonValue;
 using ToolTest::runTool;
 
 const char* const kMappingFiles[] = {"_products.xml", "_events.xml", "_eecs.xml"};
+// Windows libraries carry the version resource made from the project's version.
+#if defined(_WIN32)
+const std::string kPluginVersion = " (file version " TSHOST_VERSION ".0)";
+#else
+const std::string kPluginVersion;
+#endif
 
 TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
     const auto text = runTool({"info", "--plugin", PLUGIN_PATH});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.err, "");
-    EXPECT_EQ(text.out, std::string("plugin: ") + PLUGIN_PATH +
+    EXPECT_EQ(text.out, std::string("tshost " TSHOST_VERSION "\nplugin: ") + PLUGIN_PATH +
+                            kPluginVersion +
                             "\n"
                             "ProductEventEvidenceCollector (ProductEventEvidenceCollector), 3 "
                             "children\n"
@@ -28,6 +35,10 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
     const auto json = runTool({"info", "--json", "--plugin", PLUGIN_PATH});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const JsonValue document = JsonValue::parse(json.out);
+    EXPECT_EQ(document["tshostVersion"].asString(), TSHOST_VERSION);
+#if defined(_WIN32)
+    EXPECT_EQ(document["pluginVersion"].asString(), TSHOST_VERSION ".0");
+#endif
     const JsonValue& root = document["root"];
     EXPECT_EQ(root["id"].asString(), "ProductEventEvidenceCollector");
     EXPECT_FALSE(root.has("metBefore"));
@@ -50,7 +61,7 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
 TEST(InfoCommand, MarksACollectorMetBeforeAndWalksItOnce) {
     const auto text = runTool({"info", "--plugin", CYCLIC_PLUGIN_PATH});
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_EQ(text.out, std::string("plugin: ") + CYCLIC_PLUGIN_PATH +
+    EXPECT_EQ(text.out, std::string("tshost " TSHOST_VERSION "\nplugin: ") + CYCLIC_PLUGIN_PATH +
                             "\n"
                             "Root (Root), 2 children\n"
                             "  FIRST (FIRST)\n"

@@ -79,7 +79,9 @@ TEST_F(OtherModel, BatchWarnsAboutARepeatedParameterAndAModelColumnThatComesTooL
                   "tshost: warning: the column 'ModelNetFile' (" +
                   cases +
                   ", column 4) changes no answer: the plug-in read the mapping files of "
-                  "MODEL_FILE before the first row, and reads them only once\n");
+                  "MODEL_FILE before the first row, and reads them only once\n"
+                  "tshost: 1 row read from " +
+                  cases + ", 1 written to standard output, 2 warnings\n");
     EXPECT_EQ(result.out, "ProductClass,EventId,ProductClass,ModelNetFile,WHAT_PRODUCT,WHAT_EVENT,"
                           "WHAT_EEC\nMF-500,1,LX-200," +
                               other + ",1,0,0\n")
@@ -126,7 +128,9 @@ TEST(ToolWarnings, RunAndBatchNameAMappingFileThatIsThereButCannotBeRead) {
     const std::string cases = folder.write("cases.csv", "SourceId,EventId\nS,1\nS,2\n");
     const auto batch = runTool({"batch", model, cases});
     EXPECT_EQ(batch.exitCode, 0);
-    EXPECT_EQ(batch.err, "tshost: " + warning + "\n") << "once, not per row";
+    EXPECT_EQ(batch.err, "tshost: " + warning + "\ntshost: 2 rows read from " + cases +
+                             ", 2 written to standard output, 1 warning\n")
+        << "once, not per row";
 }
 
 // The plug-in opens the names it forms exactly: a model named in another case than its mapping
@@ -230,7 +234,8 @@ TEST(ToolWarnings, AStateTheQuestionDoesNotHaveIsWarnedAboutWheneverThePluginAns
     const auto batch = runTool({"batch", model, cases});
     ASSERT_EQ(batch.exitCode, 0) << batch.err;
     EXPECT_EQ(batch.err, cases + ":3: warning: " + rows[0].warning + "\n" + cases +
-                             ":4: warning: " + rows[1].warning + "\n");
+                             ":4: warning: " + rows[1].warning + "\ntshost: 3 rows read from " +
+                             cases + ", 3 written to standard output, 2 warnings\n");
     EXPECT_EQ(batch.out, "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\nFINE,2,0,0\nHIGH,42,0,"
                          "0\nLOW,-1,0,0\n");
 }

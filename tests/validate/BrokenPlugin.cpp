@@ -1,8 +1,8 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
 // BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL, BROKEN_HUGE_CHILD_COUNT,
-// BROKEN_STATE_OUT_OF_RANGE, BROKEN_NULL_LOAD or BROKEN_LOOPS_STATE (a leaf's getState never
-// returns). Built without any of them it keeps them all.
+// BROKEN_STATE_OUT_OF_RANGE, BROKEN_NULL_LOAD, BROKEN_LOOPS_STATE (a leaf's getState never
+// returns) or BROKEN_THROWING_PARAMETER. Built without any of them it keeps them all.
 
 #include "norvik/plugin/PluginEntryPoints.h"
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -78,6 +79,15 @@ public:
     std::int32_t getChildCount() override {
         return 0;
     }
+#if defined(BROKEN_THROWING_PARAMETER)
+    // An exception that leaves the plug-in, for one parameter only.
+    bool setParameter(const StringRef& name, const StringRef& /*value*/) override {
+        constexpr WideChar kEventId[] = NORVIK_WIDE("EventId");
+        if (name.length == 7 && std::equal(name.chars, name.chars + 7, kEventId))
+            throw std::invalid_argument("EventId must be a number");
+        return false;
+    }
+#endif
 #if defined(BROKEN_NULL_CHILD)
     EvidenceCollector* getChild(std::int32_t /*index*/) override {
         return nullptr;

@@ -99,6 +99,8 @@ TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
 
 const BrokenCase kBrokenCases[] = {
     {"broken_plugin_keeps_all", nullptr, "no rule fails"},
+    // Keeps the contract, though built without -fvisibility-inlines-hidden and at -O0.
+    {"uninlined_plugin", nullptr, "no rule fails"},
     {"broken_plugin_missing_export", "exports", "exports: norvikUnloadPlugin is not exported"},
     {"broken_plugin_extra_export", "exports", "exports: also exported: norvikPluginVersion"},
     {"broken_plugin_unterminated_text", "texts",
@@ -115,6 +117,10 @@ const BrokenCase kBrokenCases[] = {
      "model: getState answers -1, outside 0 to 1\n"},
     {"broken_plugin_null_load", "load-unload",
      "FAIL  load-unload: norvikLoadPlugin answered no collector\n"},
+    // The call an exception left, with its arguments, and the exception.
+    {"broken_plugin_throwing_parameter", "parameters",
+     "parameters: FIRST: setParameter(\"EventId\", \"MF-500\") threw std::invalid_argument: "
+     "EventId must be a number"},
     // A crash fails its rule, naming the call it crashed in, and the others still run.
     {"broken_plugin_unload_null", "load-unload",
      "FAIL  load-unload: the check did not finish: the process "},
@@ -157,7 +163,9 @@ TEST(ValidateCommand, ANullLoadSkipsEachLaterRuleOnce) {
     const std::string plugin = brokenPlugin("broken_plugin_null_load");
     const auto result = validate(plugin);
     ASSERT_EQ(result.exitCode, 1) << result.out << result.err;
-    std::string expected = "pass  exports: norvikLoadPlugin and norvikUnloadPlugin are exported, "
+    std::string expected = "tshost " TSHOST_VERSION " validate " + plugin +
+                           "\n"
+                           "pass  exports: norvikLoadPlugin and norvikUnloadPlugin are exported, "
                            "nothing else of the plug-in's\n"
                            "FAIL  load-unload: norvikLoadPlugin answered no collector\n";
     for (const char* rule :
@@ -212,7 +220,8 @@ TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
 
     const auto absent = validate("/nonexistent/plugin.so");
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_NE(absent.err.find("cannot read '/nonexistent/plugin.so'"), std::string::npos)
+    EXPECT_NE(absent.err.find("cannot read '/nonexistent/plugin.so': No such file or directory"),
+              std::string::npos)
         << absent.err;
 
     // A file that is no shared library at all.

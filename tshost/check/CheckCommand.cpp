@@ -24,7 +24,29 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]\n"
-    "                    [--baseline FILE] [--write-baseline FILE] [--show-accepted]";
+    "                    [--baseline FILE] [--write-baseline FILE] [--show-accepted]\n"
+    "\n"
+    "Reports every mistake in the model's mapping files MODEL_products.xml, MODEL_events.xml\n"
+    "and MODEL_eecs.xml, read as the plug-in reads them.\n"
+    "\n"
+    "  --format text|json|sarif\n"
+    "                 text (the default): one line per finding as FILE:LINE:COLUMN: error,\n"
+    "                 warning or note, then a summary per file; json: one JSON document;\n"
+    "                 sarif: a SARIF 2.1.0 log for CI systems\n"
+    "  --json         the same as --format json\n"
+    "  --werror       exit with 1 on warnings too\n"
+    "  --baseline FILE\n"
+    "                 accept the findings that FILE lists (by file, kind and key)\n"
+    "  --write-baseline FILE\n"
+    "                 write every finding not accepted by a comment to FILE, and exit with 0\n"
+    "                 when it is written\n"
+    "  --show-accepted\n"
+    "                 show accepted findings too; they are counted in any case\n"
+    "  --help         show this help\n"
+    "\n"
+    "A comment \"<!-- tshost: accept KIND -->\" right before an entry accepts that entry's\n"
+    "findings of KIND as deliberate. Exit status 1 when a finding that is not accepted is an\n"
+    "error (with --werror, a warning too).\n";
 
 // Worded as the tool words its other usage errors.
 int usageError(std::ostream& err, const std::string& message) {
@@ -67,33 +89,16 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
                 return usageError(err, arg + " needs a file name");
             (arg == "--baseline" ? baselinePath : writeBaselinePath) = args[++i];
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n'
-                << "Reports every mistake in the model's mapping files MODEL_products.xml,\n"
-                << "MODEL_events.xml and MODEL_eecs.xml, read as the plug-in reads them.\n"
-                << "  --format text|json|sarif\n"
-                << "            text (the default): one line per finding, then a summary per "
-                   "file;\n"
-                << "            json: one JSON document; sarif: a SARIF 2.1.0 log for CI systems\n"
-                << "  --json    the same as --format json\n"
-                << "  --werror  exit with 1 on warnings too\n"
-                << "  --baseline FILE\n"
-                << "            accept the findings that FILE lists (by file, kind and key)\n"
-                << "  --write-baseline FILE\n"
-                << "            write every finding not accepted by a comment to FILE, and exit\n"
-                << "            with 0 when it is written\n"
-                << "  --show-accepted\n"
-                << "            show accepted findings too; they are counted in any case\n"
-                << "A comment \"<!-- tshost: accept KIND -->\" right before an entry accepts\n"
-                << "that entry's findings of KIND as deliberate.\n";
+            out << kUsage;
             return 0;
         } else {
             return usageError(err, "unknown option '" + arg + "'");
         }
     }
     if (models.empty())
-        return usageError(err, "no model file given");
+        return usageError(err, "missing MODEL_FILE");
     if (models.size() > 1)
-        return usageError(err, "one model file at a time, not " + std::to_string(models.size()));
+        return usageError(err, "unexpected argument '" + models[1] + "'");
 
     std::u16string model;
     std::size_t badOffset = 0;

@@ -45,7 +45,7 @@ void writeJson(const CheckReport& report, std::ostream& out) {
     std::size_t warnings = 0;
     std::size_t notes = 0;
     std::size_t accepted = 0;
-    json.beginObject();
+    json.beginDocument();
     json.key("model");
     json.string(report.model);
     json.key("files");

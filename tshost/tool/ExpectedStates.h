@@ -32,6 +32,8 @@ public:
     std::string summary(const std::string& casesName) const;
     /// Whether any row differed.
     bool anyDiffers() const { return differingRows_ > 0; }
+    /// The rows that differed.
+    std::size_t differingRows() const { return differingRows_; }
 
 private:
     struct Column {

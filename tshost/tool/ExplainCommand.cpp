@@ -99,7 +99,8 @@ void printText(const Tshost::CaseOutcome& outcome,
     for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
         const Tshost::Question& asked = outcome.questions[i];
         text += asked.id + "  state " + std::to_string(outcome.states[i]) + " of " +
-                std::to_string(asked.stateCount) + " states (" + asked.collector + ")\n";
+                std::to_string(asked.stateCount) + (asked.stateCount == 1 ? " state" : " states") +
+                " (" + asked.collector + ")\n";
         for (const QuestionExplanation& question : explained) {
             if (question.question != asked.id)
                 continue;
@@ -223,7 +224,7 @@ void printJson(const Tshost::CaseOutcome& outcome,
                const std::string& pluginPath, const std::vector<Tshost::CaseArgument>& arguments,
                const std::vector<std::string>& warnings) {
     Tshost::Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("model");
     json.string(modelFile);
     json.key("modelUsed");

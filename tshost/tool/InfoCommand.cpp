@@ -3,6 +3,7 @@
 #include "CaseRun.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
+#include "FileVersion.h"
 #include "PluginLocator.h"
 #include "PluginOutline.h"
 #include "ToolError.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 const char* const Tshost::kInfoSummary = "show a plug-in's collector tree, without a model";
@@ -95,9 +97,13 @@ void writeNode(Tshost::Support::JsonWriter& json, const Tshost::OutlineNode& nod
 
 void printJson(const Outline& result, const std::string& pluginPath) {
     Tshost::Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("plugin");
     json.string(pluginPath);
+    if (const std::optional<std::string> version = Tshost::fileVersion(pluginPath)) {
+        json.key("pluginVersion");
+        json.string(*version);
+    }
     json.key("root");
     writeNode(json, result.root);
     Tshost::writeLogJson(json, result.log, Tshost::Support::JsonWriter::Layout::OneLine);
@@ -128,7 +134,10 @@ int Tshost::infoCommand(const std::vector<std::string>& argv) {
         for (const LogMessage& message : result.log)
             std::fprintf(stderr, "%s\n", message.text.c_str());
         std::fwrite(result.pluginOutput.data(), 1, result.pluginOutput.size(), stderr);
-        std::string text = "plugin: " + pluginPath + "\n";
+        std::string text = "tshost " TSHOST_VERSION "\nplugin: " + pluginPath;
+        if (const std::optional<std::string> version = fileVersion(pluginPath))
+            text += " (file version " + *version + ")";
+        text += "\n";
         appendText(result.root, "", text);
         std::fwrite(text.data(), 1, text.size(), stdout);
     }

@@ -54,7 +54,7 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
                const std::string& modelFile, const std::string& pluginPath,
                const std::vector<Tshost::CaseArgument>& parameters) {
     Tshost::Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("model");
     json.string(modelFile);
     json.key("modelUsed");

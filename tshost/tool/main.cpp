@@ -44,7 +44,7 @@ void printHelp() {
                "Commands:\n",
                stdout);
     for (const Subcommand& command : kSubcommands)
-        std::printf("  %-8s %s\n", command.name, *command.summary);
+        std::printf("  %-9s %s\n", command.name, *command.summary);
     std::fputs("\nRun 'tshost COMMAND --help' for a command's arguments.\n", stdout);
 }
 

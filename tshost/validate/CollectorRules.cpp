@@ -9,7 +9,9 @@
 #include "support/PluginLibrary.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -18,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace Tshost::Validate {
 namespace {
@@ -46,8 +49,22 @@ WideString wide(const std::string& text) {
     return WideString(text.begin(), text.end());
 }
 
+// The call into the plug-in in progress, with its arguments, so that an exception that leaves
+// the plug-in is reported with the call it left: "PAPER_SIZE: setParameter("ProductClass",
+// "MF-500")". Each rule runs in one thread, in a process of its own.
+std::string currentCall;
+
+void calling(std::string call) {
+    currentCall = std::move(call);
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
 // A collector as the report names it.
 std::string nameOf(EvidenceCollector& collector) {
+    calling("getId() of a collector");
     return Support::readableId(collector).value_or("a collector");
 }
 
@@ -85,6 +102,8 @@ public:
     explicit TreeCollector(std::vector<EvidenceCollector*>& collectors) : collectors_(collectors) {}
     void enter(EvidenceCollector& collector, std::int32_t /*childCount*/) override {
         collectors_.push_back(&collector);
+        // The walk asks it for its children next.
+        calling(nameOf(collector) + ": getChildCount() or getChild(), walking the collector tree");
     }
 
 private:
@@ -110,17 +129,22 @@ constexpr const char* kNoCollector = "norvikLoadPlugin answered no collector";
 
 RuleResult checkLoadUnload(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     EvidenceCollector* first = library.load();
     if (first == nullptr)
         return {"load-unload", Outcome::Fail, kNoCollector};
+    calling("norvikLoadPlugin(), the second time");
     EvidenceCollector* second = library.load();
     if (second == nullptr)
         problems.add("a second norvikLoadPlugin answered no collector");
     else if (second == first)
         problems.add("two loads answered the same collector");
+    calling("norvikUnloadPlugin(the second collector)");
     if (second != first)
         library.unload(second);
+    calling("norvikUnloadPlugin(the first collector)");
     library.unload(first);
+    calling("norvikUnloadPlugin(null)");
     library.unload(nullptr);
     return problems.result("load-unload",
                            "two loads answer two collectors, each unloads, unloading null does "
@@ -136,13 +160,20 @@ RuleResult checkTexts(const Support::PluginLibrary& library) {
     Problems problems;
     std::vector<Answered> answered;
     {
+        calling("norvikLoadPlugin()");
         const Support::Collector root = library.create();
         for (EvidenceCollector* collector : collectTree(*root)) {
             const std::string name = nameOf(*collector);
+            calling(name + ": getName()");
+            const StringRef nameText = collector->getName();
+            calling(name + ": getDescription(0)");
+            const StringRef description = collector->getDescription(0);
+            calling(name + ": getId()");
+            const StringRef id = collector->getId();
             const std::pair<const char*, StringRef> texts[] = {
-                {"getId", collector->getId()},
-                {"getName", collector->getName()},
-                {"getDescription", collector->getDescription(0)},
+                {"getId", id},
+                {"getName", nameText},
+                {"getDescription", description},
             };
             for (const auto& [operation, text] : texts) {
                 const std::string what = name + ": " + operation;
@@ -172,15 +203,18 @@ RuleResult checkTexts(const Support::PluginLibrary& library) {
 
 RuleResult checkChildren(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     const Tree tree = walkTree(*root);
     if (!tree.refused.empty())
         problems.add(tree.refused);
     for (EvidenceCollector* collector : tree.collectors) {
         const std::string name = nameOf(*collector);
+        calling(name + ": getChildCount()");
         const std::int32_t count = collector->getChildCount();
         if (count == 0) {
             for (const std::int32_t index : kProbeValues) {
+                calling(name + ": getChild(" + std::to_string(index) + ")");
                 EvidenceCollector* child = collector->getChild(index);
                 if (child != collector)
                     problems.add(name + ": a leaf's getChild(" + std::to_string(index) +
@@ -189,15 +223,18 @@ RuleResult checkChildren(const Support::PluginLibrary& library) {
         } else {
             std::vector<EvidenceCollector*> children;
             for (std::int32_t index = 0; index < count; ++index) {
+                calling(name + ": getChild(" + std::to_string(index) + ")");
                 children.push_back(collector->getChild(index));
                 if (children.back() == nullptr)
                     problems.add(name + ": getChild(" + std::to_string(index) + ") answers null");
             }
             for (std::int32_t index = 0; index < count; ++index) {
+                calling(name + ": getChild(" + std::to_string(index) + "), the second time");
                 if (collector->getChild(index) != children[static_cast<std::size_t>(index)])
                     problems.add(name + ": getChild(" + std::to_string(index) +
                                  ") answers another collector the second time");
             }
+            calling(name + ": getChildCount(), the second time");
             if (collector->getChildCount() != count)
                 problems.add(name + ": getChildCount changes");
         }
@@ -208,12 +245,14 @@ RuleResult checkChildren(const Support::PluginLibrary& library) {
 
 RuleResult checkDescriptions(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string name = nameOf(*collector);
         for (const std::int32_t value : kProbeValues) {
+            const std::string what = name + ": getDescription(" + std::to_string(value) + ")";
+            calling(what);
             const StringRef text = collector->getDescription(value);
-            const std::string what =
-                nameOf(*collector) + ": getDescription(" + std::to_string(value) + ")";
             if (text.chars == nullptr)
                 problems.add(what + " answers a null text");
             else if (text.length != 0 || text.chars[0] != 0)
@@ -242,29 +281,38 @@ private:
 
 RuleResult checkParameters(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     const WideString value = wide(kParameterValue);
     const StringRef valueRef{value.data(), static_cast<std::int32_t>(value.size())};
     const UnterminatedText unterminatedValue(value);
     for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string call = nameOf(*collector) + ": setParameter(";
         for (const std::string_view parameter : kParameterNames) {
             const WideString name = wide(std::string(parameter));
+            const std::string arguments = quoted(parameter) + ", " + quoted(kParameterValue);
+            calling(call + arguments + ")");
             const bool took = collector->setParameter(
                 {name.data(), static_cast<std::int32_t>(name.size())}, valueRef);
             const UnterminatedText unterminatedName(name);
+            calling(call + arguments + ", neither zero-terminated)");
             if (collector->setParameter(unterminatedName.ref(), unterminatedValue.ref()) != took)
-                problems.add(nameOf(*collector) + ": setParameter(" + std::string(parameter) +
+                problems.add(call + std::string(parameter) +
                              ") answers otherwise when the texts are not zero-terminated");
+            calling(call + quoted(parameter) + ", null of length 0)");
             collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                                     {nullptr, 0});
         }
+        calling(call + "null of length 0, null of length 0)");
         collector->setParameter({nullptr, 0}, {nullptr, 0});
+        calling(call + "null of length 0, " + quoted(kParameterValue) + ")");
         collector->setParameter({nullptr, 0}, valueRef);
     }
     return problems.result("parameters", "setParameter reads texts by their length and copes "
                                          "with null texts of length 0");
 }
 
+// The memory rule's cycle. What it allocates to name its calls it frees again in the cycle.
 // Asks every collector under a new root for evidence as a host does once its parameters are
 // given: providesEvidence, then for a leaf getStateCount and getState, whose answer must be one
 // of the count's states.
@@ -272,24 +320,31 @@ void askForEvidence(const Support::PluginLibrary& library,
                     const std::optional<std::u16string>& model, Problems& problems) {
     const std::string given =
         model ? "with the model '" + Norvik::Text::toUtf8(*model) + "'" : "with no model";
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     if (model) {
         const WideString name(Norvik::Parameters::kModelNetFile.wide());
         const WideString value = Norvik::Text::toWide(*model);
+        calling(nameOf(*root) + ": setParameter(\"ModelNetFile\", \"" +
+                Norvik::Text::toUtf8(*model) + "\")");
         root->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                            {value.data(), static_cast<std::int32_t>(value.size())});
     }
     for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string id = nameOf(*collector);
+        calling(id + ": providesEvidence(), " + given);
         Support::enterCall("providesEvidence");
         if (!collector->providesEvidence())
             continue;
-        const std::string name = nameOf(*collector) + " " + given;
+        const std::string name = id + " " + given;
+        calling(id + ": getStateCount(), " + given);
         Support::enterCall("getStateCount");
         const std::int32_t count = collector->getStateCount();
         if (count < 1) {
             problems.add(name + ": getStateCount answers " + std::to_string(count));
             continue;
         }
+        calling(id + ": getState(), " + given);
         Support::enterCall("getState");
         const std::int32_t state = collector->getState();
         if (state < 0 || state >= count)
@@ -312,15 +367,19 @@ RuleResult checkEvidence(const Support::PluginLibrary& library,
 }
 
 void loadAndUnloadOnce(const Support::PluginLibrary& library) {
+    calling("norvikLoadPlugin(), in a load and unload cycle");
     const Support::Collector root = library.create();
     const WideString name(Norvik::Parameters::kProductClass.wide());
     const WideString value = wide(kParameterValue);
     for (EvidenceCollector* collector : collectTree(*root)) {
+        calling("getId(), getName() or setParameter(\"ProductClass\", " + quoted(kParameterValue) +
+                "), in a load and unload cycle");
         collector->getId();
         collector->getName();
         collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                                 {value.data(), static_cast<std::int32_t>(value.size())});
     }
+    calling("norvikUnloadPlugin(collector), in a load and unload cycle");
 }
 
 RuleResult checkMemory(const Support::PluginLibrary& library) {
@@ -337,6 +396,20 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
         return {"memory", Outcome::Fail,
                 "the heap grew by " + std::to_string(after - *before) + " bytes over " + cycles};
     return {"memory", Outcome::Pass, cycles + " do not grow the heap"};
+}
+
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && text != nullptr ? std::string(text.get()) : type.name();
+}
+
+// "PAPER_SIZE: setParameter("PaperSize", "MF-500") threw std::runtime_error: ...".
+std::string thrown(const std::string& exception) {
+    if (currentCall.empty())
+        return "threw " + exception;
+    return currentCall + " threw " + exception;
 }
 
 // The rules that need no model, in the rules' table, which passes one to every rule.
@@ -363,12 +436,13 @@ const std::vector<CollectorRule>& collectorRules() {
 
 RuleResult checkRule(const CollectorRule& rule, const Support::PluginLibrary& library,
                      const std::optional<std::u16string>& model) {
+    currentCall.clear();
     try {
         return rule.check(library, model);
     } catch (const std::exception& error) {
-        return {rule.name, Outcome::Fail, error.what()};
+        return {rule.name, Outcome::Fail, thrown(typeName(typeid(error)) + ": " + error.what())};
     } catch (...) {
-        return {rule.name, Outcome::Fail, "an exception left the plug-in"};
+        return {rule.name, Outcome::Fail, thrown("an exception that is no std::exception")};
     }
 }
 

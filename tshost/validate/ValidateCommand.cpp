@@ -25,10 +25,10 @@ namespace Tshost {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tshost validate [--model MODEL_FILE] [--time-limit SECONDS] [--json] PLUGIN";
-constexpr const char* kHelp =
+    "usage: tshost validate [--model MODEL_FILE] [--time-limit SECONDS] [--json] PLUGIN\n"
     "\n"
     "Checks that the evidence-collector plug-in at PLUGIN keeps the contract, one line per rule:\n"
+    "\n"
     "  exports      norvikLoadPlugin and norvikUnloadPlugin, and nothing else of its own\n"
     "  load-unload  loads and unloads pair up; unloading null does nothing\n"
     "  texts        texts are non-null, zero-terminated and outlive their collector\n"
@@ -39,14 +39,17 @@ constexpr const char* kHelp =
     "               getStateCount() - 1: with no model, and with MODEL_FILE when given\n"
     "  memory       repeated load and unload cycles do not grow the heap\n"
     "\n"
-    "  --model MODEL_FILE    also ask for evidence with MODEL_FILE as ModelNetFile\n"
-    "  --time-limit SECONDS  how long one rule may take (default 60)\n"
-    "  --json                print one JSON document: the plug-in, and per rule its name,\n"
-    "                        result (pass, fail or skip) and detail\n"
+    "  --model MODEL_FILE\n"
+    "                 also ask for evidence with MODEL_FILE as ModelNetFile\n"
+    "  --time-limit SECONDS\n"
+    "                 how long one rule may take (default 60)\n"
+    "  --json         print one JSON document: the plug-in, and per rule its name, result\n"
+    "                 (pass, fail or skip) and detail\n"
+    "  --help         show this help\n"
     "\n"
     "Each collector rule runs in a process of its own, ended when it takes longer than\n"
-    "--time-limit SECONDS (default 60): a plug-in that crashes or never returns fails that rule\n"
-    "only, and the rule names the call that did not return.\n"
+    "--time-limit SECONDS: a plug-in that crashes or never returns fails that rule only, and\n"
+    "the rule names the call that did not return.\n"
     "\n"
     "Exit status: 0 when no rule fails, 1 when one does, 2 for a wrong command line.\n";
 
@@ -70,7 +73,7 @@ const char* label(Validate::Outcome outcome) {
 void writeJson(const std::string& path, const std::vector<Validate::RuleResult>& results,
                std::size_t failed, std::ostream& out) {
     Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("plugin");
     json.string(path);
     json.key("rules");
@@ -221,7 +224,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
                                            value + "'");
             limit = *seconds;
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage << "\n" << kHelp;
+            out << kUsage;
             return 0;
         } else {
             return usageError(err, "unknown option '" + arg + "'");
@@ -265,6 +268,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         out.flush();
         return failed == 0 ? 0 : 1;
     }
+    out << "tshost " TSHOST_VERSION " validate " << path << "\n";
     for (const Validate::RuleResult& result : results)
         out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
     if (failed == 0)
