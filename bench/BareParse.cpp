@@ -26,7 +26,7 @@ void bareDomParse(const char* bytes, std::size_t length) {
 }
 
 void bareDomParse(const std::string& bytes) {
-    bareDomParse(bytes.c_str(), bytes.size() + 1);
+    bareDomParse(bytes.data(), bytes.size());
 }
 
 } // namespace Bench

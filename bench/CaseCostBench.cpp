@@ -3,8 +3,9 @@
 #include "CaseMix.h"
 #include "DataSet.h"
 #include "Timing.h"
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/PluginLibrary.h"
 
 #include <algorithm>
@@ -25,9 +26,9 @@ struct HostCase {
     std::array<Norvik::WideString, 4> values;
 };
 
-const std::array<Norvik::WideString, 4> kNames = {NORVIK_WIDE("ProductClass"),
-                                                  NORVIK_WIDE("SourceId"), NORVIK_WIDE("EventId"),
-                                                  NORVIK_WIDE("EventData")};
+const std::array<Norvik::StringRef, 4> kNames = {
+    Norvik::Parameters::kProductClass.ref(), Norvik::Parameters::kSourceId.ref(),
+    Norvik::Parameters::kEventId.ref(), Norvik::Parameters::kEventData.ref()};
 
 // Seconds per case of one loop over `cases`.
 double timeLoop(Loop loop, Norvik::EvidenceCollector& composite, const std::vector<HostCase>& cases,
@@ -38,7 +39,7 @@ double timeLoop(Loop loop, Norvik::EvidenceCollector& composite, const std::vect
     const Clock::time_point start = Clock::now();
     for (const HostCase& c : cases) {
         for (std::size_t p = 0; p < 4; ++p) {
-            const Norvik::StringRef name = Norvik::Text::toStringRef(kNames[p]);
+            const Norvik::StringRef name = kNames[p];
             const Norvik::StringRef value = Norvik::Text::toStringRef(c.values[p]);
             if (loop == Records)
                 sink += name.length + value.length;
@@ -89,7 +90,7 @@ void reportCaseCosts(const Tshost::Support::PluginLibrary& plugin, const Options
             const Tshost::Support::Collector composite = plugin.create();
             const Norvik::WideString netFile =
                 Norvik::Text::toWide(Norvik::Text::toUtf16(model.modelNetFile));
-            composite->setParameter(Norvik::Text::literalRef(NORVIK_WIDE("ModelNetFile")),
+            composite->setParameter(Norvik::Parameters::kModelNetFile.ref(),
                                     Norvik::Text::toStringRef(netFile));
             for (std::int32_t leaf = 0; leaf < 3; ++leaf)
                 composite->getChild(leaf)->providesEvidence();

@@ -4,9 +4,10 @@
 #include "BenchFiles.h"
 #include "HostCalls.h"
 #include "RunProgram.h"
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
-#include "host/XercesSession.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/host/XercesSession.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdio>
@@ -66,7 +67,7 @@ std::vector<Ratio> reportPeaks(const DataSet& data) {
 }
 
 int runPeakChild(int argc, char** argv) {
-    Tshost::XercesSession xerces;
+    Norvik::Host::XercesSession xerces;
     const std::string mode = argv[2];
     if (mode == "baseline" && argc == 4) {
         // The bytes held as the plug-in holds them: one buffer of the file and a zero byte.
@@ -85,7 +86,8 @@ int runPeakChild(int argc, char** argv) {
     } else if (mode == "plugin" && argc == 5) {
         const Tshost::Support::PluginLibrary plugin(pluginPath());
         const Tshost::Support::Collector composite = plugin.create();
-        setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(argv[3]));
+        setParameter(*composite, Norvik::Parameters::kModelNetFile.utf16(),
+                     Norvik::Text::toUtf16(argv[3]));
         composite->getChild(std::atoi(argv[4]))->providesEvidence();
     } else {
         std::fprintf(stderr, "usage: peec_bench --peak baseline FILE | plugin MODEL LEAF\n");

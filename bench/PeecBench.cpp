@@ -26,7 +26,7 @@
 #include "Options.h"
 #include "Ratio.h"
 #include "WalkBench.h"
-#include "host/XercesSession.h"
+#include "norvik/host/XercesSession.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdio>
@@ -85,7 +85,7 @@ int run(const Options& given) {
         options.dir = pattern;
         madeDir = true;
     }
-    Tshost::XercesSession xerces;
+    Norvik::Host::XercesSession xerces;
     const Tshost::Support::PluginLibrary plugin(pluginPath());
     std::printf("peec_bench: %ld cores online; %d repetitions, bare parse and plug-in alternated; "
                 "files in %s\n",

@@ -1,6 +1,6 @@
 # What `cmake --install` gives integrators besides the tool and the plug-in: the contract's
 # headers, libtshostmain for hosts, the collector library for plug-in authors, and the CMake and
-# pkg-config files that find them. Every path in the package files is relative to where they
+# pkg-config files that find them. All of it but libtshostmain is the install component dev. Every path in the package files is relative to where they
 # lie, so an installed prefix can move as a whole.
 
 include(CMakePackageConfigHelpers)
@@ -8,28 +8,18 @@ include(CMakePackageConfigHelpers)
 set(NORVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Norvik)
 set(NORVIK_HOST_LIBRARY_DIR ${PEEC_INSTALL_PLUGIN_DIR})
 
-install(FILES
-        ${PROJECT_SOURCE_DIR}/src/collector/WideText.h
-        ${PROJECT_SOURCE_DIR}/src/collector/StringRef.h
-        ${PROJECT_SOURCE_DIR}/src/collector/EvidenceCollector.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/norvik/collector)
-install(FILES
-        ${PROJECT_SOURCE_DIR}/src/host/Log.h
-        ${PROJECT_SOURCE_DIR}/src/host/Singleton.h
-        ${PROJECT_SOURCE_DIR}/src/host/LogSink.h
-        ${PROJECT_SOURCE_DIR}/src/host/XercesSession.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/norvik/host)
-install(FILES ${PROJECT_SOURCE_DIR}/src/plugin/PluginEntryPoints.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/norvik/plugin)
+# The SDK's folder as it is: include/norvik/ becomes <prefix>/include/norvik/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/norvik DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT dev)
 
 # Norvik::contract (the headers), Norvik::hostmain (libtshostmain), Norvik::collector (the
 # interface's out-of-line members, linked into a plug-in).
 set_target_properties(peec_contract PROPERTIES EXPORT_NAME contract)
 set_target_properties(tshostmain PROPERTIES EXPORT_NAME hostmain)
-set_target_properties(peec_collector PROPERTIES EXPORT_NAME collector OUTPUT_NAME norvikcollector)
-install(TARGETS peec_contract peec_collector EXPORT NorvikTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(EXPORT NorvikTargets NAMESPACE Norvik:: DESTINATION ${NORVIK_CMAKE_DIR})
+set_target_properties(peec_interface PROPERTIES EXPORT_NAME collector OUTPUT_NAME norvikcollector)
+install(TARGETS peec_contract peec_interface EXPORT NorvikTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(EXPORT NorvikTargets NAMESPACE Norvik:: DESTINATION ${NORVIK_CMAKE_DIR} COMPONENT dev)
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/NorvikConfig.cmake.in
     ${PROJECT_BINARY_DIR}/package/NorvikConfig.cmake
@@ -39,15 +29,14 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/NorvikConfigVersi
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/NorvikConfig.cmake
               ${PROJECT_BINARY_DIR}/package/NorvikConfigVersion.cmake
-        DESTINATION ${NORVIK_CMAKE_DIR})
+        DESTINATION ${NORVIK_CMAKE_DIR} COMPONENT dev)
 
 # pkg-config: norvik-host for hosts, norvik-collector for plug-ins; both from ${pcfiledir}.
 file(RELATIVE_PATH NORVIK_PC_TO_PREFIX
      ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" NORVIK_PC_TO_PREFIX "${NORVIK_PC_TO_PREFIX}")
-string(REGEX REPLACE "/$" "" NORVIK_PC_TO_PREFIX "${NORVIK_PC_TO_PREFIX}")
 foreach(pc norvik-host norvik-collector)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/package/${pc}.pc
-            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endforeach()

@@ -1,18 +1,18 @@
 // Bytes of a mapping file, written to disk and read by the three readers and by the three leaves
 // of a composite, as the host drives them. Checks: each table against a second one built from the
 // same document with std::map (first entry wins), the leaves' state counts against the tables,
-// and that no reading ever ends in the host log as a failure.
+// and that no reading ends in the host log as a failure unless the parser gave up on the file.
 
 #include "FuzzSupport.h"
 #include "ReferenceTables.h"
 
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/ProductMap.h"
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::link(file("m_products.xml").c_str(), file("m_events.xml").c_str()) != 0 ||
         ::link(file("m_products.xml").c_str(), file("m_eecs.xml").c_str()) != 0)
         Fuzz::fail("cannot link the mapping files");
-    Tshost::setLogSink([](Troubleshooter::LogLevel level, const std::u16string&) {
+    Norvik::Host::setLogSink([](Troubleshooter::LogLevel level, const std::u16string&) {
         if (level == Troubleshooter::LevelError)
             ++loadFailures;
     });
@@ -105,9 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& products = reference.products;
     const auto& events = reference.events;
     const auto& eecs = reference.eecs;
-    checkTable(Norvik::Mapping::readProductMap(fileName), products, "product table");
-    checkTable(Norvik::Mapping::readEventMap(fileName), events, "event table");
-    checkTable(Norvik::Mapping::readEecMap(fileName), eecs, "extended-error-code table");
+    checkTable(Fuzz::readOrEmpty(Norvik::Mapping::readProductMap, fileName), products,
+               "product table");
+    checkTable(Fuzz::readOrEmpty(Norvik::Mapping::readEventMap, fileName), events, "event table");
+    checkTable(Fuzz::readOrEmpty(Norvik::Mapping::readEecMap, fileName), eecs,
+               "extended-error-code table");
 
     // The same file through the leaves, as the host drives them: each asked for the first key of
     // its table, whose state the tables above give.
@@ -144,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fuzz::check(eec.getState() == eecs.begin()->second, "extended-error-code state");
     }
     norvikUnloadPlugin(composite);
-    Fuzz::check(loadFailures == failuresBefore, "a reading failed with an exception");
+    // A file the parser gives up on is logged once by each leaf; nothing else may fail.
+    Fuzz::check(loadFailures == failuresBefore + (reference.parserGaveUp ? 3 : 0),
+                "a reading failed with an exception, or the parser's giving up went unsaid");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "xml/XmlLoader.h"
+#include "xml/XmlParseFailure.h"
 #include "xml/XmlTree.h"
 
 #include <cstdint>
@@ -18,17 +19,32 @@
 namespace Fuzz {
 
 struct ReferenceTables {
+    bool parserGaveUp = false; ///< no document, and the leaves log why
     std::map<std::u16string, std::int32_t> products;
     std::map<Norvik::Mapping::EventKey, std::int32_t> events;
     std::map<Norvik::Mapping::EecKey, std::int32_t> eecs;
 };
 
+/// What `read` gives for `fileName`, the empty table when the parser gives up on the file.
+template <class Table>
+Table readOrEmpty(Table (*read)(const std::u16string&), const std::u16string& fileName) {
+    try {
+        return read(fileName);
+    } catch (const Norvik::Xml::XmlParseFailure&) {
+        return Table();
+    }
+}
+
 inline ReferenceTables referenceTables(const char* data, std::size_t size) {
     ReferenceTables tables;
     std::vector<char> bytes(data, data + size);
     bytes.push_back('\0');
-    const Norvik::Xml::XmlDocument document =
-        Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    Norvik::Xml::XmlDocument document;
+    try {
+        document = Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    } catch (const Norvik::Xml::XmlParseFailure&) {
+        tables.parserGaveUp = true;
+    }
     for (const Norvik::Xml::XmlNode& answer :
          Norvik::Xml::getChildren(Norvik::Xml::getRootElement(document), u"answer")) {
         const std::int32_t state =

@@ -6,6 +6,7 @@
 
 #include "common/StringFunctions.h"
 #include "xml/XmlLoader.h"
+#include "xml/XmlParseFailure.h"
 #include "xml/XmlTree.h"
 
 #include <xercesc/dom/DOMNode.hpp>
@@ -158,8 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     XmlNodeList kept;
     {
-        Norvik::Xml::XmlDocument document =
-            Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        Norvik::Xml::XmlDocument document;
+        try {
+            document = Norvik::Xml::parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        } catch (const Norvik::Xml::XmlParseFailure&) {
+            // No document: the edits must still be those of the reference.
+        }
         Fuzz::check(bytes == expected, "parseXml edited the buffer differently");
         const XmlNode root = Norvik::Xml::getRootElement(document);
         Fuzz::check(document.empty() != root.valid(), "a document without a root element");

@@ -8,9 +8,12 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config binutils
     libxerces-c-dev libboost-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev
     valgrind
     clang libclang-rt-14-dev clang-format clang-tidy git python3
+    # the Debian packages and their check, the manual page's check, the completion's test and
+    # the mapping files' schemas
+    dpkg-dev lintian mandoc bash-completion libxml2-utils
 )
 apt_options=()
 if [[ ${1:-} == --windows ]]; then

@@ -26,12 +26,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE no-asan
 
 echo "== ThreadSanitizer build (tests labelled tsan)"
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEEC_WERROR=ON -DPEEC_TSAN=ON \
-    -DPEEC_BENCH=OFF >build/tsan.configure.log 2>&1 || { cat build/tsan.configure.log; exit 1; }
-cmake --build build/tsan -j "$jobs" --target reliability_tests
+cmake --preset tsan >build/tsan.configure.log 2>&1 || { cat build/tsan.configure.log; exit 1; }
+cmake --build --preset tsan -j "$jobs" --target reliability_tests
 # setarch -R: ThreadSanitizer cannot map its shadow under the kernel's full address randomisation.
-TSAN_OPTIONS=halt_on_error=1 setarch "$(uname -m)" -R \
-    ctest --test-dir build/tsan --output-on-failure -L tsan
+setarch "$(uname -m)" -R ctest --preset tsan
 
 echo "== Windows build (mingw-w64) and its tests under wine"
 bash scripts/test-windows.sh

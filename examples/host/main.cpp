@@ -4,6 +4,7 @@
 
 #include <norvik/host/LogSink.h>
 #include <norvik/host/XercesSession.h>
+#include <norvik/plugin/HostParameters.h>
 #include <norvik/plugin/PluginEntryPoints.h>
 
 #include <dlfcn.h>
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
         }
         std::pair<std::string, std::string> parameter{argument.substr(0, equals),
                                                       argument.substr(equals + 1)};
-        if (parameter.first == "ModelNetFile")
+        if (parameter.first == Norvik::Parameters::kModelNetFile.ascii())
             parameters.insert(parameters.begin(), parameter);
         else
             parameters.push_back(parameter);
@@ -97,14 +98,15 @@ int main(int argc, char** argv) {
 
     // Every message the plug-in logs, kept for the report below instead of going to stderr.
     std::vector<std::string> logged;
-    Tshost::setLogSink([&logged](Troubleshooter::LogLevel level, const std::u16string& message) {
-        logged.push_back(Tshost::formatLogLine(level, message));
-    });
+    Norvik::Host::setLogSink(
+        [&logged](Troubleshooter::LogLevel level, const std::u16string& message) {
+            logged.push_back(Norvik::Host::formatLogLine(level, message));
+        });
 
     int status = 0;
     {
         // Xerces-C lives from before the first question until after the library is closed.
-        Tshost::XercesSession xerces;
+        Norvik::Host::XercesSession xerces;
         void* library = ::dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) {
             std::fprintf(stderr, "cannot load %s: %s\n", argv[1], ::dlerror());
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
         }
         ::dlclose(library);
     }
-    Tshost::setLogSink({});
+    Norvik::Host::setLogSink({});
 
     std::fflush(stdout);
     for (const std::string& line : logged)

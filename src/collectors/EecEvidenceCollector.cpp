@@ -3,14 +3,14 @@
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
-#include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EecEvidenceCollector");
-constexpr Norvik::WideStringView kModelBaseName = NORVIK_WIDE("ModelBaseName");
-constexpr Norvik::WideStringView kEventId = NORVIK_WIDE("EventId");
-constexpr Norvik::WideStringView kEventData = NORVIK_WIDE("EventData");
+constexpr Norvik::WideStringView kModelBaseName = Norvik::Parameters::kModelBaseName.wide();
+constexpr Norvik::WideStringView kEventId = Norvik::Parameters::kEventId.wide();
+constexpr Norvik::WideStringView kEventData = Norvik::Parameters::kEventData.wide();
 constexpr char16_t kAnswerZeroWarning[] = u"Answer 0 is associated with an eventid/eec pair, but 0 "
                                           u"is reserved for no extended error code!";
 
@@ -29,22 +29,19 @@ Norvik::StringRef EecEvidenceCollector::getName() {
 }
 
 bool EecEvidenceCollector::providesEvidence() {
-    if (!loaded)
-        loadMapping();
+    table.load(modelBaseName);
     return true;
 }
 
 std::int32_t EecEvidenceCollector::getStateCount() {
-    if (!loaded)
-        loadMapping();
-    return static_cast<std::int32_t>(table.size()) + 1;
+    return static_cast<std::int32_t>(table.load(modelBaseName).size()) + 1;
 }
 
 std::int32_t EecEvidenceCollector::getState() {
     // The key's text is a view of `extendedErrorCode`: the search only reads it.
     const Norvik::Mapping::EecSearch::Stored key{Norvik::Text::toInteger(eventId),
                                                  extendedErrorCode};
-    const auto* entry = table.find(key);
+    const auto* entry = table.get().find(key);
     if (entry == nullptr)
         return 0;
     if (entry->value == 0)
@@ -80,13 +77,4 @@ bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
         return true;
     }
     return false;
-}
-
-void EecEvidenceCollector::loadMapping() {
-    loaded = true;
-    const std::u16string fileName =
-        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Eec);
-    Norvik::Collectors::loadMappingLogged(fileName, [&] {
-        table = Norvik::Mapping::EecSearch(Norvik::Mapping::readEecMap(fileName));
-    });
 }

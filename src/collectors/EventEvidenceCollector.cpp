@@ -2,14 +2,14 @@
 
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
-#include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EventEvidenceCollector");
-constexpr Norvik::WideStringView kModelBaseName = NORVIK_WIDE("ModelBaseName");
-constexpr Norvik::WideStringView kSourceId = NORVIK_WIDE("SourceId");
-constexpr Norvik::WideStringView kEventId = NORVIK_WIDE("EventId");
+constexpr Norvik::WideStringView kModelBaseName = Norvik::Parameters::kModelBaseName.wide();
+constexpr Norvik::WideStringView kSourceId = Norvik::Parameters::kSourceId.wide();
+constexpr Norvik::WideStringView kEventId = Norvik::Parameters::kEventId.wide();
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no event!";
 
@@ -28,21 +28,18 @@ Norvik::StringRef EventEvidenceCollector::getName() {
 }
 
 bool EventEvidenceCollector::providesEvidence() {
-    if (!loaded)
-        loadMapping();
+    table.load(modelBaseName);
     return true;
 }
 
 std::int32_t EventEvidenceCollector::getStateCount() {
-    if (!loaded)
-        loadMapping();
-    return static_cast<std::int32_t>(table.size()) + 1;
+    return static_cast<std::int32_t>(table.load(modelBaseName).size()) + 1;
 }
 
 std::int32_t EventEvidenceCollector::getState() {
     // The key's text is a view of `sourceId`: the search only reads it.
     const Norvik::Mapping::EventSearch::Stored key{sourceId, Norvik::Text::toInteger(eventId)};
-    const auto* entry = table.find(key);
+    const auto* entry = table.get().find(key);
     if (entry == nullptr)
         return 0;
     if (entry->value == 0)
@@ -76,13 +73,4 @@ bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
         return true;
     }
     return false;
-}
-
-void EventEvidenceCollector::loadMapping() {
-    loaded = true;
-    const std::u16string fileName =
-        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Event);
-    Norvik::Collectors::loadMappingLogged(fileName, [&] {
-        table = Norvik::Mapping::EventSearch(Norvik::Mapping::readEventMap(fileName));
-    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collector/EvidenceCollector.h"
-#include "mapping/EventMap.h"
+#include "collectors/LazyMapping.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include <string>
 
@@ -22,11 +22,10 @@ public:
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
 
 private:
-    void loadMapping();
-
-    bool loaded = false;
     std::u16string modelBaseName;
     std::u16string sourceId;
     std::u16string eventId;
-    Norvik::Mapping::EventSearch table;
+    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Event,
+                                    Norvik::Mapping::EventSearch>
+        table;
 };

@@ -1,6 +1,8 @@
 #include "collectors/LeafLog.h"
 
-#include "host/HostLog.h"
+#include "collectors/HostLog.h"
+
+#include "xml/XmlParseFailure.h"
 
 #include <xercesc/util/XMLException.hpp>
 
@@ -26,6 +28,8 @@ void Norvik::Collectors::loadMappingLogged(const std::u16string& fileName,
                                            const std::function<void()>& read) {
     try {
         read();
+    } catch (const Norvik::Xml::XmlParseFailure& failure) {
+        reportLoadFailure(fileName, failure.reason().c_str());
     } catch (const XERCES_CPP_NAMESPACE::XMLException& exception) {
         const char16_t* text = exception.getMessage();
         reportLoadFailure(fileName, text != nullptr ? text : u"");

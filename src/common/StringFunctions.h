@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/StringRef.h"
+#include "norvik/collector/StringRef.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The Windows API for the platform branches, without <windows.h>'s min and max macros (which
-// break std::min) and its rarely used parts. Included only under _WIN32.
+// The Windows API for the Windows implementation files (windows/), without <windows.h>'s min and
+// max macros (which break std::min) and its rarely used parts.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -11,7 +11,10 @@
 #endif
 #include <windows.h>
 
+#include "common/StringFunctions.h"
+
 #include <cerrno>
+#include <string>
 
 namespace Norvik {
 
@@ -37,6 +40,25 @@ inline int errnoForSystemError(DWORD error) {
     default:
         return EIO;
     }
+}
+
+/// The system's text for `error`, in UTF-8 without its line break and full stop; "error N" when
+/// the system has none.
+inline std::string systemErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    if (length > 0 && text != nullptr)
+        message = Text::toUtf8(Text::fromWide(WideStringView(text, length)));
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    if (message.empty())
+        message = "error " + std::to_string(error);
+    return message;
 }
 
 } // namespace Norvik

@@ -18,7 +18,8 @@ using EecSearch = PrefixSearch<EecKey>;
 
 /// Reads the extended-error-code mapping file at `fileName`: the `event_id`, `eec` and `state`
 /// attributes of the root's `answer` children. A missing or malformed file gives an empty or
-/// partial table; only exhausted memory throws.
+/// partial table, not an exception; as for the product file, only std::bad_alloc and
+/// std::length_error can leave it.
 EecMap readEecMap(const std::u16string& fileName);
 
 } // namespace Norvik::Mapping

@@ -18,7 +18,8 @@ using EventSearch = PrefixSearch<EventKey>;
 
 /// Reads the event mapping file at `fileName`: the `source_id`, `event_id` and `state`
 /// attributes of the root's `answer` children. A missing or malformed file gives an empty or
-/// partial table; only exhausted memory throws.
+/// partial table, not an exception; as for the product file, only std::bad_alloc and
+/// std::length_error can leave it.
 EventMap readEventMap(const std::u16string& fileName);
 
 } // namespace Norvik::Mapping

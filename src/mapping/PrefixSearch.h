@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mapping/FirstWinsSort.h"
-#include "mapping/KeyOrder.h"
 #include "mapping/MappingTable.h"
+#include "mapping/sort/FirstWinsSort.h"
+#include "mapping/sort/KeyOrder.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -10,8 +10,9 @@ namespace Norvik::Mapping {
 using ProductMap = MappingTable<std::u16string>;
 
 /// Reads the product mapping file at `fileName`: the `product_class` and `state` attributes of
-/// the root's `answer` children. A missing or malformed file gives an empty or partial table;
-/// only exhausted memory throws.
+/// the root's `answer` children. A missing or malformed file gives an empty or partial table,
+/// not an exception; what can still leave it is a failure to obtain memory (std::bad_alloc) or a
+/// table too large to sort (std::length_error), both caught and logged by the leaf.
 ProductMap readProductMap(const std::u16string& fileName);
 
 } // namespace Norvik::Mapping

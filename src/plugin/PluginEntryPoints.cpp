@@ -1,6 +1,6 @@
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
-#include "plugin/ProductEventEvidenceCollector.h"
+#include "collectors/ProductEventEvidenceCollector.h"
 
 // No exception may cross into the host through a C entry point: a composite that cannot be
 // created (no memory for it or for one of its leaves) is answered as null.

@@ -6,13 +6,14 @@
 
 namespace Norvik::Xml {
 
-/// A file opened read-only by name; the one owner of its descriptor (a handle on Windows).
+/// A file opened read-only by name; the one owner of its descriptor (a handle on Windows). Each
+/// platform has its own implementation (unix/, windows/).
 class ReadOnlyFile {
 public:
     ReadOnlyFile() = default;
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ~ReadOnlyFile();
+    ~ReadOnlyFile() { close(); }
 
     /// Opens `path` for reading; answers false (and stays closed) when it cannot be opened or is
     /// not a regular file. Nothing blocks: a FIFO, pipe or device is refused at once. The name

@@ -1,40 +1,12 @@
 #include "xml/XmlFileBytes.h"
 
+#include "xml/MappedPages.h"
 #include "xml/ReadOnlyFile.h"
 
 #include <new>
 #include <utility>
 
-#if defined(_WIN32)
-#include "common/WindowsApi.h"
-#else
-#include <sys/mman.h>
-#endif
-
 namespace Norvik::Xml {
-namespace {
-
-// Pages of their own for a large buffer, committed at once; freed with unmapPages.
-void* mapPages(std::size_t size) {
-#if defined(_WIN32)
-    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-#else
-    void* const mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    return mapped == MAP_FAILED ? nullptr : mapped;
-#endif
-}
-
-void unmapPages(void* pages, std::size_t size) noexcept {
-#if defined(_WIN32)
-    static_cast<void>(size);
-    VirtualFree(pages, 0, MEM_RELEASE);
-#else
-    ::munmap(pages, size);
-#endif
-}
-
-} // namespace
 
 XmlFileBytes::XmlFileBytes(std::size_t capacity) : capacity_(capacity) {
     if (capacity_ < kXmlFileMappedFrom) {

@@ -4,15 +4,21 @@
 #include "xml/CNorvikXercesErrorHandler.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
+#include "xml/XmlParserInput.h"
 #include "xml/XmlParserSettings.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 namespace Norvik::Xml {
 
@@ -23,8 +29,18 @@ constexpr std::string_view kNbsp = "&nbsp;";
 constexpr std::string_view kNbspReference = "&#160;";
 static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer's length");
 
+std::u16string messageOf(const XMLCh* message) {
+    return message != nullptr ? std::u16string(message) : std::u16string();
+}
+
 } // namespace
 } // namespace Norvik::Xml
+
+std::int32_t Norvik::Xml::parsedLength(const char* bytes, std::int32_t length) {
+    if (bytes == nullptr || length <= 0)
+        return 0;
+    return bytes[length - 1] == '\0' ? length - 1 : length;
+}
 
 void Norvik::Xml::prepareXmlBytes(char* bytes, std::int32_t length) {
     if (bytes == nullptr || length <= 0 || bytes[length - 1] != '\0')
@@ -51,21 +67,32 @@ Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length)
         return {};
     prepareXmlBytes(bytes, length);
 
+    // A last zero byte ends the text for the edits only: the parser must not read it as content,
+    // or a file that breaks off reports that byte instead of its own end.
+    const XmlParserInput input(bytes, length);
+
     MemoryManager* const memory = XmlParserSettings::memoryManager();
     // Declared so that they are destroyed handler first, then the input source, then the parser.
     XercesDOMParser parser(nullptr, memory, nullptr);
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
-                             static_cast<XMLSize_t>(length), "fake-id", false, memory);
+    const std::unique_ptr<MemBufInputSource> source = input.makeSource(memory);
     CNorvikXercesErrorHandler handler;
 
+    XmlParserSettings settings(handler, input.contentLength());
+    settings.applyTo(parser);
     XmlDocument document;
+    // The parser tells the error handler nothing of these, and they cost the whole document, so
+    // they leave as the reason for the leaf to log.
     try {
-        XmlParserSettings settings(handler, static_cast<std::size_t>(length));
-        settings.applyTo(parser);
-        parser.parse(source);
+        parser.parse(*source);
         document = XmlDocument(parser.adoptDocument());
-    } catch (...) {
-        return {};
+    } catch (const OutOfMemoryException&) {
+        if (settings.memoryRefused())
+            throw XmlParseFailure::memoryLimit(settings.memoryLimit());
+        throw std::bad_alloc();
+    } catch (const XMLException& exception) {
+        throw XmlParseFailure(messageOf(exception.getMessage()));
+    } catch (const DOMException& exception) {
+        throw XmlParseFailure(messageOf(exception.getMessage()));
     }
     if (document.empty() || document.get()->getDocumentElement() == nullptr)
         return {};
@@ -85,6 +112,8 @@ Norvik::Xml::XmlDocument Norvik::Xml::loadXmlFile(const std::u16string& fileName
         if (!file.open(fileName))
             return {};
         return readXmlFile(file);
+    } catch (const XmlParseFailure&) {
+        throw;
     } catch (...) {
         return {};
     }

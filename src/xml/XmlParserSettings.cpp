@@ -38,7 +38,15 @@ public:
         thread_local XmlParseBudget* budget = nullptr;
         return budget;
     }
-    bool fits(std::size_t size) const { return size <= limit_ - live_; }
+    /// Whether `size` more bytes stay within the limit; once one does not, `refused` says so.
+    bool fits(std::size_t size) {
+        if (size <= limit_ - live_)
+            return true;
+        refused_ = true;
+        return false;
+    }
+    bool refused() const { return refused_; }
+    std::size_t limit() const { return limit_; }
     /// Records `size` bytes at `block`; false when even the record cannot be kept.
     bool take(void* block, std::size_t size) noexcept {
         try {
@@ -60,6 +68,7 @@ public:
 private:
     std::size_t limit_;
     std::size_t live_ = 0;
+    bool refused_ = false;
     std::unordered_map<void*, std::size_t> held_;
     XmlParseBudget* previous_;
 };
@@ -101,6 +110,14 @@ XmlParserSettings::XmlParserSettings(XERCES_CPP_NAMESPACE::ErrorHandler& handler
 }
 
 XmlParserSettings::~XmlParserSettings() = default;
+
+std::size_t XmlParserSettings::memoryLimit() const {
+    return budget_->limit();
+}
+
+bool XmlParserSettings::memoryRefused() const {
+    return budget_->refused();
+}
 
 void XmlParserSettings::applyTo(XERCES_CPP_NAMESPACE::XercesDOMParser& parser) {
     using XERCES_CPP_NAMESPACE::XercesDOMParser;

@@ -40,6 +40,11 @@ public:
     void applyTo(XERCES_CPP_NAMESPACE::XercesDOMParser& parser);
     void applyTo(XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl& reader);
 
+    /// The most the parse may hold at once, in bytes.
+    std::size_t memoryLimit() const;
+    /// Whether the parse asked for more than `memoryLimit` allows, which ended it.
+    bool memoryRefused() const;
+
     /// The process-wide memory manager with the budget of the parse running on this thread
     /// applied. A request beyond the budget fails the way the parser library reports exhausted
     /// memory, which ends the parse.

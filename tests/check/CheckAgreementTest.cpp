@@ -1,8 +1,8 @@
 // The checker's own pass must meet what the plug-in's reader meets: the same entries and the
 // same parse messages, in the parser's own words, on files that stress the two parsers' settings.
 
-#include "MappingCheck.h"
 #include "TestSupport.h"
+#include "check/MappingCheck.h"
 #include "common/StringFunctions.h"
 #include "mapping/ProductMap.h"
 #include "support/ParseLines.h"
@@ -119,6 +119,10 @@ TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
 <!ENTITY two "<answer product_class='Q' state='1'/>&answer;">]>
 <product_evidence>&answer;&two;<answer product_class="A" state="1"/></product_evidence>)",
          0},
+        {"cut off inside an element's text",
+         "<product_evidence><answer product_class=\"A\" state=\"1\"/>text", 1},
+        {"cut off inside a comment",
+         "<product_evidence><answer product_class=\"A\" state=\"1\"/><!-- cut", 1},
         {"a zero byte inside the file",
          "<product_evidence><answer product_class=\"A\" state=\"1\"/>" + std::string(1, '\0') +
              "<answer/></product_evidence>",

@@ -1,6 +1,6 @@
 // The command line: usage errors, exit statuses, and the JSON form of the same report.
 
-#include "CheckCommand.h"
+#include "check/CheckCommand.h"
 #include "TestSupport.h"
 #include "support/ParseLines.h"
 
@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +37,13 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
         std::vector<std::string> args;
         const char* says;
     } rows[] = {
-        {"no model", {}, "tshost: check: no model file given (see 'tshost check --help')"},
+        {"no model", {}, "tshost: check: missing MODEL_FILE (see 'tshost check --help')"},
         {"unknown option", {"m.net", "--verbose"}, "unknown option '--verbose'"},
-        {"two models", {"a.net", "b.net"}, "one model file at a time, not 2"},
+        {"two models", {"a.net", "b.net"}, "unexpected argument 'b.net'"},
+        {"unknown format",
+         {"m.net", "--format", "xml"},
+         "unknown format 'xml': text, json or sarif"},
+        {"format without a value", {"m.net", "--format"}, "--format needs a value"},
         {"a name that is not UTF-8", {"m\xFF.net"}, "not valid UTF-8 (byte 1)"},
     };
     for (const auto& row : rows) {
@@ -49,7 +55,10 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
     }
     const CommandResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: tshost check MODEL_FILE [--json] [--werror]\n", 0), 0u);
+    EXPECT_EQ(
+        help.out.rfind(
+            "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]\n", 0),
+        0u);
 }
 
 TEST(CheckCommand, ExitStatusFollowsTheWorstFinding) {
@@ -123,6 +132,14 @@ TEST(CheckCommand, FileWideFindingsHaveNoPosition) {
         << result.out;
 }
 
+// What the text adds after a parse message of the level that the JSON names.
+std::string parserLevelNote(const std::string& level) {
+    if (level.empty())
+        return "";
+    return " (the parser's " + level +
+           (level == "fatal error" ? ": it reads no further)" : ": it reads on)");
+}
+
 // The JSON document holds the same findings and summaries as the text, escapes included.
 TEST(CheckCommand, JsonCarriesTheSameReport) {
     TestSupport::TempDir dir;
@@ -148,7 +165,8 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
             (f.get<std::string>("line") == "0"
                  ? std::string()
                  : ":" + f.get<std::string>("line") + ":" + f.get<std::string>("column")) +
-            ": " + f.get<std::string>("severity") + ": " + f.get<std::string>("message"));
+            ": " + f.get<std::string>("severity") + ": " + f.get<std::string>("message") +
+            parserLevelNote(f.get<std::string>("parserLevel", "")));
     for (const auto& file : document.get_child("files")) {
         const auto& s = file.second;
         const auto count = [](std::size_t n, const char* one, const char* many) {
@@ -167,8 +185,200 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     EXPECT_EQ(fromJson, Tshost::Support::splitLines(text.out));
     EXPECT_EQ(document.get<std::string>("model"), model);
     EXPECT_EQ(document.get<std::string>("errors"), "2"); // the parse message and the early end
+    // Each total counts the findings of its severity, and is the files' sum.
+    for (const char* severity : {"error", "warning", "note"}) {
+        SCOPED_TRACE(severity);
+        const std::string total = std::string(severity) + "s";
+        std::size_t findings = 0;
+        for (const auto& [unused, f] : document.get_child("findings"))
+            findings += f.get<std::string>("severity") == severity ? 1 : 0;
+        std::size_t files = 0;
+        for (const auto& [unused, file] : document.get_child("files"))
+            files += std::stoul(file.get<std::string>(total));
+        EXPECT_EQ(std::stoul(document.get<std::string>(total)), findings);
+        EXPECT_EQ(files, findings);
+    }
+    EXPECT_EQ(document.get<std::string>("notes"), "1"); // the missing extended-error-code file
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
+}
+
+// SARIF for CI systems: the same findings as the text, each with its rule, level, file URI and
+// place, and every rule with its help text. Read back, since no SARIF schema is packaged.
+TEST(CheckCommand, SarifCarriesTheSameFindingsWithTheirRules) {
+    TestSupport::TempDir dir;
+    std::filesystem::create_directory(dir.file("a b"));
+    const std::string folder = dir.file("a b");
+    std::ofstream(folder + "/m_products.xml") << "<product_evidence>\n"
+                                                 "  <answer product_class=\"A\" state=\"1\"/>\n"
+                                                 "  <answer product_class=\"A\" state=\"2\"/>\n"
+                                                 "</product_evidence>\n";
+    std::ofstream(folder + "/m.net") << "";
+    const std::string model = folder + "/m.net";
+    const CommandResult text = run({model});
+    const CommandResult sarif = run({model, "--format", "sarif"});
+    ASSERT_EQ(sarif.status, text.status);
+    EXPECT_EQ(run({model, "--format=sarif"}).out, sarif.out);
+
+    boost::property_tree::ptree log;
+    std::istringstream in(sarif.out);
+    boost::property_tree::read_json(in, log);
+    EXPECT_EQ(log.get<std::string>("version"), "2.1.0");
+    EXPECT_NE(log.get<std::string>("$schema").find("sarif-2.1.0"), std::string::npos);
+    const auto& runs = log.get_child("runs");
+    ASSERT_EQ(runs.size(), 1u);
+    const auto& theRun = runs.front().second;
+    EXPECT_EQ(theRun.get<std::string>("tool.driver.name"), "tshost check");
+    std::vector<std::string> rules;
+    for (const auto& [unused, rule] : theRun.get_child("tool.driver.rules")) {
+        rules.push_back(rule.get<std::string>("id"));
+        EXPECT_FALSE(rule.get<std::string>("help.text").empty()) << rules.back();
+        EXPECT_FALSE(rule.get<std::string>("shortDescription.text").empty()) << rules.back();
+    }
+    std::vector<std::string> lines;
+    for (const auto& [unused, result] : theRun.get_child("results")) {
+        const std::string rule = result.get<std::string>("ruleId");
+        const auto index =
+            static_cast<std::size_t>(std::stoul(result.get<std::string>("ruleIndex")));
+        ASSERT_LT(index, rules.size());
+        EXPECT_EQ(rules[index], rule);
+        const auto& where =
+            result.get_child("locations").front().second.get_child("physicalLocation");
+        const std::string uri = where.get<std::string>("artifactLocation.uri");
+        EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
+        EXPECT_NE(uri.find("/a%20b/m_"), std::string::npos) << uri;
+        std::string line = folder + uri.substr(uri.rfind('/'));
+        if (const auto region = where.get_child_optional("region"))
+            line += ":" + region->get<std::string>("startLine") + ":" +
+                    region->get<std::string>("startColumn");
+        const std::string level = result.get<std::string>("level");
+        lines.push_back(line + ": " + level + ": " + result.get<std::string>("message.text"));
+    }
+    std::string fromSarif;
+    for (const std::string& line : lines)
+        fromSarif += line + "\n";
+    EXPECT_EQ(text.out.substr(0, fromSarif.size()), fromSarif)
+        << "the findings, in the text's order and words";
+    EXPECT_NE(std::find(rules.begin(), rules.end(), "duplicate-key"), rules.end());
+    EXPECT_NE(std::find(rules.begin(), rules.end(), "file-missing"), rules.end());
+}
+
+// A comment right before an entry that names a finding's kind accepts that finding: it no longer
+// fails --werror, is counted apart, and is shown on request. Only that entry's findings of the
+// kinds named count.
+TEST(CheckCommand, ACommentBeforeAnEntryAcceptsItsFindingsOfTheKindsItNames) {
+    const struct {
+        const char* name;
+        const char* before; ///< what stands right before the answer-0 entry
+        bool accepted;
+    } rows[] = {
+        {"the kind named", "<!-- tshost: accept state-zero -->", true},
+        {"among others, with a reason", "<!-- kept: tshost: accept case-twin, state-zero: sic -->",
+         true},
+        {"across lines", "<!--\n  tshost: accept state-zero\n-->\n  ", true},
+        {"another kind", "<!-- tshost: accept duplicate-key -->", false},
+        {"no mark", "<!-- state-zero -->", false},
+        {"another entry between",
+         "<!-- tshost: accept state-zero -->\n  <answer product_class=\"B\" state=\"2\"/>", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::string model = dir.write("m.net", "");
+        dir.write("m_products.xml", std::string("<product_evidence>\n  ") + row.before +
+                                        "\n  <answer product_class=\"A\" state=\"0\"/>\n"
+                                        "</product_evidence>\n");
+        const CommandResult plain = run({model, "--werror"});
+        EXPECT_EQ(plain.status, row.accepted ? 0 : 1) << plain.out;
+        EXPECT_EQ(plain.out.find("state 0 is reserved") == std::string::npos, row.accepted)
+            << plain.out;
+        EXPECT_EQ(plain.out.find(", 1 accepted\n") != std::string::npos, row.accepted) << plain.out;
+        const CommandResult shown = run({model, "--show-accepted"});
+        EXPECT_NE(shown.out.find("state 0 is reserved"), std::string::npos) << shown.out;
+        EXPECT_EQ(shown.out.find("[accepted by comment]") != std::string::npos, row.accepted);
+
+        boost::property_tree::ptree document;
+        std::istringstream in(run({model, "--json"}).out);
+        boost::property_tree::read_json(in, document);
+        EXPECT_EQ(document.get<std::string>("accepted"), row.accepted ? "1" : "0");
+        EXPECT_EQ(document.get<std::string>("warnings"), row.accepted ? "0" : "1");
+        const auto& finding = document.get_child("findings").front().second;
+        EXPECT_EQ(finding.get<std::string>("key"), "A");
+        EXPECT_EQ(finding.get<std::string>("accepted"), row.accepted ? "true" : "false");
+    }
+}
+
+// A baseline accepts what was there when it was written, matched by file, kind and key: lines
+// may move, and only a finding that is new counts.
+TEST(CheckCommand, ABaselineAcceptsTheFindingsItRecordsWhereverTheirLinesMove) {
+    TestSupport::TempDir dir;
+    const std::string model = dir.write("m.net", "");
+    const std::string products = "<product_evidence>\n"
+                                 "  <answer product_class=\"A\" state=\"0\"/>\n"
+                                 "  <answer product_class=\"B\" state=\"1\"/>\n"
+                                 "  <answer product_class=\"B\" state=\"2\"/>\n"
+                                 "</product_evidence>\n";
+    dir.write("m_products.xml", products);
+    const std::string baseline = dir.file("baseline.txt");
+    const CommandResult written = run({model, "--write-baseline", baseline});
+    EXPECT_EQ(written.status, 0) << written.err;
+    const CommandResult before = run({model, "--baseline", baseline, "--werror"});
+    EXPECT_EQ(before.status, 0) << before.out;
+    EXPECT_NE(before.out.find("0 problems found, 2 accepted"), std::string::npos) << before.out;
+
+    // Two lines on, and a new mistake: only the new one counts.
+    std::string edited = "<!-- moved -->\n\n" + products;
+    edited.replace(edited.find("</product_evidence>"), 0,
+                   "  <answer product_class=\"C\" state=\"0\"/>\n");
+    dir.write("m_products.xml", edited);
+    const CommandResult after = run({model, "--baseline", baseline, "--werror"});
+    EXPECT_EQ(after.status, 1);
+    EXPECT_NE(after.out.find("state 0 is reserved for no product class: the plug-in answers 0 "
+                             "for C"),
+              std::string::npos)
+        << after.out;
+    EXPECT_EQ(after.out.find("for A"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("1 problem found, 2 accepted"), std::string::npos) << after.out;
+
+    dir.write("not-a-baseline.txt", "hello\n");
+    const CommandResult bad = run({model, "--baseline", dir.file("not-a-baseline.txt")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("not a baseline that check wrote"), std::string::npos) << bad.err;
+    EXPECT_EQ(run({model, "--baseline", dir.file("absent.txt")}).status, 1);
+}
+
+// The plug-in prints a warning of the parser as it prints a fatal error; the report tells them
+// apart, in the text and in the JSON.
+TEST(CheckCommand, SaysWhichLevelTheParserGaveEachParseMessage) {
+    TestSupport::TempDir dir;
+    dir.write("m_products.xml", "<!DOCTYPE product_evidence [<!ATTLIST answer state CDATA \"1\">\n"
+                                "<!ATTLIST answer state CDATA \"2\">]>\n"
+                                "<product_evidence><answer product_class=\"A\"/>&x;"
+                                "</product_evidence>\n");
+    const std::string model = dir.write("m.net", "");
+    const std::string file = dir.file("m_products.xml");
+    const CommandResult text = run({model});
+    EXPECT_NE(text.out.find(file + ":2:23: warning: attribute 'state' has already been declared "
+                                   "for element 'answer' (the parser's warning: it reads on)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(file + ":3:49: error: entity 'x' not found (the parser's fatal "
+                                   "error: it reads no further)\n"),
+              std::string::npos)
+        << text.out;
+
+    boost::property_tree::ptree document;
+    std::istringstream in(run({model, "--json"}).out);
+    boost::property_tree::read_json(in, document);
+    std::vector<std::string> levels;
+    for (const auto& [unused, f] : document.get_child("findings")) {
+        const std::string level = f.get<std::string>("parserLevel", "");
+        EXPECT_EQ(level.empty(), f.get<std::string>("kind") != "parse-error")
+            << f.get<std::string>("message");
+        if (!level.empty())
+            levels.push_back(f.get<std::string>("severity") + " " + level);
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"warning warning", "error fatal error"}));
 }
 
 TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {

@@ -1,13 +1,13 @@
 // Every kind of finding is shown together with what the plug-in itself then does with the same
 // file: the composite collector is given the model, and its leaf is asked as a host asks it.
 
-#include "CheckText.h"
 #include "CollectorTestSupport.h"
-#include "MappingCheck.h"
 #include "TestSupport.h"
+#include "check/CheckText.h"
+#include "check/MappingCheck.h"
+#include "collectors/ProductEventEvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
-#include "plugin/ProductEventEvidenceCollector.h"
 #include "support/StdoutRedirect.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +209,18 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "the plug-in reads 12",
          2,
          {{product("A"), 12, 0}}},
+        {"a negative state with trailing letters reads as its digits",
+         MappingKind::Product,
+         R"(<product_evidence>
+  <answer product_class="A" state="-1x"/>
+</product_evidence>)",
+         "number-format",
+         Severity::Warning,
+         2,
+         "state \"-1x\" is not a plain decimal integer: the plug-in reads -1 for A, which is no "
+         "state of WHAT_PRODUCT",
+         2,
+         {{product("A"), -1, 0}}},
         {"a hexadecimal event id reads as 0",
          MappingKind::Event,
          R"(<event_evidence>
@@ -552,6 +564,36 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "start tag is complete, so the 2 answer elements (lines 3 and 4) are lost",
          1,
          {{product("A"), 0, 0}}},
+        {"more than five runs of lost lines end with how many more",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<product_evidence>\n"
+         "<answer product_class=\"B\xFF\" state=\"2\"/>\n"
+         "\n<answer product_class=\"P0\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P1\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P2\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P3\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P4\" state=\"1\"/>\n"
+         "\n<answer product_class=\"P5\" state=\"1\"/>\n"
+         "</product_evidence>\n",
+         "content-stops-early",
+         Severity::Error,
+         3,
+         "so the 7 answer elements (lines 3, 5, 7, 9, 11 and 2 more) are lost",
+         1,
+         {{product("P5"), 0, 0}}},
+        {"an encoding this platform cannot read gives no entries, and says so",
+         MappingKind::Product,
+         "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>\r\n"
+         "<product_evidence>\r\n"
+         "  <answer product_class=\"A\" state=\"1\"/>\r\n"
+         "</product_evidence>\r\n",
+         "encoding-unavailable",
+         Severity::Error,
+         1,
+         "the encoding x-no-such-encoding is not available on this platform (",
+         1,
+         {{product("A"), 0, 0}}},
         {"an absent file is only a note",
          MappingKind::Eec,
          nullptr,
@@ -603,6 +645,101 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
             EXPECT_EQ(static_cast<std::size_t>(warnings), probe.answerZeroWarnings)
                 << probe.parameters.back().second;
         }
+    }
+}
+
+// Bytes and declared encoding that disagree: one finding says what the bytes are, what the
+// declaration says and what the plug-in reads, and the plug-in's own answer shows it.
+TEST(CheckConsequence, EncodingThatContradictsTheBytesIsSaidInPlainWords) {
+    const std::string body = "<product_evidence>\n"
+                             "  <answer product_class=\"B\xC3\xBCro\" state=\"1\"/>\n"
+                             "  <answer product_class=\"LX\" state=\"2\"/>\n"
+                             "</product_evidence>\n";
+    auto utf16le = [](const std::string& ascii) {
+        std::string wide = "\xFF\xFE";
+        for (const char c : ascii) {
+            wide += c;
+            wide += '\0';
+        }
+        return wide;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        Severity severity;
+        std::uint64_t line;
+        const char* says;
+        const char* productClass; ///< asked of the plug-in, UTF-8
+        std::int32_t state;
+    } rows[] = {
+        {"a UTF-16 mark under a UTF-8 declaration",
+         utf16le("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<product_evidence>\n"
+                 "  <answer product_class=\"LX\" state=\"2\"/>\n</product_evidence>\n"),
+         Severity::Error, 1,
+         "the file starts with a UTF-16 little-endian byte-order mark, but the declaration says "
+         "encoding \"UTF-8\": the parser cannot read it as that encoding, and the plug-in reads "
+         "no entries",
+         "LX", 0},
+        {"a UTF-8 mark under a Latin-1 declaration",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, Severity::Warning,
+         3,
+         "the file starts with a UTF-8 byte-order mark, but the declaration says encoding "
+         "\"ISO-8859-1\": the parser follows the declaration, so the plug-in reads "
+         "\"B\xC3\xBCro\" as \"B\xC3\x83\xC2\xBCro\"",
+         "B\xC3\x83\xC2\xBCro", 1},
+        {"UTF-8 bytes under a windows-1252 declaration",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" + body, Severity::Warning, 3,
+         "the file's bytes are UTF-8, but the declaration says encoding \"windows-1252\"",
+         "B\xC3\xBCro", 0},
+        {"8-bit bytes under a UTF-16 declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body, Severity::Warning, 1,
+         "the parser ignores the declaration and reads the file as UTF-8", "B\xC3\xBCro", 1},
+        {"UTF-8 bytes under a US-ASCII declaration",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n" + body, Severity::Error, 3,
+         "which has no byte above 0x7F, and the file holds one here: the parser stops at it, and "
+         "the plug-in reads no entries",
+         "LX", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::string file = dir.write("m_products.xml", row.bytes);
+        std::vector<Finding> findings;
+        Tshost::Check::checkMappingFile(MappingKind::Product, Norvik::Text::toUtf16(file),
+                                        findings);
+        const auto found = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+            return f.kind == "encoding-mismatch";
+        });
+        ASSERT_NE(found, findings.end()) << describe(findings);
+        EXPECT_EQ(found->severity, row.severity);
+        EXPECT_EQ(found->line, row.line);
+        EXPECT_NE(found->message.find(row.says), std::string::npos) << found->message;
+        EXPECT_EQ(std::count_if(findings.begin(), findings.end(),
+                                [](const Finding& f) { return f.kind == "encoding-mismatch"; }),
+                  1);
+
+        ProductEventEvidenceCollector plugin;
+        TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+        TestSupport::setParameter(plugin, "ProductClass", row.productClass);
+        Norvik::EvidenceCollector* leaf = plugin.getChild(childIndex(MappingKind::Product));
+        Tshost::Support::StdoutRedirect parseMessages;
+        leaf->getStateCount();
+        parseMessages.stop();
+        EXPECT_EQ(leaf->getState(), row.state);
+    }
+
+    // Bytes and declaration that agree give no such finding.
+    for (const std::string& agreeing :
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body,
+          std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product_evidence/>\n"),
+          "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body}) {
+        TestSupport::TempDir dir;
+        std::vector<Finding> findings;
+        Tshost::Check::checkMappingFile(
+            MappingKind::Product, Norvik::Text::toUtf16(dir.write("m_products.xml", agreeing)),
+            findings);
+        for (const Finding& f : findings)
+            EXPECT_NE(f.kind, "encoding-mismatch") << f.message;
     }
 }
 
@@ -719,6 +856,82 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
     }
 }
 
+// Text after the root's end tag ends the parse there, after every entry: the parser's error says
+// it, and no second error claims that content stops early.
+TEST(CheckConsequence, ContentAfterTheRootIsTheParseErrorAlone) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.write(
+        "m_products.xml",
+        "<product_evidence><answer product_class=\"A\" state=\"1\"/></product_evidence>\nmore");
+    std::vector<Finding> findings;
+    const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                         Norvik::Text::toUtf16(path), findings);
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings[0].kind, "parse-error");
+    EXPECT_EQ(findings[0].line, 2u);
+    EXPECT_EQ(findings[0].column, 1u);
+    EXPECT_EQ(summary.distinctKeys, 1u);
+}
+
+// Files the parser gives up on without a parse line: the plug-in's leaf says why in the host log,
+// and the check gives the same reason, where before both said nothing of it.
+TEST(CheckConsequence, ParserGivingUpIsLoggedByTheLeafAndCheckedWithTheSameReason) {
+    std::string overBudget = "<!DOCTYPE product_evidence [<!ENTITY big \"" +
+                             std::string(32768, 'x') + "\">]>\n<product_evidence>\n";
+    for (int i = 0; i < 20000; ++i)
+        overBudget +=
+            "<answer product_class=\"P" + std::to_string(i) + "\" state=\"1\">&big;</answer>\n";
+    overBudget += "</product_evidence>\n";
+    const std::string entry =
+        "\n<product_evidence><answer product_class=\"A\" state=\"1\"/></product_evidence>\n";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reasonHas;
+    } rows[] = {
+        {"a version with a space after it", "<?xml version=\"1.0 \"?>" + entry, ""},
+        {"a version with a question mark", "<?xml version=\"1.0?\"?>" + entry, ""},
+        {"a version the document tree does not know", "<?xml version=\"1.7\"?>" + entry, ""},
+        {"an entity of 32 KB in 20,000 entries", overBudget,
+         "the file needs more memory than the parse's limit of "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir dir;
+        const std::string path = dir.write("m_products.xml", row.content);
+
+        ProductEventEvidenceCollector plugin;
+        TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
+        TestSupport::setParameter(plugin, "ProductClass", "P1");
+        TestSupport::LogCapture log;
+        Tshost::Support::StdoutRedirect parseLines;
+        EXPECT_EQ(plugin.getChild(0)->getStateCount(), 1);
+        EXPECT_EQ(plugin.getChild(0)->getState(), 0);
+        EXPECT_EQ(parseLines.stop(), "");
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, 1);
+        const std::string opening = "Error loading '" + path + "': ";
+        const std::string& logged = log.entries()[0].text;
+        ASSERT_EQ(logged.rfind(opening, 0), 0u) << logged;
+        const std::string reason = logged.substr(opening.size());
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason.find(row.reasonHas), std::string::npos) << reason;
+
+        std::vector<Finding> findings;
+        const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
+                                                             Norvik::Text::toUtf16(path), findings);
+        ASSERT_EQ(findings.size(), 1u) << describe(findings);
+        EXPECT_EQ(findings[0].kind, "parser-failure");
+        EXPECT_EQ(findings[0].severity, Severity::Error);
+        EXPECT_EQ(findings[0].message, "the parser gave up (" + reason +
+                                           "): the plug-in gets no document and reads no "
+                                           "entries, WHAT_PRODUCT answers only state 0 (no "
+                                           "product class)");
+        EXPECT_EQ(summary.distinctKeys, 0u);
+        EXPECT_EQ(summary.entriesRead, 0u);
+    }
+}
+
 // Findings whose words matter beyond their kind: what a misspelt attribute was meant to be, and
 // which element holds an answer that the plug-in does not read.
 TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
@@ -744,6 +957,13 @@ TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
         {"the second attribute of extended error codes", MappingKind::Eec,
          "<answer event_id='1' ece='J01' state='2'/>", "unknown-attribute",
          "event_id, eec and state (did you mean eec?)"},
+        {"a one-letter name", MappingKind::Product, "<answer product_class='A' state='2' q='1'/>",
+         "unknown-attribute",
+         "unknown attribute q: ignored, the plug-in reads only product_class and state"},
+        {"an attribute of another file", MappingKind::Product,
+         "<answer product_class='A' eec='J01' state='2'/>", "unknown-attribute",
+         "unknown attribute eec: ignored, the plug-in reads only product_class and state (eec "
+         "belongs in the extended-error-code mapping file)"},
         {"nothing near", MappingKind::Eec, "<answer event_id='1' eec='J01' state='2' colour='r'/>",
          "unknown-attribute",
          "unknown attribute colour: ignored, the plug-in reads only "

@@ -1,8 +1,8 @@
 // Findings point where an editor shows the mistake: the '<' of the element, or the attribute
 // itself, counted in the parser's own lines and columns whatever the line ends and encoding.
 
-#include "MappingCheck.h"
 #include "TestSupport.h"
+#include "check/MappingCheck.h"
 #include "common/StringFunctions.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,17 @@
-# Runs `tshost check MODEL` in DIR, as a user would in the model's folder, and compares:
+# Runs `tshost check MODEL` in DIR, as a user would there, and compares:
 #   EXPECTED  file whose content the standard output must equal (optional)
 #   STATUS    the exit status it must give
 #   NO_ERRORS when set, no line of the output may be an error
 #   EMULATOR  when set, the command that runs TOOL ("|" between its words), such as wine
+#   OPTIONS   more arguments for check ("|" between them), such as --werror
 foreach(var TOOL DIR MODEL STATUS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "RunCheck.cmake needs -D${var}=...")
     endif()
 endforeach()
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${TOOL} check ${MODEL}
+string(REPLACE "|" ";" options "${OPTIONS}")
+execute_process(COMMAND ${emulator} ${TOOL} check ${MODEL} ${options}
                 WORKING_DIRECTORY ${DIR}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status STREQUAL STATUS)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include <string>
 

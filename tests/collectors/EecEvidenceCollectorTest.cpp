@@ -72,8 +72,8 @@ TEST_F(EecEvidenceCollectorTest, FoundAnswerZeroEntryWarnsOncePerCall) {
 }
 
 TEST_F(EecEvidenceCollectorTest, GetStateBeforeLoadingAndForeignParameters) {
-    setParameter(collector, "EventId", "42");
-    setParameter(collector, "EventData", "EC=1A2B,");
+    EXPECT_TRUE(setParameter(collector, "EventId", "42"));
+    EXPECT_TRUE(setParameter(collector, "EventData", "EC=1A2B,"));
     EXPECT_EQ(collector.getState(), 0);
     EXPECT_FALSE(setParameter(collector, "SourceId", "S1"));
     EXPECT_FALSE(setParameter(collector, "ProductClass", "A"));

@@ -11,6 +11,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -92,16 +93,7 @@ std::int32_t neighbourOf(std::int32_t id, std::mt19937& random) {
 
 std::string escaped(const std::u16string& text) {
     std::string out;
-    for (const char c : Norvik::Text::toUtf8(text)) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
+    Tshost::Support::appendXmlEscaped(out, Norvik::Text::toUtf8(text));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +59,7 @@ Walked referenceWalk(const std::vector<Answer>& file, const std::u16string& prod
 
 std::string escaped(const std::string& text) {
     std::string out;
-    for (const char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
+    Tshost::Support::appendXmlEscaped(out, text);
     return out;
 }
 

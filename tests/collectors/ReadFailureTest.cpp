@@ -9,6 +9,7 @@
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
+#include "xml/XmlParseFailure.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/util/RuntimeException.hpp>
@@ -134,9 +135,13 @@ TEST(ReadFailureTest, ParserLibraryExceptionIsLoggedWithItsMessage) {
     Norvik::Collectors::loadMappingLogged(u"C:\\m\\x_eecs.xml", [&] { throw exception; });
     Norvik::Collectors::loadMappingLogged(u"y.xml", [] { throw 42; });
     Norvik::Collectors::loadMappingLogged(u"z.xml", [] {});
+    Norvik::Collectors::loadMappingLogged(
+        u"w.xml", [] { throw Norvik::Xml::XmlParseFailure::memoryLimit(70000000); });
     const std::vector<LogEntry> expected = {
         {1, "Error loading 'C:\\m\\x_eecs.xml': " + Norvik::Text::toUtf8(exception.getMessage())},
         {1, "Error loading 'y.xml'"},
+        {1, "Error loading 'w.xml': the file needs more memory than the parse's limit of "
+            "70,000,000 bytes allows"},
     };
     EXPECT_EQ(log.entries(), expected);
     EXPECT_FALSE(Norvik::Text::toUtf8(exception.getMessage()).empty());

@@ -3,8 +3,8 @@
 
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/Singleton.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/host/Singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,14 @@ template <class Body> std::string standardErrorOf(Body body) {
 }
 
 TEST(HostLog, WithoutASinkWritesEachMessageAsALineToStandardError) {
-    const Tshost::LogSink before = Tshost::setLogSink({});
+    const Norvik::Host::LogSink before = Norvik::Host::setLogSink({});
     Troubleshooter::Log& log = Troubleshooter::Singleton<Troubleshooter::Log>::getSingleton();
     const std::string written = standardErrorOf([&] {
         log._log(Troubleshooter::LevelError, Norvik::Text::toWide(u"cannot read 'a.xml'"));
         log._log(Troubleshooter::LevelWarning, Norvik::Text::toWide(u"caf\u00e9"));
         log._log(static_cast<Troubleshooter::LogLevel>(7), Norvik::Text::toWide(u"other"));
     });
-    Tshost::setLogSink(before);
+    Norvik::Host::setLogSink(before);
     EXPECT_EQ(written, "error: cannot read 'a.xml'\nwarning: caf\xC3\xA9\nlog(7): other\n");
 }
 

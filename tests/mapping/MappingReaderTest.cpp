@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,77 @@ protected:
 
     TestSupport::TempDir dir;
 };
+
+// A product file in `encoding` with CR LF line ends, one entry for each class (its bytes in that
+// encoding), the states counting from 1.
+std::string encodedProductFile(const std::string& encoding,
+                               const std::vector<std::string>& classes) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"" + encoding +
+                       "\"?>\r\n"
+                       "<product_evidence>\r\n";
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        text += "  <answer product_class=\"" + classes[i] + "\" state=\"" + std::to_string(i + 1) +
+                "\"/>\r\n";
+    return text + "</product_evidence>\r\n";
+}
+
+// Every build reads these alike: Linux through the parser library's converters, Windows through
+// the system's code pages and, for the two Japanese encodings the system may lack, the XML
+// layer's own decoding.
+TEST_F(MappingReaderTest, EachEncodingGivesTheSameTableOnEveryPlatform) {
+    const std::u16string printer = u"\u30D7\u30EA\u30F3\u30BF"; // katakana "purinta"
+    const std::u16string kana = u"\uFF76\uFF85";                // half-width "kana"
+    const std::u16string nihon = u"\u65E5\u672C";
+    const std::u16string utf16Document =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<product_evidence>\r\n"
+        u"  <answer product_class=\"Caf\u00E9\" state=\"1\"/>\r\n"
+        u"  <answer product_class=\"\u30D7\u30EA\u30F3\u30BF\" state=\"2\"/>\r\n"
+        u"</product_evidence>\r\n";
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::u16string> classes; ///< in the file's order, states 1, 2, ...
+    } rows[] = {
+        {"UTF-8",
+         encodedProductFile("UTF-8",
+                            {"Caf\xC3\xA9", "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF",
+                             "\xE2\x82\xACuro"}),
+         {u"Caf\u00E9", printer, u"\u20ACuro"}},
+        {"UTF-16 LE", TestSupport::utf16FileBytes(utf16Document), {u"Caf\u00E9", printer}},
+        {"UTF-16 BE",
+         TestSupport::utf16FileBytes(utf16Document, TestSupport::ByteOrder::BigEndian),
+         {u"Caf\u00E9", printer}},
+        {"ISO-8859-1",
+         encodedProductFile("ISO-8859-1", {"Caf\xE9", "Gr\xFC\xDF"
+                                                      "e"}),
+         {u"Caf\u00E9", u"Gr\u00FC\u00DFe"}},
+        {"windows-1252",
+         encodedProductFile("windows-1252", {"Caf\xE9", "\x80uro"}),
+         {u"Caf\u00E9", u"\u20ACuro"}},
+        {"Shift_JIS",
+         encodedProductFile("Shift_JIS", {"\x83\x76\x83\x8A\x83\x93\x83\x5E", "\xB6\xC5"}),
+         {printer, kana}},
+        {"EUC-JP",
+         encodedProductFile("EUC-JP", {"\xA5\xD7\xA5\xEA\xA5\xF3\xA5\xBF", "\x8E\xB6\x8E\xC5"}),
+         {printer, kana}},
+        {"ISO-2022-JP",
+         encodedProductFile("ISO-2022-JP",
+                            {"\x1B\x24\x42\x25\x57\x25\x6A\x25\x73\x25\x3F\x1B\x28\x42",
+                             "\x1B\x24\x42\x46\x7C\x4B\x5C\x1B\x28\x42"}),
+         {printer, nihon}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::pair<std::u16string, std::int32_t>> expected;
+        for (std::size_t i = 0; i < row.classes.size(); ++i)
+            expected.emplace_back(row.classes[i], static_cast<std::int32_t>(i + 1));
+        std::sort(expected.begin(), expected.end());
+        Tshost::Support::StdoutRedirect output;
+        const auto table = readProducts(row.content);
+        EXPECT_EQ(output.stop(), "") << "no parse line";
+        EXPECT_EQ(productEntries(table), expected);
+    }
+}
 
 TEST_F(MappingReaderTest, ProductTableIsInCodeUnitOrderAndFirstEntryWins) {
     const auto table = readProducts(productFile(R"(

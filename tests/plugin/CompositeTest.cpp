@@ -1,4 +1,4 @@
-#include "plugin/ProductEventEvidenceCollector.h"
+#include "collectors/ProductEventEvidenceCollector.h"
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"

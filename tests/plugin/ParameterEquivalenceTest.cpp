@@ -5,7 +5,7 @@
 // that reading; answers must agree, and so must what each leaf kept, which its file (the model
 // base name) and its states (the other texts) show.
 
-#include "plugin/ProductEventEvidenceCollector.h"
+#include "collectors/ProductEventEvidenceCollector.h"
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 // Loads a plug-in by path with dlopen, creates and destroys its collector through the two
 // exports, and exits 0 when all of it worked. Links nothing but the C library's loader.
 
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include <cstdio>
 #include <dlfcn.h>

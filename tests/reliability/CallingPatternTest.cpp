@@ -3,7 +3,7 @@
 // texts kept after the collector that answered them is gone.
 
 #include "ReliabilitySupport.h"
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/PluginLibrary.h"
 
 #include "TestSupport.h"

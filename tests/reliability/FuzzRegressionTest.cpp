@@ -58,9 +58,10 @@ TEST(FuzzRegressions, EveryKeptInputReadsSanelyAndQuickly) {
         const Fuzz::ReferenceTables reference =
             Fuzz::referenceTables(content.data(), content.size());
         const std::u16string path = Norvik::Text::toUtf16(input.string());
-        expectSameEntries(Norvik::Mapping::readProductMap(path), reference.products);
-        expectSameEntries(Norvik::Mapping::readEventMap(path), reference.events);
-        expectSameEntries(Norvik::Mapping::readEecMap(path), reference.eecs);
+        expectSameEntries(Fuzz::readOrEmpty(Norvik::Mapping::readProductMap, path),
+                          reference.products);
+        expectSameEntries(Fuzz::readOrEmpty(Norvik::Mapping::readEventMap, path), reference.events);
+        expectSameEntries(Fuzz::readOrEmpty(Norvik::Mapping::readEecMap, path), reference.eecs);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long peakMb = (Reliability::peakResidentKb() - residentBefore) / 1024;

@@ -2,9 +2,9 @@
 // back within its time and memory bounds with a sane table, nothing in the host log, and on
 // standard output nothing but well-formed parse-error lines.
 
+#include "HostileFiles.h"
 #include "ReliabilitySupport.h"
-#include "collector/EvidenceCollector.h"
-#include "support/ParseLines.h"
+#include "norvik/collector/EvidenceCollector.h"
 #include "support/PluginLibrary.h"
 
 #include "TestSupport.h"
@@ -34,7 +34,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Reliability::setParameter;
+using Hostile::allParseLines;
+using Hostile::answer;
+using Hostile::Lookup;
+using Hostile::productFile;
+using Hostile::Reading;
+using Hostile::readOnce;
 
 /// What a case leaves running while the plug-in reads: a writer thread, a FIFO to open.
 class Stage {
@@ -43,15 +48,6 @@ public:
     /// Called when the reading overruns its bound, to free a reader that blocks.
     virtual void unblock() {}
 };
-
-std::string productFile(const std::string& body) {
-    return "<?xml version=\"1.0\"?>\n<product_evidence>\n" + body + "</product_evidence>\n";
-}
-
-std::string answer(const std::string& productClass, int state) {
-    return "<answer product_class=\"" + productClass + "\" state=\"" + std::to_string(state) +
-           "\"/>\n";
-}
 
 // A FIFO that nothing writes to: reading it blocks until `unblock` opens it for writing.
 class FifoStage : public Stage {
@@ -127,16 +123,6 @@ enum class Output {
     AnyLines,   ///< parse-error lines or nothing
 };
 
-struct Lookup {
-    std::string productClass;
-    std::vector<std::int32_t> allowed; ///< the states the class may answer
-};
-
-struct Reading {
-    std::int32_t states = 0;
-    std::vector<std::int32_t> found; ///< one state per lookup
-};
-
 struct HostileCase {
     const char* name;
     /// Lays out what stands at "<dir>/m_products.xml"; the Stage lives while the case runs.
@@ -150,39 +136,13 @@ struct HostileCase {
     int reads = 1;      ///< composites created, each reading the file once
     /// A check across the lookups of one reading, when the lookups alone cannot tell.
     std::function<bool(const Reading&)> sane = nullptr;
+    /// What each reading's one level-1 message says after the file's name; null for none.
+    const char* loadFailure = nullptr;
 };
 
 std::unique_ptr<Stage> writeFile(const std::string& dir, const std::string& content) {
-    std::ofstream file(dir + "/m_products.xml", std::ios::binary | std::ios::trunc);
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!file)
-        throw std::runtime_error("cannot write the mapping file");
+    Hostile::writeMappingFile(dir, content);
     return std::make_unique<Stage>();
-}
-
-Reading readOnce(const Tshost::Support::PluginLibrary& plugin, const std::string& dir,
-                 const std::vector<Lookup>& lookups) {
-    Reading reading;
-    Norvik::EvidenceCollector* composite = plugin.load();
-    if (composite == nullptr)
-        return reading;
-    setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(dir + "/m.net"));
-    Norvik::EvidenceCollector& products = *composite->getChild(0);
-    reading.states = products.getStateCount();
-    for (const Lookup& lookup : lookups) {
-        setParameter(*composite, u"ProductClass", Norvik::Text::toUtf16(lookup.productClass));
-        reading.found.push_back(products.getState());
-    }
-    plugin.unload(composite);
-    return reading;
-}
-
-bool allParseLines(const std::string& out) {
-    for (const std::string& line : Tshost::Support::splitLines(out)) {
-        if (!Tshost::Support::readParseLine(line))
-            return false;
-    }
-    return out.empty() || out.back() == '\n';
 }
 
 std::vector<HostileCase> hostileCases() {
@@ -243,65 +203,8 @@ std::vector<HostileCase> hostileCases() {
                          return fifo;
                      },
                      3, 3, goodLookups, Output::Nothing, 5s, 64});
-    // Ten levels of ten references each: 10^10 copies of the innermost text if nothing stopped
-    // the parser. A short text runs into the expansion limit, a fatal error that keeps what came
-    // before; a long one runs out of the parse's memory budget first, which costs the document.
-    auto laughs = [](std::size_t leaf, bool inAttribute) {
-        return [leaf, inAttribute](const std::string& dir) {
-            std::string dtd = "<!ENTITY e0 \"" + std::string(leaf, 'A') + "\">\n";
-            for (int level = 1; level <= 10; ++level) {
-                dtd += "<!ENTITY e" + std::to_string(level) + " \"";
-                for (int i = 0; i < 10; ++i)
-                    dtd += "&e" + std::to_string(level - 1) + ";";
-                dtd += "\">\n";
-            }
-            const std::string use = inAttribute ? "<answer product_class=\"&e10;\" state=\"9\"/>"
-                                                : "<answer product_class=\"L\" state=\"9\">"
-                                                  "&e10;</answer>";
-            return writeFile(dir, "<?xml version=\"1.0\"?>\n<!DOCTYPE product_evidence [\n" + dtd +
-                                      "]>\n<product_evidence>\n" + answer("A", 1) + use +
-                                      "\n</product_evidence>\n");
-        };
-    };
-    cases.push_back({"nested entity expansion of a short text",
-                     laughs(10, false),
-                     3,
-                     3,
-                     {{"A", {1}}, {"L", {9}}},
-                     Output::ParseLines,
-                     10s,
-                     256});
-    cases.push_back({"nested entity expansion of a 32 KB text in content", laughs(32768, false), 1,
-                     1, none, Output::Nothing, 10s, 256});
-    cases.push_back({"nested entity expansion of a 32 KB text in an attribute", laughs(32768, true),
-                     1, 1, none, Output::Nothing, 10s, 256});
-    cases.push_back({"50 MB attribute value",
-                     [](const std::string& dir) {
-                         return writeFile(dir, productFile(answer(std::string(50 << 20, 'x'), 3) +
-                                                           answer("B", 2)));
-                     },
-                     3,
-                     3,
-                     {{"B", {2}}, {"x", {0}}},
-                     Output::Nothing,
-                     60s,
-                     1024});
-    cases.push_back({"100,000 levels of nested elements",
-                     [](const std::string& dir) {
-                         std::string body = answer("A", 1);
-                         for (int i = 0; i < 100000; ++i)
-                             body += "<level n=\"" + std::to_string(i) + "\">";
-                         body += answer("Deep", 9);
-                         for (int i = 0; i < 100000; ++i)
-                             body += "</level>";
-                         return writeFile(dir, productFile(body + answer("B", 2)));
-                     },
-                     3,
-                     3,
-                     {{"A", {1}}, {"B", {2}}, {"Deep", {0}}},
-                     Output::Nothing,
-                     30s,
-                     512});
+    // The cases that the parser's limits stop (entity expansion, the memory budget, deep
+    // nesting, a large file) run in processes of their own: HostileLimitsTest.cpp.
     cases.push_back({"random bytes",
                      [](const std::string& dir) {
                          std::mt19937 random(20240611);
@@ -322,8 +225,7 @@ std::vector<HostileCase> hostileCases() {
                      Output::ParseLines,
                      2s,
                      64});
-    // The parser decodes its input in blocks and a bad sequence costs the whole block it lies in,
-    // here the whole file.
+    // The sequence is cut by the file's end, so the entries before it stay.
     cases.push_back({"truncated multi-byte UTF-8",
                      [](const std::string& dir) {
                          return writeFile(dir, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -331,7 +233,12 @@ std::vector<HostileCase> hostileCases() {
                                                    answer("A", 1) +
                                                    "<answer product_class=\"Caf\xc3");
                      },
-                     1, 1, none, Output::ParseLines, 2s, 64});
+                     2,
+                     2,
+                     {{"A", {1}}},
+                     Output::ParseLines,
+                     2s,
+                     64});
     // "<?xml" in UTF-16 tells the parser the encoding; without it the zero bytes are an error.
     cases.push_back({"UTF-16 without BOM, with an XML declaration",
                      [good](const std::string& dir) {
@@ -437,7 +344,17 @@ TEST(HostileFiles, ComeBackInTimeWithSaneTables) {
             EXPECT_TRUE(allParseLines(out)) << out.substr(0, 2000);
             break;
         }
-        EXPECT_EQ(log.entries(), std::vector<TestSupport::LogEntry>{});
+        if (row.loadFailure == nullptr) {
+            EXPECT_EQ(log.entries(), std::vector<TestSupport::LogEntry>{});
+        } else {
+            ASSERT_EQ(log.entries().size(), readings.size());
+            const std::string opening =
+                "Error loading '" + dir.path() + "/m_products.xml" + row.loadFailure;
+            for (const TestSupport::LogEntry& entry : log.entries()) {
+                EXPECT_EQ(entry.level, 1);
+                EXPECT_EQ(entry.text.rfind(opening, 0), 0u) << entry.text;
+            }
+        }
         std::set<std::int32_t> sizes;
         for (const Reading& reading : readings)
             sizes.insert(reading.states);

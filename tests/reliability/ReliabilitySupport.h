@@ -3,7 +3,7 @@
 // Helpers of the reliability suite: the process's memory as the kernel and the allocator see it,
 // and a host's way of driving a composite.
 
-#include "collector/EvidenceCollector.h"
+#include "norvik/collector/EvidenceCollector.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The entry points' header names the files that the build makes; a host that goes by the header
 // finds them.
 
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #include <gtest/gtest.h>
 

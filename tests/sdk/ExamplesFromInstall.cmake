@@ -1,6 +1,6 @@
 # The examples built as an integrator builds them: from an installed prefix that was moved after
 # installing, found with find_package (and once with pkg-config) alone, then run.
-#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCXX= -DCXX_FLAGS= -DPKG_CONFIG= -P ...
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCXX= -DCXX_FLAGS= -DPKG_CONFIG= -DLIBDIR= -P ...
 
 function(fail)
     message(FATAL_ERROR ${ARGN})
@@ -43,7 +43,7 @@ foreach(example plugin host)
 endforeach()
 
 set(host ${WORK}/host/example_host)
-set(ours ${prefix}/lib/tshost/ProductEventEvidenceCollector.so)
+set(ours ${prefix}/${LIBDIR}/tshost/ProductEventEvidenceCollector.so)
 set(second ${WORK}/plugin/PaperSizeEvidenceCollector.so)
 set(printer ModelNetFile=${SOURCE_DIR}/examples/printer/printer.net ProductClass=MF-500
             SourceId=ENGINE EventId=1001 EventData=tray=2,EC=J02,page=14)
@@ -65,17 +65,42 @@ run_host("the second plug-in, logging" ${host}
          ${second} PaperSize=B5)
 
 # The same host from pkg-config's flags, for builds without CMake.
-set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 execute_process(COMMAND ${PKG_CONFIG} --cflags --libs norvik-host
                 RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT status EQUAL 0)
-    fail("pkg-config cannot find norvik-host in ${prefix}/lib/pkgconfig")
+    fail("pkg-config cannot find norvik-host in ${prefix}/${LIBDIR}/pkgconfig")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 run_step("building the host with pkg-config" ${CXX} -std=c++17 ${cxx_flags}
          ${SOURCE_DIR}/examples/host/main.cpp -o ${WORK}/pc_host ${flags} -ldl)
 run_host("the pkg-config host" ${WORK}/pc_host "${printer_states}" ${ours} ${printer})
+
+# The second plug-in's run path has no empty entry (which the loader reads as the current
+# folder), and it installs under its own prefix unless told to go beside the SDK's plug-in.
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d ${second} OUTPUT_VARIABLE dynamic)
+string(REGEX MATCH "runpath: \\[([^]]*)\\]" runpath "${dynamic}")
+set(runpath "${CMAKE_MATCH_1}")
+if(runpath STREQUAL "" OR runpath MATCHES "(^|:)(:|$)")
+    fail("the second plug-in's run path '${runpath}' is missing or has an empty entry")
+endif()
+run_step("installing the second plug-in under its own prefix" ${CMAKE_COMMAND} --install
+         ${WORK}/plugin --prefix ${WORK}/own)
+file(GLOB_RECURSE installed ${WORK}/own/*.so)
+file(GLOB_RECURSE beside ${prefix}/*/PaperSizeEvidenceCollector.so)
+if(NOT installed MATCHES "^${WORK}/own/lib[^;]*/tshost/PaperSizeEvidenceCollector.so$" OR beside)
+    fail("the second plug-in installed as '${installed}', and into the SDK as '${beside}'")
+endif()
+run_host("the second plug-in, installed under its own prefix" ${host}
+         "PAPER_SIZE PaperSizeCollector states=3 state=2" ${installed} PaperSize=Letter)
+run_step("configuring examples/plugin to go beside the SDK's plug-in" ${CMAKE_COMMAND}
+         ${WORK}/plugin -DPAPER_SIZE_BESIDE_SDK=ON)
+run_step("installing it there" ${CMAKE_COMMAND} --install ${WORK}/plugin)
+if(NOT EXISTS ${prefix}/${LIBDIR}/tshost/PaperSizeEvidenceCollector.so)
+    fail("-DPAPER_SIZE_BESIDE_SDK=ON did not install into ${prefix}/${LIBDIR}/tshost")
+endif()
 
 # The moved prefix's own tshost finds the second plug-in keeping the contract.
 execute_process(COMMAND ${prefix}/bin/tshost validate ${second}

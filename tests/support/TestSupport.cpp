@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
+#include "norvik/host/LogSink.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,13 +62,13 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
 
 LogCapture::LogCapture() : entries_(new std::vector<LogEntry>()) {
     auto* entries = entries_;
-    Tshost::setLogSink([entries](Troubleshooter::LogLevel level, const std::u16string& m) {
+    Norvik::Host::setLogSink([entries](Troubleshooter::LogLevel level, const std::u16string& m) {
         entries->push_back({static_cast<int>(level), Norvik::Text::toUtf8(m)});
     });
 }
 
 LogCapture::~LogCapture() {
-    Tshost::setLogSink({});
+    Norvik::Host::setLogSink({});
     delete entries_;
 }
 

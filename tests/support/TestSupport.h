@@ -3,7 +3,7 @@
 // Fixtures shared by the test programs: a temp folder, a capturing host log sink, and the bytes of
 // a UTF-16 file. Standard output is captured with tshost_support's StdoutRedirect, as a host does.
 
-#include "host/Log.h"
+#include "norvik/host/Log.h"
 
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -76,7 +77,9 @@ TEST(BatchCommand, ReplaysTheExampleCasesAsRunDoesThemOneByOne) {
         EXPECT_EQ(result.err, "cases.csv:11: warning: Answer 0 is associated with a "
                               "sourceid/eventid pair, but 0 is reserved for no event!\n"
                               "cases.csv:15: warning: EventData holds \"EC=J01\" with no comma "
-                              "after the code: the code is then empty (write \"EC=J01,\")\n");
+                              "after the code: the code is then empty (write \"EC=J01,\")\n"
+                              "tshost: 20 rows read from cases.csv, 20 written to standard "
+                              "output, 2 warnings\n");
         if (ending == "\n")
             EXPECT_EQ(result.out.find('\r'), std::string::npos);
         else
@@ -112,8 +115,11 @@ TEST(BatchCommand, ReadsQuotedFieldsBlankLinesAndAByteOrderMark) {
                                   "lx-200,\"\",EC=J01");
     const auto toStdout = runTool({"batch", exampleModel(), cases});
     ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
-    EXPECT_EQ(toStdout.err, cases + ":7: warning: EventData holds \"EC=J01\" with no comma after "
-                                    "the code: the code is then empty (write \"EC=J01,\")\n");
+    EXPECT_EQ(toStdout.err, cases +
+                                ":7: warning: EventData holds \"EC=J01\" with no comma after "
+                                "the code: the code is then empty (write \"EC=J01,\")\n"
+                                "tshost: 4 rows read from " +
+                                cases + ", 4 written to standard output, 1 warning\n");
     EXPECT_TRUE(everyLineFeedEndsCrLf(toStdout.out)) << "the header's line ending is kept";
     const std::vector<CsvRecord> expected = {
         {"ProductClass", "EventId", "EventData", "WHAT_PRODUCT", "WHAT_EVENT", "WHAT_EEC"},
@@ -141,6 +147,34 @@ TEST(BatchCommand, ReadsStandardInputForDash) {
                           "none,0,0,0\n");
 }
 
+// Cases without a single row: the output is the header line alone, ended as a line.
+TEST(BatchCommand, AHeaderAloneGivesAHeaderLine) {
+    const struct {
+        const char* name;
+        std::string csv;
+        std::string out;
+    } rows[] = {
+        {"no line end", "ProductClass", "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"},
+        {"a line feed", "ProductClass\n", "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"},
+        {"CR LF", "ProductClass\r\n", "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\r\n"},
+        {"a byte-order mark, no line end",
+         "\xEF\xBB\xBF"
+         "EventId",
+         "EventId,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir folder;
+        const std::string cases = folder.write("cases.csv", row.csv);
+        const auto toStdout = runTool({"batch", exampleModel(), cases});
+        ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+        EXPECT_EQ(toStdout.out, row.out);
+        const auto toFile = runTool({"batch", exampleModel(), cases, "-o", folder.file("out.csv")});
+        ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+        EXPECT_EQ(ToolTest::readFile(folder.file("out.csv")), row.out);
+    }
+}
+
 TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
     const struct {
         const char* name;
@@ -159,6 +193,10 @@ TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
         {"invalid UTF-8 in a row", "ProductClass,EventData\nLX-200,x\nok,caf\xC3\n",
          "cases.csv:3:7: invalid UTF-8"},
         {"invalid UTF-8 in the header", "ProductClass,\xFF\n", "cases.csv:1:14: invalid UTF-8"},
+        {"a byte that cannot start a sequence, continuation bytes after",
+         "ProductClass\n\x80\x90\x80\x80\n", "cases.csv:2:1: invalid UTF-8"},
+        {"a five-byte form", "ProductClass\n\xF8\x88\x80\x80\x80\n",
+         "cases.csv:2:1: invalid UTF-8"},
         // Columns count the bytes of the line as it stands in the file, a byte-order mark too.
         {"invalid UTF-8 after a byte-order mark", "\xEF\xBB\xBFProductClass,\xFF\n",
          "cases.csv:1:17: invalid UTF-8"},
@@ -210,7 +248,8 @@ TEST(BatchCommand, ParseLinesOfABrokenMappingGoToStandardError) {
     // One plug-in instance serves every row, so the broken file is read, and reported, once,
     // named by the file.
     const std::vector<std::string> lines = Tshost::Support::splitLines(result.err);
-    ASSERT_EQ(lines.size(), 1u) << result.err;
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    EXPECT_EQ(lines.back(), "tshost: 3 rows read from " + cases + ", 3 written to standard output");
     const std::string named = folder.file("m_products.xml") + ":";
     ASSERT_EQ(lines.front().rfind(named, 0), 0u) << result.err;
     EXPECT_TRUE(Tshost::Support::readParseLine(lines.front().substr(named.size()))) << result.err;
@@ -224,7 +263,9 @@ TEST(BatchCommand, KeepsAColumnNoCollectorTakesAndWarnsAboutItOnce) {
     const auto result = runTool({"batch", exampleModel(), "cases.csv"}, options);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "tshost: warning: no collector takes the parameter 'CaseId' "
-                          "(cases.csv, column 1)\n");
+                          "(cases.csv, column 1)\n"
+                          "tshost: 3 rows read from cases.csv, 3 written to standard output, 1 "
+                          "warning\n");
     EXPECT_EQ(result.out, "CaseId,ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\n"
                           "1,LX-200,1,0,0\n"
                           "2,MF-500F,5,0,0\n"
@@ -240,7 +281,8 @@ TEST(BatchCommand, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
 
     const auto piped = runTool({"batch", exampleModel(), input});
     ASSERT_EQ(piped.exitCode, 0) << piped.err;
-    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.err,
+              "tshost: 3,000 rows read from " + input + ", 3,000 written to standard output\n");
     const auto rows = parseCsv(piped.out);
     ASSERT_EQ(rows.size(), 3001u);
     EXPECT_EQ(rows[1], (CsvRecord{"LX-200", "ENGINE", "1001", "EC=J02,", "1", "1", "2"}));
@@ -253,10 +295,173 @@ TEST(BatchCommand, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
     options.errorToTerminal = true;
     const auto onTerminal = runTool({"batch", exampleModel(), input}, options);
     ASSERT_EQ(onTerminal.exitCode, 0) << onTerminal.err;
-    EXPECT_NE(onTerminal.err.find("rows done"), std::string::npos) << onTerminal.err;
+    // The total is known for a regular file: rows done of it, and the share.
+    EXPECT_NE(onTerminal.err.find(" of 3,000 rows ("), std::string::npos) << onTerminal.err;
     EXPECT_EQ(onTerminal.out, piped.out) << "the progress line never reaches the CSV";
 #endif
 }
+
+// Ten rows that each give two warnings of two kinds (the answer-0 event, EventData without a
+// comma): of each kind the first few are shown, the rest summed up, and the closing line counts
+// them all.
+TEST(BatchCommand, ShowsAFewWarningsOfEachKindAndSumsUpTheRest) {
+    std::string cases = "SourceId,EventId,EventData\n";
+    for (int i = 0; i < 10; ++i)
+        cases += "SPOOLER,99,EC=J01\n";
+    TestSupport::TempDir folder;
+    folder.write("cases.csv", cases);
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    const std::string answerZero = "warning: Answer 0 is associated with a sourceid/eventid pair, "
+                                   "but 0 is reserved for no event!";
+    const std::string noComma = "warning: EventData holds \"EC=J01\" with no comma after the "
+                                "code: the code is then empty (write \"EC=J01,\")";
+    auto rowLines = [&](int rows) {
+        std::string text;
+        for (int line = 2; line < 2 + rows; ++line)
+            text += "cases.csv:" + std::to_string(line) + ": " + noComma + "\n" +
+                    "cases.csv:" + std::to_string(line) + ": " + answerZero + "\n";
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string err;
+    } runs[] = {
+        {"three of each by default",
+         {},
+         rowLines(3) + "tshost: and 7 more like it: " + noComma + "\n" +
+             "tshost: and 7 more like it: " + answerZero + "\n" +
+             "tshost: 10 rows read from cases.csv, 10 written to standard output, 20 warnings "
+             "(14 not shown)\n"},
+        {"one of each",
+         {"--max-warnings", "1"},
+         rowLines(1) + "tshost: and 9 more like it: " + noComma + "\n" +
+             "tshost: and 9 more like it: " + answerZero + "\n" +
+             "tshost: 10 rows read from cases.csv, 10 written to standard output, 20 warnings "
+             "(18 not shown)\n"},
+        {"none shown, each kind still named",
+         {"--max-warnings=0"},
+         "tshost: 10 warnings like this not shown: " + noComma + "\n" +
+             "tshost: 10 warnings like this not shown: " + answerZero + "\n" +
+             "tshost: 10 rows read from cases.csv, 10 written to standard output, 20 warnings "
+             "(20 not shown)\n"},
+        {"all of them",
+         {"--max-warnings", "10"},
+         rowLines(10) +
+             "tshost: 10 rows read from cases.csv, 10 written to standard output, 20 warnings\n"},
+        {"quiet", {"--quiet"}, ""},
+    };
+    std::string expectedCsv;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::string> arguments{"batch", exampleModel(), "cases.csv"};
+        arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+        const auto result = runTool(arguments, options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, run.err);
+        if (expectedCsv.empty())
+            expectedCsv = result.out;
+        EXPECT_EQ(result.out, expectedCsv) << "the CSV does not depend on what is shown";
+    }
+    for (const char* bad : {"", "x", "-1", "3k"}) {
+        const auto result =
+            runTool({"batch", exampleModel(), "cases.csv", "--max-warnings", bad}, options);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("option '--max-warnings' needs a number of warnings, not '" +
+                                  std::string(bad) + "'"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
+#if !defined(_WIN32) // a pseudo-terminal
+// A warning on every row, all of them shown: each takes the progress line away, but it comes back
+// only when its next drawing is due, ten times a second at most, not after every warning.
+TEST(BatchCommand, ProgressLineIsRedrawnTenTimesASecondAtMostWhateverTheWarnings) {
+    std::string cases = "ProductClass,EventData\n";
+    for (int i = 0; i < 3000; ++i)
+        cases += "LX-200,EC=J01\n";
+    TestSupport::TempDir folder;
+    const std::string input = folder.write("cases.csv", cases);
+    ToolTest::ToolOptions options;
+    options.errorToTerminal = true;
+    const auto started = std::chrono::steady_clock::now();
+    const auto result =
+        runTool({"batch", exampleModel(), input, "--max-warnings", "5000", "-o", "-"}, options);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::size_t drawings = 0;
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = result.err.find(" of 3,000 rows (", at)) != std::string::npos;
+         ++at)
+        ++drawings;
+    for (std::size_t at = 0; (at = result.err.find("warning: EventData", at)) != std::string::npos;
+         ++at)
+        ++warnings;
+    EXPECT_EQ(warnings, 3000u);
+    EXPECT_GE(drawings, 1u);
+    EXPECT_LE(drawings, 2 + static_cast<std::size_t>(elapsed.count() / 100)) << elapsed.count();
+}
+
+// Each log line finds the progress line cleared, and the count drawn after it goes on from there.
+TEST(BatchCommand, ProgressLineAdvancesAndGivesWayToEachLogLine) {
+    constexpr int kRows = 2000;
+    constexpr int kEvery = 100; // rows between two answer-0 warnings
+    std::string cases = "SourceId,EventId\n";
+    for (int i = 0; i < kRows; ++i)
+        cases += i % kEvery == kEvery / 2 ? "SPOOLER,99\n" : "ENGINE,1001\n";
+    TestSupport::TempDir folder;
+    const std::string input = folder.write("cases.csv", cases);
+    ToolTest::ToolOptions options;
+    options.errorToTerminal = true;
+    // Every warning shown, so that each one meets the progress line.
+    const auto result = runTool({"batch", exampleModel(), input, "--max-warnings", "100"}, options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string& err = result.err;
+
+    const std::string clear = "\r\x1b[K";
+    const std::string logLine = input + ":";
+    std::size_t logLines = 0;
+    for (std::size_t at = err.find(logLine); at != std::string::npos;
+         at = err.find(logLine, at + 1)) {
+        ++logLines;
+        // Right after the cleared progress line, or after the line before it when the progress
+        // line was not drawn again in between.
+        ASSERT_GE(at, clear.size());
+        EXPECT_TRUE(err.substr(at - clear.size(), clear.size()) == clear || err[at - 1] == '\n')
+            << "log line " << logLines << " follows the progress line uncleared";
+    }
+    EXPECT_EQ(logLines, static_cast<std::size_t>(kRows / kEvery));
+
+    // The counts drawn, "1,234 of 2,000 rows", without their thousands separators.
+    std::vector<long> drawn;
+    const std::string progress = "\rtshost: ";
+    for (std::size_t at = err.find(progress); at != std::string::npos;
+         at = err.find(progress, at + 1)) {
+        std::string digits;
+        for (std::size_t i = at + progress.size(); i < err.size() && err[i] != ' '; ++i) {
+            if (err[i] != ',')
+                digits += err[i];
+        }
+        drawn.push_back(std::stol(digits));
+    }
+    ASSERT_FALSE(drawn.empty());
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_LT(drawn[i - 1], drawn[i]);
+    EXPECT_LE(drawn.back(), kRows);
+    // Cleared, or not drawn again after the last warning, before the closing line, which ends
+    // standard error (the terminal ends its lines in CR LF).
+    const std::string closing = "tshost: 2,000 rows read from " + input +
+                                ", 2,000 written to standard output, 20 warnings\r\n";
+    ASSERT_GE(err.size(), clear.size() + closing.size());
+    EXPECT_EQ(err.substr(err.size() - closing.size()), closing);
+    const std::size_t at = err.size() - closing.size();
+    EXPECT_TRUE(err.substr(at - clear.size(), clear.size()) == clear || err[at - 1] == '\n')
+        << "the closing line follows the progress line uncleared";
+}
+#endif
 
 #if !defined(_WIN32) // the umask and POSIX file modes
 TEST(BatchCommand, OutputFileGetsTheModeOfANewFileUnderTheUmask) {

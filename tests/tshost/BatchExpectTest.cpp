@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -111,12 +116,61 @@ TEST_F(BatchExpect, PassesOnTheCasesAsBatchWroteThem) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
               "recorded.csv: 20 rows, none differs (WHAT_PRODUCT 0, WHAT_EVENT 0, WHAT_EEC 0)\n");
+    // The recorded states are compared, never handed to the plug-in as parameters.
+    EXPECT_EQ(result.err.find("no collector takes the parameter"), std::string::npos) << result.err;
     EXPECT_EQ(ToolTest::listFolder(folder.path()).size(), std::size(kFiles) + 1)
         << "no CSV is written without -o";
 }
 
 // One entry edited in one file: the report names exactly the rows and questions whose answer
 // changed, as run finds them case by case, and nothing else.
+// A JUnit report read back with the parser: its test cases, and each failure as the text report
+// words it, "NAME: MESSAGE"; the counts on the root must agree with what it holds.
+struct JunitContent {
+    std::size_t cases = 0;
+    std::size_t failingCases = 0;
+    std::vector<std::string> failures;
+};
+
+std::string utf8(const XMLCh* text) {
+    std::string out;
+    for (; *text != 0; ++text)
+        out += static_cast<char>(*text); // the report's names and messages are ASCII here
+    return out;
+}
+
+std::string attribute(const xercesc::DOMElement* element, const char* name) {
+    std::u16string wide(name, name + std::char_traits<char>::length(name));
+    return utf8(element->getAttribute(wide.c_str()));
+}
+
+JunitContent readJunit(const std::string& xml) {
+    using namespace xercesc;
+    XercesDOMParser parser;
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "junit");
+    parser.parse(source);
+    if (parser.getErrorCount() != 0 || parser.getDocument() == nullptr)
+        throw std::runtime_error("not well-formed: " + xml);
+    const DOMElement* root = parser.getDocument()->getDocumentElement();
+    JunitContent content;
+    const DOMNodeList* cases = root->getElementsByTagName(u"testcase");
+    content.cases = cases->getLength();
+    for (XMLSize_t i = 0; i < cases->getLength(); ++i) {
+        const auto* testCase = static_cast<const DOMElement*>(cases->item(i));
+        const DOMNodeList* failures = testCase->getElementsByTagName(u"failure");
+        if (failures->getLength() > 0)
+            ++content.failingCases;
+        for (XMLSize_t f = 0; f < failures->getLength(); ++f)
+            content.failures.push_back(
+                attribute(testCase, "name") + ": " +
+                attribute(static_cast<const DOMElement*>(failures->item(f)), "message"));
+    }
+    if (attribute(root, "tests") != std::to_string(content.cases) ||
+        attribute(root, "failures") != std::to_string(content.failingCases))
+        throw std::runtime_error("the counts disagree with the cases: " + xml);
+    return content;
+}
+
 TEST_F(BatchExpect, AfterAOneEntryEditNamesExactlyTheRowsAndQuestionsThatChanged) {
     const struct {
         const char* name;
@@ -150,7 +204,25 @@ TEST_F(BatchExpect, AfterAOneEntryEditNamesExactlyTheRowsAndQuestionsThatChanged
         EXPECT_EQ(lines.back(), "recorded.csv: 20 rows, " + std::string(change.summary));
         lines.pop_back();
         EXPECT_EQ(lines, wanted);
+
+        // The same comparison for a CI system: a case per row, a failure per differing question.
+        const auto withReport = expect({"--junit", "report.xml"});
+        EXPECT_EQ(withReport.exitCode, 1);
+        EXPECT_EQ(withReport.out, result.out);
+        const JunitContent junit = readJunit(ToolTest::readFile(folder.file("report.xml")));
+        EXPECT_EQ(junit.cases, 20u);
+        EXPECT_EQ(junit.failures, wanted);
     }
+}
+
+TEST_F(BatchExpect, JunitReportNeedsExpectAndHoldsEveryRowWhenNoneDiffers) {
+    EXPECT_EQ(runTool({"batch", model, recorded, "--junit", folder.file("r.xml")}).exitCode, 2);
+    EXPECT_FALSE(ToolTest::fileExists(folder.file("r.xml")));
+    const auto passing = expect({"--junit", "r.xml"});
+    EXPECT_EQ(passing.exitCode, 0) << passing.err;
+    const JunitContent junit = readJunit(ToolTest::readFile(folder.file("r.xml")));
+    EXPECT_EQ(junit.cases, 20u);
+    EXPECT_EQ(junit.failingCases, 0u);
 }
 
 TEST_F(BatchExpect, WritesTheNewStatesWithOutputAsABatchWould) {

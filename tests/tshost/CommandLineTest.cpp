@@ -1,6 +1,7 @@
 // The tool's conventions: help and version, usage errors (exit 2), failures (exit 1) with
 // one-line messages that name the file, and where the plug-in comes from.
 
+#include "JsonValue.h"
 #include "TestSupport.h"
 #include "ToolProcess.h"
 
@@ -45,6 +46,26 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     }
 }
 
+// One version, the project's, in --version, every JSON document and validate's report.
+TEST(CommandLine, EveryReportNamesTheToolsVersion) {
+    const std::string model = exampleModel();
+    const std::vector<std::string> commands[] = {
+        {"run", model, "ProductClass=MF-500", "--json"},
+        {"explain", model, "ProductClass=MF-500", "--json"},
+        {"info", "--json"},
+        {"check", model, "--json"},
+    };
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(arguments[0]);
+        const auto result = runTool(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ToolTest::JsonValue::parse(result.out)["tshostVersion"].asString(),
+                  TSHOST_VERSION);
+    }
+    const auto validate = runTool({"validate", PLUGIN_PATH});
+    EXPECT_EQ(validate.out.rfind("tshost " TSHOST_VERSION " validate ", 0), 0u) << validate.out;
+}
+
 TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
     const std::string model = exampleModel();
     const struct {
@@ -81,6 +102,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
         {"invalid UTF-8 in a value",
          {"run", model, "ProductClass=LX\xE2\x82", "--json"},
          "run: argument 3 is not valid UTF-8 (byte 16) (see 'tshost run --help')"},
+        {"a value starting with a byte that cannot start a sequence",
+         {"run", model, "ProductClass=\x80\x90\x80\x80"},
+         "run: argument 3 is not valid UTF-8 (byte 14) (see 'tshost run --help')"},
         {"invalid UTF-8 in a name",
          {"run", model, "--json", "\xC0\xAF=1"},
          "run: argument 4 is not valid UTF-8 (byte 1) (see 'tshost run --help')"},
@@ -95,6 +119,45 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "tshost: " + c.message + "\n");
+    }
+}
+
+// Every command's help has one layout: the usage line, a blank line, what it does, its
+// options in one column with --help among them.
+TEST(CommandLine, EveryCommandsHelpHasOneLayout) {
+    for (const char* command : {"run", "batch", "check", "explain", "info", "validate"}) {
+        SCOPED_TRACE(command);
+        const auto result = runTool({command, "--help"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out.rfind("usage: tshost " + std::string(command) + " ", 0), 0u)
+            << result.out;
+        // The usage goes on in indented lines, then a blank line.
+        std::size_t usageEnd = result.out.find('\n');
+        while (result.out.compare(usageEnd + 1, 7, "       ") == 0)
+            usageEnd = result.out.find('\n', usageEnd + 1);
+        EXPECT_EQ(result.out.compare(usageEnd, 2, "\n\n"), 0) << result.out;
+        EXPECT_NE(result.out.find("\n  --help         show this help\n"), std::string::npos)
+            << result.out;
+    }
+}
+
+// A model file that is not given, or not there, is worded alike by every command that takes one.
+TEST(CommandLine, EveryCommandWordsAMissingModelFileAlike) {
+    TestSupport::TempDir folder;
+    const std::string absent = folder.file("absent.net");
+    for (const char* command : {"run", "batch", "check", "explain"}) {
+        SCOPED_TRACE(command);
+        const auto none = runTool({command});
+        EXPECT_EQ(none.exitCode, 2);
+        EXPECT_EQ(none.err, "tshost: " + std::string(command) +
+                                ": missing MODEL_FILE (see 'tshost " + command + " --help')\n");
+        std::vector<std::string> arguments{command, absent};
+        if (std::string(command) == "batch")
+            arguments.push_back(exampleCases());
+        const auto gone = runTool(arguments);
+        EXPECT_EQ(gone.exitCode, 1);
+        EXPECT_EQ(gone.err.rfind("tshost: cannot read model file '" + absent + "': ", 0), 0u)
+            << gone.err;
     }
 }
 

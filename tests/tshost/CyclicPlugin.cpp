@@ -2,8 +2,8 @@
 // composite answers the root again as its second child. It ends the process when it is asked for
 // a child outside its count, so that a host which does so fails loudly.
 
-#include "collector/EvidenceCollector.h"
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #include <cstdlib>
 

@@ -314,8 +314,19 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
                                  "</product_evidence>\n");
     ASSERT_EQ(::mkdir((folder + "/broken_events.xml").c_str(), 0700), 0);
     const std::string broken = write("broken.net", "");
+    // A declaration that the parser's document tree refuses: no document, and no parse line.
+    write("refused_products.xml", "<?xml version=\"1.7\"?>\n<product_evidence>\n"
+                                  "  <answer product_class=\"Duo\" state=\"1\"/>\n"
+                                  "</product_evidence>\n");
+    const std::string refused = write("refused.net", "");
+    write("unknown_products.xml", "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>\n"
+                                  "<product_evidence>\n"
+                                  "  <answer product_class=\"Duo\" state=\"1\"/>\n"
+                                  "</product_evidence>\n");
+    const std::string unknown = write("unknown.net", "");
     const struct {
         const char* name;
+        const std::string& model;
         std::vector<std::string> parameters;
         std::size_t question;
         int pluginState;
@@ -323,43 +334,63 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
         const char* messageHas;
     } cases[] = {
         {"cut short before the entry",
+         broken,
          {"ProductClass=Quattro"},
          0,
          0,
          "file-cut-short",
          "broken_products.xml:3:"},
         {"an entry before the cut still answers",
+         broken,
          {"ProductClass=Duo"},
          0,
          1,
          "file-cut-short",
          "keeps the 1 entry before this point"},
         {"a folder in the file's place",
+         broken,
          {"SourceId=BREWER", "EventId=12"},
          1,
          0,
          "file-unreadable",
          "broken_events.xml: not a regular file"},
         {"no file at all",
+         broken,
          {"EventId=12", "EventData=EC=W01,"},
          2,
          0,
          "file-missing",
          "broken_eecs.xml: no such file"},
+        {"a file the parser gives up on",
+         refused,
+         {"ProductClass=Duo"},
+         0,
+         0,
+         "file-cut-short",
+         "refused_products.xml: the parser gave up ("},
+        {"a file in an encoding this platform cannot read",
+         unknown,
+         {"ProductClass=Duo"},
+         0,
+         0,
+         "encoding-unavailable",
+         "unknown_products.xml:1:52: the encoding x-no-such-encoding is not available on this "
+         "platform (Linux)"},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
-        EXPECT_EQ(pluginState(withParameters({"run", broken, "--json"}, example.parameters),
+        EXPECT_EQ(pluginState(withParameters({"run", example.model, "--json"}, example.parameters),
                               example.question),
                   example.pluginState);
         const auto result =
-            runTool(withParameters({"explain", broken, "--json"}, example.parameters));
+            runTool(withParameters({"explain", example.model, "--json"}, example.parameters));
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const JsonValue document = JsonValue::parse(result.out);
         const JsonValue& question = document["questions"][example.question];
         EXPECT_EQ(question["state"].asNumber(), example.pluginState);
         bool found = false;
         for (const JsonValue& reason : question["reasons"].asArray()) {
+            EXPECT_NE(reason["message"].asString(), "the file holds no entries");
             if (reason["kind"].asString() == example.reasonKind) {
                 found = true;
                 EXPECT_NE(reason["message"].asString().find(example.messageHas), std::string::npos)
@@ -368,6 +399,11 @@ TEST_F(Explain, NamesTheMappingFileThatGivesNoEntry) {
         }
         EXPECT_TRUE(found);
     }
+    // A question whose file gives no entry has the one state 0.
+    const auto text = runTool({"explain", broken, "EventId=12"});
+    EXPECT_NE(text.out.find("WHAT_EEC  state 0 of 1 state (EecEvidenceCollector)\n"),
+              std::string::npos)
+        << text.out;
 }
 
 TEST_F(Explain, ModelNetFileAmongTheParametersReplacesTheModelAsInThePlugin) {
@@ -406,6 +442,77 @@ TEST_F(Explain, SaysSoWhenItsReadingAndThePluginsAnswerDisagree) {
     EXPECT_EQ(document["errors"][0]["question"].asString(), "WHAT_PRODUCT");
     EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
     EXPECT_EQ(document["questions"][0]["answer"]["state"].asNumber(), 4);
+}
+
+// Questions that no mapping file answers cannot be explained: each is an error, and the command
+// fails.
+TEST(ExplainCommand, QuestionsNoMappingFileAnswersAreErrors) {
+    const std::string model = ToolTest::exampleDirectory() + "/printer.net";
+    const auto result = runTool({"explain", model, "--plugin", CYCLIC_PLUGIN_PATH});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "tshost: error: FIRST: the plug-in asks FIRST, which no mapping file "
+                          "answers: it is not explained\n"
+                          "tshost: error: SECOND: the plug-in asks SECOND, which no mapping file "
+                          "answers: it is not explained\n");
+}
+
+// A class of white space only, trimmed to nothing, then one that trims to a letter: the near-key
+// search compares trimmed forms of both.
+TEST(ExplainCommand, ClassesOfWhiteSpaceAreExplainedAsAnyOther) {
+    TestSupport::TempDir folder;
+    const std::string model = folder.write("m.net", "");
+    folder.write("m_products.xml", "<product_evidence>\n"
+                                   "  <answer product_class=\" \" state=\"1\"/>\n"
+                                   "  <answer product_class=\" x\" state=\"2\"/>\n"
+                                   "</product_evidence>\n");
+    const auto near = runTool({"explain", model, "ProductClass=x", "--json"});
+    ASSERT_EQ(near.exitCode, 0) << near.err;
+    const JsonValue product = JsonValue::parse(near.out)["questions"][0];
+    EXPECT_EQ(product["state"].asNumber(), 0);
+    ASSERT_EQ(product["nearKeys"].asArray().size(), 1u);
+    EXPECT_EQ(product["nearKeys"][0]["line"].asNumber(), 3);
+    EXPECT_EQ(product["nearKeys"][0]["differs"].asString(),
+              "differs only in surrounding white space");
+
+    const auto blank = runTool({"explain", model, "ProductClass= ", "--json"});
+    ASSERT_EQ(blank.exitCode, 0) << blank.err;
+    const JsonValue answered = JsonValue::parse(blank.out)["questions"][0];
+    EXPECT_EQ(answered["state"].asNumber(), 1);
+    EXPECT_EQ(answered["answer"]["line"].asNumber(), 2);
+}
+
+// The plug-in's parse lines all read "XML Parse error"; explain gives each the parser's level.
+TEST(ExplainCommand, ListsEachParseLineWithTheParsersLevel) {
+    TestSupport::TempDir folder;
+    const std::string model = folder.write("m.net", "");
+    const std::string file =
+        folder.write("m_products.xml", "<!DOCTYPE product_evidence [<!ATTLIST answer state CDATA "
+                                       "\"1\">\n<!ATTLIST answer state CDATA \"2\">]>\n"
+                                       "<product_evidence><answer product_class=\"A\"/>&x;"
+                                       "</product_evidence>\n");
+    const auto text = runTool({"explain", model, "ProductClass=A"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("  parse line: " + file +
+                            ":2:23: warning: attribute 'state' has already been declared for "
+                            "element 'answer'\n"
+                            "  parse line: " +
+                            file + ":3:49: fatal error: entity 'x' not found\n"),
+              std::string::npos)
+        << text.out;
+    // The plug-in's own lines stay as it prints them.
+    EXPECT_NE(text.err.find(file + ": XML Parse error: line=2,column=23, error = attribute"),
+              std::string::npos)
+        << text.err;
+
+    const auto json = runTool({"explain", model, "ProductClass=A", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const JsonValue lines = JsonValue::parse(json.out)["questions"][0]["parseLines"];
+    ASSERT_EQ(lines.asArray().size(), 2u);
+    EXPECT_EQ(lines[0]["at"].asString(), file + ":2:23");
+    EXPECT_EQ(lines[0]["level"].asString(), "warning");
+    EXPECT_EQ(lines[1]["level"].asString(), "fatal error");
+    EXPECT_EQ(lines[1]["message"].asString(), "entity 'x' not found");
+    EXPECT_TRUE(JsonValue::parse(json.out)["questions"][1]["parseLines"].asArray().empty());
 }
 
 TEST(ExplainCommand, RejectsWhatRunRejects) {

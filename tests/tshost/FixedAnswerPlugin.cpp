@@ -1,8 +1,8 @@
 // A plug-in for tests whose one question, WHAT_PRODUCT, answers state 1 of 2 whatever the
 // mapping files hold: a plug-in that the tool's own reading of the files must disagree with.
 
-#include "collector/EvidenceCollector.h"
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 namespace {
 

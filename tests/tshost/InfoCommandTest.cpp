@@ -12,12 +12,19 @@ using ToolTest::JsonValue;
 using ToolTest::runTool;
 
 const char* const kMappingFiles[] = {"_products.xml", "_events.xml", "_eecs.xml"};
+// Windows libraries carry the version resource made from the project's version.
+#if defined(_WIN32)
+const std::string kPluginVersion = " (file version " TSHOST_VERSION ".0)";
+#else
+const std::string kPluginVersion;
+#endif
 
 TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
     const auto text = runTool({"info", "--plugin", PLUGIN_PATH});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.err, "");
-    EXPECT_EQ(text.out, std::string("plugin: ") + PLUGIN_PATH +
+    EXPECT_EQ(text.out, std::string("tshost " TSHOST_VERSION "\nplugin: ") + PLUGIN_PATH +
+                            kPluginVersion +
                             "\n"
                             "ProductEventEvidenceCollector (ProductEventEvidenceCollector), 3 "
                             "children\n"
@@ -28,9 +35,16 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
     const auto json = runTool({"info", "--json", "--plugin", PLUGIN_PATH});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const JsonValue document = JsonValue::parse(json.out);
+    EXPECT_EQ(document["tshostVersion"].asString(), TSHOST_VERSION);
+#if defined(_WIN32)
+    EXPECT_EQ(document["pluginVersion"].asString(), TSHOST_VERSION ".0");
+#endif
     const JsonValue& root = document["root"];
     EXPECT_EQ(root["id"].asString(), "ProductEventEvidenceCollector");
+    EXPECT_FALSE(root.has("metBefore"));
     EXPECT_EQ(root["description"].asString(), "");
+    // Each collector of this plug-in is met once: none is marked as met before.
+    EXPECT_FALSE(root.has("metBefore"));
     const auto& children = root["children"].asArray();
     ASSERT_EQ(children.size(), 3u);
     const char* const ids[] = {"WHAT_PRODUCT", "WHAT_EVENT", "WHAT_EEC"};
@@ -38,7 +52,33 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
         EXPECT_EQ(children[i]["id"].asString(), ids[i]);
         EXPECT_EQ(children[i]["childCount"].asNumber(), 0);
         EXPECT_TRUE(children[i]["children"].asArray().empty());
+        EXPECT_FALSE(children[i].has("metBefore")) << ids[i];
     }
+}
+
+// The cyclic plug-in's inner composite answers the root again: listed, marked, not walked again
+// (the plug-in ends its process if asked for a child outside its count).
+TEST(InfoCommand, MarksACollectorMetBeforeAndWalksItOnce) {
+    const auto text = runTool({"info", "--plugin", CYCLIC_PLUGIN_PATH});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, std::string("tshost " TSHOST_VERSION "\nplugin: ") + CYCLIC_PLUGIN_PATH +
+                            "\n"
+                            "Root (Root), 2 children\n"
+                            "  FIRST (FIRST)\n"
+                            "  Inner (Inner), 2 children\n"
+                            "    SECOND (SECOND)\n"
+                            "    Root (Root), met before\n");
+
+    const auto json = runTool({"info", "--json", "--plugin", CYCLIC_PLUGIN_PATH});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const JsonValue document = JsonValue::parse(json.out);
+    const JsonValue& inner = document["root"]["children"][1];
+    EXPECT_FALSE(document["root"].has("metBefore"));
+    EXPECT_FALSE(inner.has("metBefore"));
+    const JsonValue& again = inner["children"][1];
+    EXPECT_EQ(again["id"].asString(), "Root");
+    EXPECT_TRUE(again["metBefore"].asBool());
+    EXPECT_TRUE(again["children"].asArray().empty());
 }
 
 // Without a model a leaf that read its file would read "_products.xml" and so on in the current

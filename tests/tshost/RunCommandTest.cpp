@@ -65,6 +65,12 @@ const ExampleCase kExampleCases[] = {
      "tshost: warning: EventData holds \"EC=J01\" with no comma after the code: the code is then "
      "empty (write \"EC=J01,\")\n"},
     {"only the first '=' splits", {"EventId=1003", "EventData=EC=F11,"}, 0, 0, 6, false},
+    {"only EventData is read for a code, so no comma is missed elsewhere",
+     {"ProductClass=EC=X1"},
+     0,
+     0,
+     0,
+     false},
     {"a later value replaces an earlier one, also an empty one",
      {"ProductClass=LX-200", "ProductClass="},
      0,
@@ -161,6 +167,27 @@ TEST(RunCommand, JsonKeepsAnyTextOfAParameterExactly) {
     EXPECT_EQ(parameters[1]["name"].asString(), "Unknown");
     EXPECT_EQ(parameters[1]["value"].asString(), "");
     EXPECT_FALSE(parameters[1]["taken"].asBool());
+}
+
+TEST(RunCommand, DoubleDashEndsTheOptions) {
+    TestSupport::TempDir folder;
+    folder.write("-m.net", "");
+    folder.write("-m_products.xml",
+                 "<product_evidence><answer product_class=\"A\" state=\"1\"/></product_evidence>");
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+
+    const auto option = runTool({"run", "--plugin", PLUGIN_PATH, "-m.net"}, options);
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_EQ(option.err, "tshost: run: unknown option '-m.net' (see 'tshost run --help')\n");
+
+    const auto model = runTool(
+        {"run", "--json", "--plugin", PLUGIN_PATH, "--", "-m.net", "ProductClass=A"}, options);
+    ASSERT_EQ(model.exitCode, 0) << model.err;
+    const JsonValue document = JsonValue::parse(model.out);
+    EXPECT_EQ(document["model"].asString(), "-m.net");
+    EXPECT_EQ(document["questions"][0]["states"].asNumber(), 2);
+    EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
 }
 
 TEST(RunCommand, WarnsInTextModeAboutAParameterNoCollectorTakes) {

@@ -1,5 +1,6 @@
-# Fails when the tshost executable TOOL holds any of the plug-in's collectors: run and batch know
-# plug-ins only through the binary contract, and check needs only the mapping and XML layers.
+# Fails when the tshost executable TOOL holds any of the plug-in's collectors: its answers come
+# from the loaded plug-in, and of the plug-in's own code it links only the mapping and XML layers
+# (check, explain and the case warnings read mapping files with them).
 # The mapping readers must be there, so that a binary without symbols cannot pass.
 execute_process(COMMAND ${NM} -C ${TOOL} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 namespace {
@@ -17,13 +19,13 @@ std::string exampleModel() {
     return ToolTest::exampleDirectory() + "/printer.net";
 }
 
-// A model whose one product entry answers 7, to tell which model's files were read.
+// A model with one product entry, to tell by the state count which model's files were read.
 class OtherModel : public ::testing::Test {
 protected:
     void SetUp() override {
         other = folder.write("other.net", "");
         folder.write("other_products.xml", "<product_evidence>\n"
-                                           "  <answer product_class=\"LX-200\" state=\"7\"/>\n"
+                                           "  <answer product_class=\"LX-200\" state=\"1\"/>\n"
                                            "</product_evidence>\n");
     }
     TestSupport::TempDir folder;
@@ -38,7 +40,7 @@ TEST_F(OtherModel, RunWarnsThatModelNetFileReplacesTheModelAndJsonNamesTheOneUse
         runTool({"run", exampleModel(), "ModelNetFile=" + other, "ProductClass=LX-200"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.err, warning);
-    EXPECT_NE(text.out.find("WHAT_PRODUCT  ProductEvidenceCollector       2      7\n"),
+    EXPECT_NE(text.out.find("WHAT_PRODUCT  ProductEvidenceCollector       2      1\n"),
               std::string::npos)
         << text.out;
 
@@ -48,7 +50,7 @@ TEST_F(OtherModel, RunWarnsThatModelNetFileReplacesTheModelAndJsonNamesTheOneUse
     const JsonValue document = JsonValue::parse(json.out);
     EXPECT_EQ(document["model"].asString(), exampleModel());
     EXPECT_EQ(document["modelUsed"].asString(), other);
-    EXPECT_EQ(document["questions"][0]["state"].asNumber(), 7);
+    EXPECT_EQ(document["questions"][0]["states"].asNumber(), 2);
 
     const auto plain = runTool({"run", exampleModel(), "ProductClass=LX-200", "--json"});
     EXPECT_EQ(JsonValue::parse(plain.out)["modelUsed"].asString(), exampleModel());
@@ -77,7 +79,9 @@ TEST_F(OtherModel, BatchWarnsAboutARepeatedParameterAndAModelColumnThatComesTooL
                   "tshost: warning: the column 'ModelNetFile' (" +
                   cases +
                   ", column 4) changes no answer: the plug-in read the mapping files of "
-                  "MODEL_FILE before the first row, and reads them only once\n");
+                  "MODEL_FILE before the first row, and reads them only once\n"
+                  "tshost: 1 row read from " +
+                  cases + ", 1 written to standard output, 2 warnings\n");
     EXPECT_EQ(result.out, "ProductClass,EventId,ProductClass,ModelNetFile,WHAT_PRODUCT,WHAT_EVENT,"
                           "WHAT_EEC\nMF-500,1,LX-200," +
                               other + ",1,0,0\n")
@@ -124,7 +128,116 @@ TEST(ToolWarnings, RunAndBatchNameAMappingFileThatIsThereButCannotBeRead) {
     const std::string cases = folder.write("cases.csv", "SourceId,EventId\nS,1\nS,2\n");
     const auto batch = runTool({"batch", model, cases});
     EXPECT_EQ(batch.exitCode, 0);
-    EXPECT_EQ(batch.err, "tshost: " + warning + "\n") << "once, not per row";
+    EXPECT_EQ(batch.err, "tshost: " + warning + "\ntshost: 2 rows read from " + cases +
+                             ", 2 written to standard output, 1 warning\n")
+        << "once, not per row";
+}
+
+// The plug-in opens the names it forms exactly: a model named in another case than its mapping
+// files, or one beside another model's files, answers 0 everywhere. Every command says why, and
+// check --werror fails on it.
+TEST(ToolWarnings, AModelWhoseMappingFilesAreNotThereButLookAlikesAreIsNamedByEveryCommand) {
+    struct Row {
+        const char* model;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"Printer.net", "differ from their names only in case"},
+        {"other.net", "which belong to another model name"},
+    };
+    TestSupport::TempDir folder;
+    for (const char* kind : {"_products.xml", "_events.xml", "_eecs.xml"})
+        folder.write(std::string("printer") + kind,
+                     ToolTest::readFile(ToolTest::exampleDirectory() + "/printer" + kind));
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        folder.write(row.model, "");
+        const std::string warning =
+            std::string("none of the mapping files of '") + row.model + "' exists";
+        const auto run = runTool({"run", row.model, "ProductClass=MF-500"}, options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("tshost: warning: " + warning), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("'printer_products.xml'"), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find("WHAT_PRODUCT  ProductEvidenceCollector       1      0"),
+                  std::string::npos)
+            << "the plug-in's own answer beside the warning: " << run.out;
+
+        for (const char* command : {"run", "explain"}) {
+            const auto json =
+                runTool({command, row.model, "ProductClass=MF-500", "--json"}, options);
+            const JsonValue document = JsonValue::parse(json.out);
+            ASSERT_EQ(document["warnings"].asArray().size(), 1u) << command << json.out;
+            EXPECT_EQ(document["warnings"][0].asString().rfind(warning, 0), 0u) << command;
+            EXPECT_EQ(document["modelUsed"].asString(), row.model) << command;
+        }
+
+        const auto check = runTool({"check", row.model}, options);
+        EXPECT_EQ(check.exitCode, 0) << check.out;
+        EXPECT_EQ(check.out.rfind(std::string(row.model) + ": warning: " + warning, 0), 0u)
+            << check.out;
+        EXPECT_EQ(runTool({"check", row.model, "--werror"}, options).exitCode, 1);
+        const auto checkJson = runTool({"check", row.model, "--json"}, options);
+        EXPECT_EQ(JsonValue::parse(checkJson.out)["warnings"].asNumber(), 1)
+            << "counted in the totals: " << checkJson.out;
+        std::remove(folder.file(row.model).c_str());
+    }
+
+    // The model's own files are there: nothing to say, whatever else the folder holds.
+    folder.write("printer.net", "");
+    const auto plain = runTool({"run", "printer.net"}, options);
+    EXPECT_EQ(plain.err, "");
+}
+
+// A state outside 0 to the count minus 1 is one the host's question does not have; whenever the
+// plug-in answers one, run, explain and batch say so, beside the state itself.
+TEST(ToolWarnings, AStateTheQuestionDoesNotHaveIsWarnedAboutWheneverThePluginAnswersIt) {
+    TestSupport::TempDir folder;
+    const std::string model = folder.write("m.net", "");
+    folder.write("m_products.xml", "<product_evidence>\n"
+                                   "  <answer product_class=\"HIGH\" state=\"42\"/>\n"
+                                   "  <answer product_class=\"LOW\" state=\"-1\"/>\n"
+                                   "  <answer product_class=\"FINE\" state=\"2\"/>\n"
+                                   "</product_evidence>\n");
+    struct Row {
+        const char* productClass;
+        const char* warning; // empty: none
+    };
+    const Row rows[] = {
+        {"HIGH", "WHAT_PRODUCT: the plug-in answers state 42, which the question does not have "
+                 "(its 4 states are 0 to 3)"},
+        {"low", "WHAT_PRODUCT: the plug-in answers state -1, which the question does not have "
+                "(its 4 states are 0 to 3)"},
+        {"FINE", ""},
+        {"NONE", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.productClass);
+        const std::string parameter = std::string("ProductClass=") + row.productClass;
+        const auto text = runTool({"run", model, parameter});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_EQ(text.err, *row.warning ? "tshost: warning: " + std::string(row.warning) + "\n"
+                                         : std::string());
+        for (const char* command : {"run", "explain"}) {
+            const auto json = runTool({command, model, parameter, "--json"});
+            const JsonValue document = JsonValue::parse(json.out);
+            const auto& warnings = document["warnings"].asArray();
+            ASSERT_EQ(warnings.size(), *row.warning ? 1u : 0u) << command << json.out;
+            if (*row.warning) {
+                EXPECT_EQ(warnings[0].asString(), row.warning) << command;
+            }
+        }
+    }
+    const std::string cases = folder.write("cases.csv", "ProductClass\nFINE\nHIGH\nLOW\n");
+    const auto batch = runTool({"batch", model, cases});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err;
+    EXPECT_EQ(batch.err, cases + ":3: warning: " + rows[0].warning + "\n" + cases +
+                             ":4: warning: " + rows[1].warning + "\ntshost: 3 rows read from " +
+                             cases + ", 3 written to standard output, 2 warnings\n");
+    EXPECT_EQ(batch.out, "ProductClass,WHAT_PRODUCT,WHAT_EVENT,WHAT_EEC\nFINE,2,0,0\nHIGH,42,0,"
+                         "0\nLOW,-1,0,0\n");
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 // A small plug-in, a composite over two leaves, that keeps every rule of the contract except the
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
-// BROKEN_NULL_CHILD, BROKEN_LEAK or BROKEN_UNLOAD_NULL. Built without any of them it keeps them
-// all.
+// BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL, BROKEN_HUGE_CHILD_COUNT,
+// BROKEN_STATE_OUT_OF_RANGE, BROKEN_NULL_LOAD, BROKEN_LOOPS_STATE (a leaf's getState never
+// returns) or BROKEN_THROWING_PARAMETER. Built without any of them it keeps them all.
 
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -18,6 +23,9 @@ constexpr WideChar kLeafName[] = NORVIK_WIDE("BrokenLeafZ");
 constexpr WideChar kRootName[] = NORVIK_WIDE("BrokenComposite");
 constexpr WideChar kFirstId[] = NORVIK_WIDE("FIRST");
 constexpr WideChar kSecondId[] = NORVIK_WIDE("SECOND");
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+constexpr WideChar kModelNetFile[] = NORVIK_WIDE("ModelNetFile");
+#endif
 
 template <std::size_t N> StringRef constant(const WideChar (&text)[N]) {
     return {text, static_cast<std::int32_t>(N - 1)};
@@ -43,12 +51,43 @@ public:
     std::int32_t getStateCount() override {
         return 2;
     }
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+    // Outside its two states: below the first without a model, one past the last with one.
+    std::int32_t getState() override {
+        return hasModel_ ? 2 : -1;
+    }
+    bool setParameter(const StringRef& name, const StringRef& /*value*/) override {
+        const StringRef model = constant(kModelNetFile);
+        if (name.chars == nullptr || name.length != model.length ||
+            !std::equal(model.chars, model.chars + model.length, name.chars))
+            return false;
+        hasModel_ = true;
+        return true;
+    }
+#elif defined(BROKEN_LOOPS_STATE)
+    std::int32_t getState() override {
+        // Volatile, so that the compiler cannot take the loop for one without an end.
+        for (volatile bool forever = true; forever;) {
+        }
+        return 0;
+    }
+#else
     std::int32_t getState() override {
         return 0;
     }
+#endif
     std::int32_t getChildCount() override {
         return 0;
     }
+#if defined(BROKEN_THROWING_PARAMETER)
+    // An exception that leaves the plug-in, for one parameter only.
+    bool setParameter(const StringRef& name, const StringRef& /*value*/) override {
+        constexpr WideChar kEventId[] = NORVIK_WIDE("EventId");
+        if (name.length == 7 && std::equal(name.chars, name.chars + 7, kEventId))
+            throw std::invalid_argument("EventId must be a number");
+        return false;
+    }
+#endif
 #if defined(BROKEN_NULL_CHILD)
     EvidenceCollector* getChild(std::int32_t /*index*/) override {
         return nullptr;
@@ -61,6 +100,9 @@ public:
 
 private:
     StringRef id_;
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+    bool hasModel_ = false;
+#endif
 };
 
 class Composite final : public EvidenceCollector {
@@ -70,10 +112,31 @@ public:
     bool providesEvidence() override { return false; }
     std::int32_t getStateCount() override { return 0; }
     std::int32_t getState() override { return 0; }
-    std::int32_t getChildCount() override { return 2; }
+#if defined(BROKEN_HUGE_CHILD_COUNT)
+    // Claims two billion children and has two: a host that believes it asks for a third, and
+    // that ends the process.
+    std::int32_t getChildCount() override {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    EvidenceCollector* getChild(std::int32_t index) override {
+        if (index < 0 || index > 1)
+            std::abort();
+        return index == 0 ? &first_ : &second_;
+    }
+#else
+    std::int32_t getChildCount() override {
+        return 2;
+    }
     EvidenceCollector* getChild(std::int32_t index) override {
         return index == 0 ? &first_ : &second_;
     }
+#endif
+#if defined(BROKEN_STATE_OUT_OF_RANGE)
+    bool setParameter(const StringRef& name, const StringRef& value) override {
+        const bool first = first_.setParameter(name, value);
+        return second_.setParameter(name, value) || first;
+    }
+#endif
 
 private:
     Leaf first_{constant(kFirstId)};
@@ -95,7 +158,11 @@ EvidenceCollector* norvikLoadPlugin() {
 #if defined(BROKEN_LEAK)
     kept().push_back(std::make_unique<char[]>(256));
 #endif
+#if defined(BROKEN_NULL_LOAD)
+    return nullptr;
+#else
     return new Composite();
+#endif
 }
 
 #if !defined(BROKEN_MISSING_EXPORT)

@@ -1,7 +1,7 @@
 // Which exported names count as the plug-in's own: the standard library's instantiations and the
 // linker's markers do not, anything else does, however it is spelt.
 
-#include "ExportRule.h"
+#include "validate/ExportRule.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "iteratorIPiS1_EEDpOT_",
                    false},
         ExportCase{"_ZTISt9exception", false}, ExportCase{"_edata", false},
+        // Left by a build without -fvisibility-inlines-hidden or at -O0: std::addressof<char16_t
+        // const> and std::min<unsigned long> (return type first), a const member of
+        // std::u16string_view, std::allocator<char16_t>'s constructor, __gnu_cxx's allocator,
+        // typeinfo name for std::exception, a guard variable of a static inside std::
+        ExportCase{"_ZSt9addressofIKDsEPT_RS1_", false},
+        ExportCase{"_ZSt11__addressofIKDsEPT_RS1_", false},
+        ExportCase{"_ZSt3minImERKT_S2_S2_", false},
+        ExportCase{"_ZNKSt17basic_string_viewIDsSt11char_traitsIDsEE4dataEv", false},
+        ExportCase{"_ZNSaIDsEC2Ev", false},
+        ExportCase{"_ZN9__gnu_cxx13new_allocatorIDsE8allocateEmPKv", false},
+        ExportCase{"_ZTSSt9exception", false},
+        ExportCase{"_ZGVZNSt6locale5facet18_S_get_c_localeEvE4init", false},
         // Norvik::EvidenceCollector's destructor and vtable, a template of the plug-in's own
         // that answers a std::vector, a C function
         ExportCase{"_ZN6Norvik17EvidenceCollectorD2Ev", true},
         ExportCase{"_ZTVN6Norvik17EvidenceCollectorE", true},
         ExportCase{"_Z6makeitIiESt6vectorIT_SaIS1_EEv", true},
+        // a const member of a collector at global scope, a guard variable of a static in the
+        // plug-in's own function, a std::min the plug-in defines in a namespace of its own
+        ExportCase{"_ZNK18PaperSizeCollector5getIdEv", true},
+        ExportCase{"_ZGVZ6makeitvE4once", true}, ExportCase{"_ZN5Paper3minImEERKT_S3_S3_", true},
         ExportCase{"norvikPluginVersion", true}));
 
 TEST(ExportRule, BothEntryPointsMustBeThere) {

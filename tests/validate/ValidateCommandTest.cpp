@@ -1,6 +1,7 @@
 // `tshost validate` on this project's plug-in and on plug-ins that each break one rule: every
 // rule gets one line, the broken rule and only it fails, and the exit status says so.
 
+#include "JsonValue.h"
 #include "ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const kRules[] = {"exports",     "load-unload", "texts", "children",
-                              "description", "parameters",  "memory"};
+const char* const kRules[] = {"exports",     "load-unload", "texts",    "children",
+                              "description", "parameters",  "evidence", "memory"};
 
 // The report's rule lines, "pass  NAME: DETAIL", as NAME to its label.
 std::map<std::string, std::string> outcomes(const std::string& report) {
@@ -27,8 +29,16 @@ std::map<std::string, std::string> outcomes(const std::string& report) {
     return found;
 }
 
+// Rules that keep the contract take a second or two even under wine; a plug-in that never
+// returns is ended after this long.
+const char* const kTimeLimit = "20";
+
 ToolTest::ToolResult validate(const std::string& plugin) {
-    return ToolTest::runTool({"validate", plugin});
+    return ToolTest::runTool({"validate", "--time-limit", kTimeLimit, plugin});
+}
+
+std::string brokenPlugin(const std::string& name) {
+    return std::string(BROKEN_PLUGIN_DIR) + "/" + name + PLUGIN_SUFFIX;
 }
 
 TEST(ValidateCommand, ThisProjectsPluginPassesEveryRule) {
@@ -52,8 +62,7 @@ class BrokenPluginTest : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
     const BrokenCase& broken = GetParam();
-    const auto result =
-        validate(std::string(BROKEN_PLUGIN_DIR) + "/" + broken.plugin + PLUGIN_SUFFIX);
+    const auto result = validate(brokenPlugin(broken.plugin));
     ASSERT_EQ(result.exitCode, broken.brokenRule != nullptr ? 1 : 0) << result.out << result.err;
     const auto found = outcomes(result.out);
     EXPECT_EQ(found.size(), std::size(kRules)) << result.out;
@@ -65,37 +74,154 @@ TEST_P(BrokenPluginTest, FailsTheRuleItBreaksAndNoOther) {
             EXPECT_NE(outcome, "FAIL") << rule << "\n" << result.out;
     }
     EXPECT_NE(result.out.find(broken.detail), std::string::npos) << result.out;
+
+    // The same verdicts as one JSON document, a rule an object.
+    const auto json = ToolTest::runTool(
+        {"validate", "--time-limit", kTimeLimit, brokenPlugin(broken.plugin), "--json"});
+    EXPECT_EQ(json.exitCode, result.exitCode);
+    const ToolTest::JsonValue document = ToolTest::JsonValue::parse(json.out);
+    const auto& rules = document["rules"].asArray();
+    ASSERT_EQ(rules.size(), std::size(kRules)) << json.out;
+    double failed = 0;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const std::string name = rules[i]["name"].asString();
+        EXPECT_EQ(name, kRules[i]);
+        std::string label = found.count(name) ? found.at(name) : "none";
+        for (char& c : label)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        EXPECT_EQ(rules[i]["result"].asString(), label) << name;
+        EXPECT_NE(result.out.find(name + ": " + rules[i]["detail"].asString()), std::string::npos)
+            << name;
+        failed += rules[i]["result"].asString() == "fail" ? 1 : 0;
+    }
+    EXPECT_EQ(document["failed"].asNumber(), failed);
 }
 
 const BrokenCase kBrokenCases[] = {
     {"broken_plugin_keeps_all", nullptr, "no rule fails"},
+    // Keeps the contract, though built without -fvisibility-inlines-hidden and at -O0.
+    {"uninlined_plugin", nullptr, "no rule fails"},
     {"broken_plugin_missing_export", "exports", "exports: norvikUnloadPlugin is not exported"},
     {"broken_plugin_extra_export", "exports", "exports: also exported: norvikPluginVersion"},
     {"broken_plugin_unterminated_text", "texts",
      "FIRST: getName answers a text that is not zero-terminated at its length 10"},
     {"broken_plugin_null_child", "children", "FIRST: a leaf's getChild(0) answers null"},
     {"broken_plugin_leak", "memory", "memory: the heap grew by"},
-#if !defined(_WIN32)
-    // A crash fails its rule and the others still run. Windows runs every rule in the tool's own
-    // process, which the crash would end.
+    // Refused, not believed: a host that believed it would ask for a third child, which ends
+    // the plug-in's process.
+    {"broken_plugin_huge_child_count", "children",
+     "FAIL  children: collector 'BrokenComposite' answers getChildCount 2147483647, outside 0 to "
+     "10000\n"},
+    {"broken_plugin_state_out_of_range", "evidence",
+     "FAIL  evidence: FIRST with no model: getState answers -1, outside 0 to 1; SECOND with no "
+     "model: getState answers -1, outside 0 to 1\n"},
+    {"broken_plugin_null_load", "load-unload",
+     "FAIL  load-unload: norvikLoadPlugin answered no collector\n"},
+    // The call an exception left, with its arguments, and the exception.
+    {"broken_plugin_throwing_parameter", "parameters",
+     "parameters: FIRST: setParameter(\"EventId\", \"MF-500\") threw std::invalid_argument: "
+     "EventId must be a number"},
+    // A crash fails its rule, naming the call it crashed in, and the others still run.
     {"broken_plugin_unload_null", "load-unload",
-     "load-unload: the check did not finish: the process "},
-#endif
+     "FAIL  load-unload: the check did not finish: the process "},
+    // A call that never returns is ended at the time limit, and named.
+    {"broken_plugin_loops_state", "evidence",
+     "FAIL  evidence: the check did not finish: getState did not return within 20 s\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ValidateCommand, BrokenPluginTest, testing::ValuesIn(kBrokenCases),
                          [](const testing::TestParamInfo<BrokenCase>& param) {
-                             return std::string(param.param.plugin);
+                             return std::string(param.param.plugin) + "_" +
+                                    std::to_string(param.index);
                          });
 
+// The model given reaches the leaves before they are asked; the question without one is still
+// asked.
+TEST(ValidateCommand, AsksForEvidenceWithAndWithoutTheModelGiven) {
+    const std::string model = std::string(EXAMPLE_DIR) + "/printer.net";
+    const auto broken = ToolTest::runTool(
+        {"validate", brokenPlugin("broken_plugin_state_out_of_range"), "--model", model});
+    EXPECT_EQ(broken.exitCode, 1) << broken.out << broken.err;
+    EXPECT_NE(broken.out.find("FAIL  evidence: FIRST with no model: getState answers -1, outside 0 "
+                              "to 1; SECOND with no model: getState answers -1, outside 0 to 1; "
+                              "FIRST with the model '" +
+                              model + "': getState answers 2, outside 0 to 1 (and 1 more)\n"),
+              std::string::npos)
+        << broken.out;
+
+    const auto kept = ToolTest::runTool({"validate", PLUGIN_PATH, "--model", model});
+    EXPECT_EQ(kept.exitCode, 0) << kept.out << kept.err;
+    EXPECT_NE(kept.out.find("pass  evidence: every leaf's state is one of its count's, with no "
+                            "model and with the one given\n"),
+              std::string::npos)
+        << kept.out;
+}
+
+// Each rule after a load that answers null has one line, a skip, and the tally counts the one
+// failure.
+TEST(ValidateCommand, ANullLoadSkipsEachLaterRuleOnce) {
+    const std::string plugin = brokenPlugin("broken_plugin_null_load");
+    const auto result = validate(plugin);
+    ASSERT_EQ(result.exitCode, 1) << result.out << result.err;
+    std::string expected = "tshost " TSHOST_VERSION " validate " + plugin +
+                           "\n"
+                           "pass  exports: norvikLoadPlugin and norvikUnloadPlugin are exported, "
+                           "nothing else of the plug-in's\n"
+                           "FAIL  load-unload: norvikLoadPlugin answered no collector\n";
+    for (const char* rule :
+         {"texts", "children", "description", "parameters", "evidence", "memory"})
+        expected += std::string("skip  ") + rule + ": no collector to check\n";
+    expected += plugin + ": 1 of 8 rules fail\n";
+    EXPECT_EQ(result.out, expected);
+}
+
 TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
-    const auto missing = ToolTest::runTool({"validate"});
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("validate: missing PLUGIN"), std::string::npos) << missing.err;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } usageErrors[] = {
+        {{"validate"}, "validate: missing PLUGIN"},
+        {{"validate", "--time-limit"}, "validate: --time-limit needs a value"},
+        {{"validate", "--time-limit", "0", PLUGIN_PATH},
+         "validate: --time-limit takes a number of seconds greater than 0, not '0'"},
+        {{"validate", "--time-limit", "5s", PLUGIN_PATH},
+         "validate: --time-limit takes a number of seconds greater than 0, not '5s'"},
+    };
+    for (const auto& row : usageErrors) {
+        const auto result = ToolTest::runTool(row.arguments);
+        EXPECT_EQ(result.exitCode, 2) << row.message;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    }
+
+    // Two plug-ins, and options that are wrong: nothing is loaded, and nothing is reported on
+    // standard output.
+    struct Wrong {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Wrong wrong[] = {
+        {{"validate", PLUGIN_PATH, PLUGIN_PATH},
+         "validate: one PLUGIN only, got '" PLUGIN_PATH "' too"},
+        {{"validate", PLUGIN_PATH, "--model"}, "validate: --model needs a MODEL_FILE"},
+        {{"validate", PLUGIN_PATH, "--models", "m.net"}, "validate: unknown option '--models'"},
+    };
+    for (const Wrong& line : wrong) {
+        const auto result = ToolTest::runTool(line.arguments);
+        EXPECT_EQ(result.exitCode, 2) << line.message;
+        EXPECT_EQ(result.out, "") << line.message;
+        EXPECT_NE(result.err.find(line.message), std::string::npos) << result.err;
+    }
+
+    const auto noModel =
+        ToolTest::runTool({"validate", PLUGIN_PATH, "--model", "/nonexistent/m.net"});
+    EXPECT_EQ(noModel.exitCode, 1);
+    EXPECT_NE(noModel.err.find("cannot read model file '/nonexistent/m.net'"), std::string::npos)
+        << noModel.err;
 
     const auto absent = validate("/nonexistent/plugin.so");
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_NE(absent.err.find("cannot read '/nonexistent/plugin.so'"), std::string::npos)
+    EXPECT_NE(absent.err.find("cannot read '/nonexistent/plugin.so': No such file or directory"),
+              std::string::npos)
         << absent.err;
 
     // A file that is no shared library at all.

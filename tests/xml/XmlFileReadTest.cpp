@@ -236,6 +236,29 @@ TEST(XmlFileBytes, FileAtTheSizeLimitIsRefusedBeforeAnythingIsAllocated) {
     EXPECT_EQ(outcome, std::optional<std::string>("refused"));
 }
 
+// A host that closed its standard input leaves descriptor 0 free, and the next file opened gets
+// it: it is the file's like any other, and closed once the file is read.
+TEST(LoadXmlFile, FileOpenedAsDescriptorZeroIsClosedAfterItIsRead) {
+    TestSupport::TempDir dir;
+    const std::u16string path =
+        Norvik::Text::toUtf16(dir.write("m.xml", "<r><answer v=\"1\"/></r>"));
+    const auto isOpen = [] { return ::fcntl(0, F_GETFD) != -1; };
+    const std::optional<std::string> outcome = XmlTest::runGuarded(std::chrono::seconds(10), [&] {
+        ::close(0);
+        std::string seen;
+        {
+            Norvik::Xml::ReadOnlyFile file;
+            seen += file.open(path) && isOpen() ? "opened as 0, " : "not opened as 0, ";
+        }
+        seen += isOpen() ? "left open, " : "closed, ";
+        const Norvik::Xml::XmlDocument document = Norvik::Xml::loadXmlFile(path);
+        seen += XmlTest::answersOf(document).size() == 1 ? "read, " : "not read, ";
+        seen += isOpen() ? "left open" : "closed";
+        return seen;
+    });
+    EXPECT_EQ(outcome, std::optional<std::string>("opened as 0, closed, read, closed"));
+}
+
 } // namespace
 
 #endif

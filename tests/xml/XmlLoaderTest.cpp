@@ -7,11 +7,13 @@
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
+#include "xml/XmlParseFailure.h"
 #include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <filesystem>
@@ -149,6 +151,35 @@ TEST(ParseXml, BufferWithoutFinalZeroIsParsedUnchanged) {
     EXPECT_EQ(attributeValues(answersOf(edited), u"v"), (std::vector<std::string>{"1", "2"}));
 }
 
+// Declarations that the parser's document tree refuses by throwing, with no call to the error
+// handler: the reason leaves with the failure instead of vanishing into an empty document.
+TEST(ParseXml, DeclarationTheDocumentTreeRefusesLeavesWithTheParsersReason) {
+    using namespace XERCES_CPP_NAMESPACE;
+    const char* const versions[] = {"1.0 ", "1.0?", "1.7"};
+    for (const char* version : versions) {
+        SCOPED_TRACE(std::string("version \"") + version + "\"");
+        const std::string text =
+            "<?xml version=\"" + std::string(version) + "\"?>\n<r><answer v=\"1\"/></r>\n";
+        std::u16string plain;
+        try {
+            XmlTest::recordParseReports(text);
+        } catch (const DOMException& exception) {
+            plain = exception.getMessage();
+        }
+        ASSERT_FALSE(plain.empty()) << "a plain parse throws";
+
+        StdoutRedirect output;
+        std::optional<std::u16string> reason;
+        try {
+            parseText(text);
+        } catch (const Norvik::Xml::XmlParseFailure& failure) {
+            reason = failure.reason();
+        }
+        EXPECT_EQ(output.stop(), "");
+        EXPECT_EQ(reason, plain);
+    }
+}
+
 TEST(ParseXml, NoBufferGivesTheEmptyDocumentSilently) {
     char bytes[] = "<r/>";
     StdoutRedirect output;
@@ -244,6 +275,69 @@ TEST(LoadXmlFile, FileContentTable) {
         for (const auto& line : lines)
             EXPECT_TRUE(readParseLine(line)) << line;
     }
+}
+
+// The zero byte put after a file's content must not reach the parser: a file that breaks off
+// reports its own end, at its own length, exactly as a parse of the file's bytes alone does.
+TEST(LoadXmlFile, ParseLinesAreThoseOfAPlainParseOfTheFileBytes) {
+    const FileCase rows[] = {
+        {"cut off inside an element's text", "<r><answer v=\"1\"/>abc", {{"1"}}, 1},
+        {"cut off right after a start tag", "<r>\n<answer v=\"1\"/>\n<x>", {{"1"}}, 1},
+        {"cut off inside a comment", "<r><answer v=\"1\"/><!-- cut", {{"1"}}, 1},
+        {"cut off inside an attribute value", "<r><answer v=\"1\"/><answer v=\"2", {{"1"}}, 1},
+        {"cut off inside a CDATA section", "<r><answer v=\"1\"/><![CDATA[x", {{"1"}}, 1},
+        {"cut off inside the root's name", "<roo", std::nullopt, 1},
+        {"text after the root", "<r><answer v=\"1\"/></r>\ntrailing", {{"1"}}, 1},
+        {"cut off in a comment after the root", "<r><answer v=\"1\"/></r>\n<!-- x", {{"1"}}, 1},
+        {"an empty file", "", std::nullopt, 1},
+        {"a zero byte of its own at the end", "<r><answer v=\"1\"/></r>"s + '\0', {{"1"}}, 0},
+        {"a zero byte of its own inside the root",
+         "<r><answer v=\"1\"/>"s + '\0' + "<answer v=\"2\"/></r>",
+         {{"1"}},
+         1},
+        {"a lone zero byte", "\0"s, std::nullopt, 1},
+    };
+    TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string plain;
+        for (const XmlTest::ParseReport& report : XmlTest::recordParseReports(row.content))
+            plain += XmlTest::reportLine(report);
+
+        const std::string path = dir.write("case.xml", row.content);
+        StdoutRedirect output;
+        const XmlDocument document = Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(path));
+        const std::string printed = output.stop();
+        EXPECT_EQ(printed, plain);
+        EXPECT_EQ(splitLines(printed).size(), row.reportLines);
+        if (row.answers) {
+            ASSERT_FALSE(document.empty());
+            EXPECT_EQ(attributeValues(answersOf(document), u"v"), *row.answers);
+        } else {
+            EXPECT_TRUE(document.empty());
+        }
+    }
+}
+
+TEST(ParsedLength, LeavesOutALastZeroByteOnly) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int32_t parsed;
+    } rows[] = {
+        {"a file's bytes and their zero byte", "<r/>\0"s, 4},
+        {"a last byte that is not zero", "<r/>"s, 4},
+        {"two zero bytes: the first is the file's", "<r/>\0\0"s, 5},
+        {"a lone zero byte", "\0"s, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Norvik::Xml::parsedLength(row.bytes.data(),
+                                            static_cast<std::int32_t>(row.bytes.size())),
+                  row.parsed);
+    }
+    EXPECT_EQ(Norvik::Xml::parsedLength(nullptr, 3), 0);
+    EXPECT_EQ(Norvik::Xml::parsedLength("x", 0), 0);
 }
 
 TEST(LoadXmlFile, TreeHoldsNoCommentNodes) {

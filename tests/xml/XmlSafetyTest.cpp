@@ -2,6 +2,7 @@
 // FIFO, send requests, or expand entities without bound.
 
 #include "xml/XmlLoader.h"
+#include "xml/XmlParseFailure.h"
 #include "xml/XmlParserSettings.h"
 
 #include "XmlTestSupport.h"
@@ -287,7 +288,8 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
         const char* name;
         std::size_t leafLength;
         bool inAttribute;
-        bool endsAtExpansionLimit; ///< else it may end anyhow, with at most one report line
+        bool endsAtExpansionLimit; ///< else it ends at the memory budget, which the parser
+                                   ///< gives up on, with no report line
     } rows[] = {
         {"short text in content", 3, false, true},
         {"32 KB text in content", 32768, false, false},
@@ -303,7 +305,13 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
             const long peakBefore = peakResidentBytes();
             StdoutRedirect output;
             const auto start = std::chrono::steady_clock::now();
-            const XmlDocument document = parseText(laughs);
+            XmlDocument document;
+            std::string gaveUp = "-";
+            try {
+                document = parseText(laughs);
+            } catch (const Norvik::Xml::XmlParseFailure& failure) {
+                gaveUp = Norvik::Text::toUtf8(failure.reason());
+            }
             const auto seconds = std::chrono::steady_clock::now() - start;
             const long residentGrowth = residentBytes() - residentBefore;
             const long peakGrowth = peakResidentBytes() - peakBefore;
@@ -312,6 +320,7 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
             out << document.empty() << ' ' << attributeValues(answersOf(document), u"v").size()
                 << ' ' << residentGrowth << ' ' << peakGrowth << ' '
                 << std::chrono::duration<double>(seconds).count() << '\n'
+                << gaveUp << '\n'
                 << written;
             return out.str();
         });
@@ -325,6 +334,8 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
         double seconds = 0;
         in >> empty >> answers >> residentGrowth >> peakGrowth >> seconds;
         in.ignore(1);
+        std::string gaveUp;
+        std::getline(in, gaveUp);
         const Strings lines = reportLines(std::string(std::istreambuf_iterator<char>(in), {}));
         RecordProperty(std::string(row.name) + ": seconds", std::to_string(seconds));
         RecordProperty(std::string(row.name) + ": peak growth bytes", std::to_string(peakGrowth));
@@ -344,9 +355,13 @@ TEST(EntityExpansion, BillionLaughsStopsEarlyAndSmall) {
             EXPECT_NE(lines[0].find(std::to_string(Norvik::Xml::kXmlEntityExpansionLimit)),
                       std::string::npos)
                 << lines[0];
+            EXPECT_EQ(gaveUp, "-");
         } else {
-            EXPECT_TRUE(empty || answers == 1u) << "answers " << answers;
-            EXPECT_LE(lines.size(), 1u);
+            EXPECT_TRUE(empty);
+            EXPECT_NE(gaveUp.find("needs more memory than the parse's limit of "),
+                      std::string::npos)
+                << gaveUp;
+            EXPECT_EQ(lines, Strings{});
         }
     }
 }

@@ -5,25 +5,25 @@
 #include "MappingRules.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
-#include "mapping/EecMap.h"
 #include "mapping/EventDataCode.h"
-#include "mapping/EventMap.h"
+#include "mapping/MappingKindTraits.h"
 #include "mapping/ModelFiles.h"
-#include "mapping/ProductMap.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
 
 #include <system_error>
 
 using Norvik::Mapping::MappingKind;
+using Norvik::Mapping::MappingKindTraits;
 
 namespace Tshost::Check {
 namespace {
 
 // Near keys beyond this many are not listed: they are meant as a hint, not a second table.
 constexpr std::size_t kNearKeyLimit = 8;
-constexpr std::u16string_view kModelNetFile = u"ModelNetFile";
 constexpr std::u16string_view kMarker = u"EC=";
 
 // The value the leaves hold for a parameter: the last one given.
@@ -38,14 +38,13 @@ std::optional<std::u16string> lastValue(const std::vector<CaseParameter>& parame
 }
 
 std::u16string parameterName(const MappingRules& rules, std::size_t attribute) {
-    const std::string_view name = rules.attributes[attribute].parameter;
-    return std::u16string(name.begin(), name.end());
+    return std::u16string(rules.attributes[attribute].parameter);
 }
 
 KeyPart textPart(const MappingRules& rules, std::size_t attribute,
                  const std::optional<std::u16string>& value) {
     KeyPart part;
-    part.parameter = std::string(rules.attributes[attribute].parameter);
+    part.parameter = Norvik::Text::toUtf8(rules.attributes[attribute].parameter);
     part.given = value.has_value();
     part.value = Norvik::Text::toUtf8(value.value_or(u""));
     return part;
@@ -79,6 +78,10 @@ struct FileReading {
     std::string display;
     std::string status;
     std::vector<Reason> problems;
+    std::vector<ParserMessage> parseLines;
+    /// The parser gave up, or cannot read the file's encoding here, which one of the problems
+    /// says.
+    bool noDocument = false;
     ScanResult scan;
 };
 
@@ -89,13 +92,20 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
     const FileSummary summary = checkMappingFile(kind, fileName, findings);
     reading.status = summary.status;
     for (const Finding& finding : findings) {
+        if (finding.parserLevel != ParserLevel::None)
+            reading.parseLines.push_back({finding.file + ":" + std::to_string(finding.line) + ":" +
+                                              std::to_string(finding.column),
+                                          parserLevelName(finding.parserLevel), finding.message});
         std::string kindName;
-        if (finding.kind == "file-missing" || finding.kind == "file-unreadable")
+        if (finding.kind == "file-missing" || finding.kind == "file-unreadable" ||
+            finding.kind == "encoding-unavailable")
             kindName = finding.kind;
         else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
             kindName = "file-cut-short";
         else
             continue;
+        reading.noDocument = reading.noDocument || finding.kind == "parser-failure" ||
+                             finding.kind == "encoding-unavailable";
         std::string where = finding.file;
         if (finding.line != 0)
             where += ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column);
@@ -115,43 +125,47 @@ FileReading readFile(MappingKind kind, const std::u16string& fileName) {
     return reading;
 }
 
-template <class Table>
-Table readTable(Table (*read)(const std::u16string&), const std::u16string& fileName) {
-    // The plug-in's reader prints its parse lines; the check's findings already hold them.
+template <class Traits> typename Traits::Table readTable(const std::u16string& fileName) {
+    // The plug-in's reader prints its parse lines; the check's findings already hold them, and
+    // the reason when the parser gives up.
     Support::StdoutRedirect capture;
-    Table table = read(fileName);
+    typename Traits::Table table;
+    try {
+        table = Traits::read(fileName);
+    } catch (const Norvik::Xml::XmlParseFailure&) {
+    }
     capture.stop();
     return table;
 }
 
 template <class Entry>
-EntryReference referenceTo(MappingKind kind, const FileReading& reading, const Entry& entry,
-                           std::u16string_view text, std::int32_t number) {
+EntryReference referenceTo(const MappingRules& rules, const FileReading& reading,
+                           const Entry& entry, std::u16string_view text, std::int32_t number) {
     EntryReference reference;
     reference.file = reading.display;
     if (entry.filePosition < reading.scan.entries.size())
         reference.line = reading.scan.entries[entry.filePosition].position.line;
-    reference.key = keyText(kind, text, number);
+    reference.key = keyText(rules, text, number);
     reference.state = entry.value;
     return reference;
 }
 
-void explainProduct(const FileReading& reading, const std::u16string& fileName,
-                    const std::vector<CaseParameter>& parameters, QuestionExplanation& out) {
-    const MappingRules& rules = rulesOf(MappingKind::Product);
+void explain(MappingKindTraits<MappingKind::Product> traits, const FileReading& reading,
+             const std::u16string& fileName, const std::vector<CaseParameter>& parameters,
+             QuestionExplanation& out) {
+    const MappingRules& rules = rulesOf(traits.kKind);
     const std::optional<std::u16string> given = lastValue(parameters, parameterName(rules, 0));
     const std::u16string productClass = given.value_or(u"");
     out.key.push_back(textPart(rules, 0, given));
-    out.lookedUp = keyText(MappingKind::Product, productClass, 0);
-    const auto table = readTable(Norvik::Mapping::readProductMap, fileName);
+    out.lookedUp = keyText(rules, productClass, 0);
+    const auto table = readTable<decltype(traits)>(fileName);
     out.stateCount = static_cast<std::int64_t>(table.size()) + 1;
     // The plug-in's walk: table order, case ignored, every answer-0 entry on the way reported.
     for (const auto& entry : table) {
         if (entry.value == 0)
-            out.passedAnswerZero.push_back(
-                referenceTo(MappingKind::Product, reading, entry, entry.key, 0));
+            out.passedAnswerZero.push_back(referenceTo(rules, reading, entry, entry.key, 0));
         if (Norvik::Text::equalsNoCase(productClass, entry.key)) {
-            out.answer = referenceTo(MappingKind::Product, reading, entry, entry.key, 0);
+            out.answer = referenceTo(rules, reading, entry, entry.key, 0);
             out.state = entry.value;
             return;
         }
@@ -159,28 +173,28 @@ void explainProduct(const FileReading& reading, const std::u16string& fileName,
     const std::u16string wanted = nearForm(productClass);
     for (const auto& entry : table) {
         if (out.nearKeys.size() < kNearKeyLimit && nearForm(entry.key) == wanted) {
-            EntryReference near = referenceTo(MappingKind::Product, reading, entry, entry.key, 0);
+            EntryReference near = referenceTo(rules, reading, entry, entry.key, 0);
             near.differs = howDiffers(entry.key, productClass);
             out.nearKeys.push_back(near);
         }
     }
 }
 
-void explainEvent(const FileReading& reading, const std::u16string& fileName,
-                  const std::vector<CaseParameter>& parameters, QuestionExplanation& out) {
-    const MappingRules& rules = rulesOf(MappingKind::Event);
+void explain(MappingKindTraits<MappingKind::Event> traits, const FileReading& reading,
+             const std::u16string& fileName, const std::vector<CaseParameter>& parameters,
+             QuestionExplanation& out) {
+    const MappingRules& rules = rulesOf(traits.kKind);
     const std::optional<std::u16string> source = lastValue(parameters, parameterName(rules, 0));
     const std::optional<std::u16string> idText = lastValue(parameters, parameterName(rules, 1));
     const std::u16string sourceId = source.value_or(u"");
     const std::int32_t eventId = Norvik::Text::toInteger(idText.value_or(u""));
     out.key.push_back(textPart(rules, 0, source));
     out.key.push_back(numberPart(rules, 1, idText, eventId));
-    out.lookedUp = keyText(MappingKind::Event, sourceId, eventId);
-    const auto table = readTable(Norvik::Mapping::readEventMap, fileName);
+    out.lookedUp = keyText(rules, sourceId, eventId);
+    const auto table = readTable<decltype(traits)>(fileName);
     out.stateCount = static_cast<std::int64_t>(table.size()) + 1;
     if (const auto* entry = table.find({sourceId, eventId})) {
-        out.answer =
-            referenceTo(MappingKind::Event, reading, *entry, entry->key.first, entry->key.second);
+        out.answer = referenceTo(rules, reading, *entry, entry->key.first, entry->key.second);
         out.state = entry->value;
         return;
     }
@@ -195,16 +209,16 @@ void explainEvent(const FileReading& reading, const std::u16string& fileName,
             differs = "source id " + howDiffers(entry.key.first, sourceId);
         else
             continue;
-        EntryReference near =
-            referenceTo(MappingKind::Event, reading, entry, entry.key.first, entry.key.second);
+        EntryReference near = referenceTo(rules, reading, entry, entry.key.first, entry.key.second);
         near.differs = differs;
         out.nearKeys.push_back(near);
     }
 }
 
-void explainEec(const FileReading& reading, const std::u16string& fileName,
-                const std::vector<CaseParameter>& parameters, QuestionExplanation& out) {
-    const MappingRules& rules = rulesOf(MappingKind::Eec);
+void explain(MappingKindTraits<MappingKind::Eec> traits, const FileReading& reading,
+             const std::u16string& fileName, const std::vector<CaseParameter>& parameters,
+             QuestionExplanation& out) {
+    const MappingRules& rules = rulesOf(traits.kKind);
     const std::optional<std::u16string> idText = lastValue(parameters, parameterName(rules, 0));
     const std::optional<std::u16string> data = lastValue(parameters, parameterName(rules, 1));
     const std::int32_t eventId = Norvik::Text::toInteger(idText.value_or(u""));
@@ -214,7 +228,7 @@ void explainEec(const FileReading& reading, const std::u16string& fileName,
     KeyPart codePart = textPart(rules, 1, data);
     codePart.readAs = "code " + inQuotes(code);
     out.key.push_back(codePart);
-    out.lookedUp = keyText(MappingKind::Eec, code, eventId);
+    out.lookedUp = keyText(rules, code, eventId);
 
     // A code that the text after the marker would give if a comma followed it.
     std::optional<std::u16string> unterminated;
@@ -232,11 +246,10 @@ void explainEec(const FileReading& reading, const std::u16string& fileName,
                                                Norvik::Text::toUtf8(*unterminated) + ",\")"});
     }
 
-    const auto table = readTable(Norvik::Mapping::readEecMap, fileName);
+    const auto table = readTable<decltype(traits)>(fileName);
     out.stateCount = static_cast<std::int64_t>(table.size()) + 1;
     if (const auto* entry = table.find({eventId, code})) {
-        out.answer =
-            referenceTo(MappingKind::Eec, reading, *entry, entry->key.second, entry->key.first);
+        out.answer = referenceTo(rules, reading, *entry, entry->key.second, entry->key.first);
         out.state = entry->value;
         return;
     }
@@ -254,8 +267,7 @@ void explainEec(const FileReading& reading, const std::u16string& fileName,
             differs = "code " + howDiffers(entry.key.second, code);
         else
             continue;
-        EntryReference near =
-            referenceTo(MappingKind::Eec, reading, entry, entry.key.second, entry.key.first);
+        EntryReference near = referenceTo(rules, reading, entry, entry.key.second, entry.key.first);
         near.differs = differs;
         out.nearKeys.push_back(near);
     }
@@ -266,7 +278,8 @@ void explainEec(const FileReading& reading, const std::u16string& fileName,
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
                                              const std::vector<CaseParameter>& parameters) {
     // ModelNetFile given again among the parameters replaces the model, as it does in the plug-in.
-    const std::u16string model = lastValue(parameters, kModelNetFile).value_or(modelFile);
+    const std::u16string model =
+        lastValue(parameters, Norvik::Parameters::kModelNetFile.utf16()).value_or(modelFile);
     const std::u16string baseName = Norvik::Mapping::modelBaseNameOf(model);
     std::vector<QuestionExplanation> questions;
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
@@ -276,20 +289,12 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
         question.question = rulesOf(kind).question;
         const FileReading reading = readFile(kind, fileName);
         question.file = reading.display;
-        switch (kind) {
-        case MappingKind::Product:
-            explainProduct(reading, fileName, parameters, question);
-            break;
-        case MappingKind::Event:
-            explainEvent(reading, fileName, parameters, question);
-            break;
-        case MappingKind::Eec:
-            explainEec(reading, fileName, parameters, question);
-            break;
-        }
+        Norvik::Mapping::withKindTraits(
+            kind, [&](auto traits) { explain(traits, reading, fileName, parameters, question); });
         question.reasons.insert(question.reasons.end(), reading.problems.begin(),
                                 reading.problems.end());
-        if (!question.answer && reading.status == "read")
+        question.parseLines = reading.parseLines;
+        if (!question.answer && reading.status == "read" && !reading.noDocument)
             question.reasons.push_back(
                 {"no-such-key", question.stateCount > 1
                                     ? "no entry has the key " + question.lookedUp

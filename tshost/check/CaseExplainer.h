@@ -42,6 +42,14 @@ struct Reason {
     std::string message; ///< UTF-8, lower-case
 };
 
+/// One message of the parser, which the plug-in printed as a parse line, with the level the
+/// parser gave it.
+struct ParserMessage {
+    std::string at;      ///< "FILE:LINE:COLUMN", UTF-8
+    std::string level;   ///< "warning", "error" or "fatal error"
+    std::string message; ///< the parser's own words, UTF-8
+};
+
 /// One question of the case, explained.
 struct QuestionExplanation {
     Norvik::Mapping::MappingKind kind;
@@ -60,6 +68,8 @@ struct QuestionExplanation {
     std::vector<EntryReference> passedAnswerZero;
     std::vector<EntryReference> nearKeys;
     std::vector<Reason> reasons;
+    /// The parse lines of the question's mapping file, in file order.
+    std::vector<ParserMessage> parseLines;
 };
 
 /// Explains each question of the case `parameters` for `modelFile` (given as ModelNetFile

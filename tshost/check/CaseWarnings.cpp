@@ -4,15 +4,19 @@
 #include "MappingRules.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
+#include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/ReadableFile.h"
+#include "support/SystemFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace Tshost::Check {
 
 std::string eventDataWarning(const std::u16string& name, const std::u16string& value) {
-    if (name != u"EventData")
+    if (name != Norvik::Parameters::kEventData.utf16())
         return {};
     constexpr std::u16string_view kMarker = u"EC=";
     const std::size_t marker = value.find(kMarker);
@@ -27,18 +31,105 @@ std::string eventDataWarning(const std::u16string& name, const std::u16string& v
            Norvik::Text::toUtf8(after) + ",\")";
 }
 
-std::vector<std::string> unreadableMappingFiles(const std::u16string& modelFile) {
+std::vector<std::string> modelFileWarnings(const std::u16string& modelFile) {
     std::vector<std::string> warnings;
+    if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
+        warnings.push_back("warning: " + std::move(misnamed));
     for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
         const std::string file = Norvik::Text::toUtf8(mappingFileName(modelFile, kind));
         std::error_code error;
-        if (!std::filesystem::exists(file, error))
+        if (!std::filesystem::exists(Support::systemPath(file), error))
             continue; // an absent file is an ordinary empty table
         if (const auto why = Support::whyUnreadable(file))
             warnings.push_back("warning: cannot read '" + file + "': " + *why + ": " +
                                rulesOf(kind).question + " answers only state 0 for this model");
     }
     return warnings;
+}
+
+} // namespace Tshost::Check
+
+namespace Tshost::Check {
+namespace {
+
+// Few enough names to read in one line; the rest are counted.
+constexpr std::size_t kNamesShown = 4;
+
+std::string nameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i)
+        list += (i == 0 ? "'" : ", '") + names[i] + "'";
+    if (names.size() > kNamesShown)
+        list += " and " + std::to_string(names.size() - kNamesShown) + " more";
+    return list;
+}
+
+std::string foldedUtf8(const std::string& text) {
+    std::string folded = text;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+} // namespace
+
+std::string misnamedModelMessage(const std::u16string& modelFile) {
+    std::vector<std::string> expected;
+    for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
+        const std::string file = Norvik::Text::toUtf8(mappingFileName(modelFile, kind));
+        std::error_code error;
+        if (std::filesystem::exists(Support::systemPath(file), error))
+            return {};
+        expected.push_back(std::filesystem::path(Support::systemPath(file)).filename().u8string());
+    }
+    const std::filesystem::path base =
+        Support::systemPath(Norvik::Text::toUtf8(Norvik::Mapping::modelBaseNameOf(modelFile)));
+    // Names are shown as the model was given: beside it, with its folder or without one.
+    const std::filesystem::path shownFolder = base.parent_path();
+    const std::filesystem::path folder = shownFolder.empty() ? "." : shownFolder;
+    std::vector<std::string> folded;
+    for (const std::string& name : expected)
+        folded.push_back(foldedUtf8(name));
+
+    std::vector<std::string> caseTwins;
+    std::vector<std::string> otherModels;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().u8string();
+        const std::string foldedName = foldedUtf8(name);
+        bool twin = false;
+        for (const std::string& want : folded)
+            twin = twin || foldedName == want;
+        if (twin) {
+            caseTwins.push_back((shownFolder / it->path().filename()).u8string());
+            continue;
+        }
+        for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
+            const std::u16string_view suffix = Norvik::Mapping::mappingFormat(kind).suffix;
+            const std::string suffix8 = Norvik::Text::toUtf8(std::u16string(suffix));
+            if (name.size() > suffix8.size() &&
+                name.compare(name.size() - suffix8.size(), suffix8.size(), suffix8) == 0) {
+                otherModels.push_back((shownFolder / it->path().filename()).u8string());
+                break;
+            }
+        }
+    }
+    std::sort(caseTwins.begin(), caseTwins.end());
+    std::sort(otherModels.begin(), otherModels.end());
+    const std::string model = Norvik::Text::toUtf8(modelFile);
+    if (!caseTwins.empty())
+        return "none of the mapping files of '" + model + "' exists, but " + nameList(caseTwins) +
+               (caseTwins.size() == 1 ? " differs" : " differ") +
+               " from their names only in case: the plug-in opens the names it forms exactly, "
+               "so every question answers only state 0";
+    if (!otherModels.empty())
+        return "none of the mapping files of '" + model + "' exists; its folder holds " +
+               nameList(otherModels) +
+               ", which belong to another model name: every question answers only state 0";
+    return {};
 }
 
 } // namespace Tshost::Check

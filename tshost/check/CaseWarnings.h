@@ -1,7 +1,7 @@
 #pragma once
 
 // What a host's case can mean other than it seems to, told from the mapping layer's own rules,
-// for the tool's run and batch, which know the plug-in only through the binary contract.
+// for the tool's run and batch, whose answers come from the loaded plug-in alone.
 
 #include <string>
 #include <vector>
@@ -12,8 +12,16 @@ namespace Tshost::Check {
 /// empty code, as the plug-in is meant to read it, which is seldom what was meant.
 std::string eventDataWarning(const std::u16string& name, const std::u16string& value);
 
-/// One warning for each mapping file of `modelFile` that is there but cannot be read (a folder,
-/// a file without read permission): the plug-in then answers only 0 for its question, silently.
-std::vector<std::string> unreadableMappingFiles(const std::u16string& modelFile);
+/// The warnings about the mapping files of `modelFile`: that none of them exists while files the
+/// model seems to mean do (`misnamedModelMessage`), and one for each that is there but cannot be
+/// read (a folder, a file without read permission). Either way the plug-in answers only 0 for
+/// the question, silently.
+std::vector<std::string> modelFileWarnings(const std::u16string& modelFile);
+
+/// When none of the three mapping files of `modelFile` exists: what its folder holds instead
+/// that a reader would take for them (files whose names differ only in case, mapping files of
+/// other models), as one message without a "warning: " prefix; empty otherwise. The plug-in
+/// opens the names it forms exactly, so such a model answers only state 0, silently.
+std::string misnamedModelMessage(const std::u16string& modelFile);
 
 } // namespace Tshost::Check

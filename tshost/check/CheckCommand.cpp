@@ -1,23 +1,52 @@
 #include "CheckCommand.h"
 
+#include "AcceptedFindings.h"
 #include "MappingCheck.h"
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
-#include "host/XercesSession.h"
+#include "norvik/host/XercesSession.h"
 #include "support/ReadableFile.h"
+#include "support/SystemFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 
 namespace Tshost {
 namespace {
 
-constexpr const char* kUsage = "usage: tshost check MODEL_FILE [--json] [--werror]";
+constexpr const char* kUsage =
+    "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]\n"
+    "                    [--baseline FILE] [--write-baseline FILE] [--show-accepted]\n"
+    "\n"
+    "Reports every mistake in the model's mapping files MODEL_products.xml, MODEL_events.xml\n"
+    "and MODEL_eecs.xml, read as the plug-in reads them.\n"
+    "\n"
+    "  --format text|json|sarif\n"
+    "                 text (the default): one line per finding as FILE:LINE:COLUMN: error,\n"
+    "                 warning or note, then a summary per file; json: one JSON document;\n"
+    "                 sarif: a SARIF 2.1.0 log for CI systems\n"
+    "  --json         the same as --format json\n"
+    "  --werror       exit with 1 on warnings too\n"
+    "  --baseline FILE\n"
+    "                 accept the findings that FILE lists (by file, kind and key)\n"
+    "  --write-baseline FILE\n"
+    "                 write every finding not accepted by a comment to FILE, and exit with 0\n"
+    "                 when it is written\n"
+    "  --show-accepted\n"
+    "                 show accepted findings too; they are counted in any case\n"
+    "  --help         show this help\n"
+    "\n"
+    "A comment \"<!-- tshost: accept KIND -->\" right before an entry accepts that entry's\n"
+    "findings of KIND as deliberate. Exit status 1 when a finding that is not accepted is an\n"
+    "error (with --werror, a warning too).\n";
 
 // Worded as the tool words its other usage errors.
 int usageError(std::ostream& err, const std::string& message) {
@@ -30,34 +59,46 @@ int usageError(std::ostream& err, const std::string& message) {
 const char* const kCheckSummary = "report every mistake in a model's three mapping files";
 
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool json = false;
+    std::string format = "text";
     bool werror = false;
+    bool showAccepted = false;
+    std::optional<std::string> baselinePath;
+    std::optional<std::string> writeBaselinePath;
     bool optionsEnded = false;
     std::vector<std::string> models;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             models.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--json") {
-            json = true;
+            format = "json";
+        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+            if (arg == "--format" && i + 1 == args.size())
+                return usageError(err, "--format needs a value: text, json or sarif");
+            format = arg == "--format" ? args[++i] : arg.substr(9);
+            if (format != "text" && format != "json" && format != "sarif")
+                return usageError(err, "unknown format '" + format + "': text, json or sarif");
         } else if (arg == "--werror") {
             werror = true;
+        } else if (arg == "--show-accepted") {
+            showAccepted = true;
+        } else if (arg == "--baseline" || arg == "--write-baseline") {
+            if (i + 1 == args.size())
+                return usageError(err, arg + " needs a file name");
+            (arg == "--baseline" ? baselinePath : writeBaselinePath) = args[++i];
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n'
-                << "Reports every mistake in the model's mapping files MODEL_products.xml,\n"
-                << "MODEL_events.xml and MODEL_eecs.xml, read as the plug-in reads them.\n"
-                << "  --json    print the findings as one JSON document\n"
-                << "  --werror  exit with 1 on warnings too\n";
+            out << kUsage;
             return 0;
         } else {
             return usageError(err, "unknown option '" + arg + "'");
         }
     }
     if (models.empty())
-        return usageError(err, "no model file given");
+        return usageError(err, "missing MODEL_FILE");
     if (models.size() > 1)
-        return usageError(err, "one model file at a time, not " + std::to_string(models.size()));
+        return usageError(err, "unexpected argument '" + models[1] + "'");
 
     std::u16string model;
     std::size_t badOffset = 0;
@@ -70,18 +111,50 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "tshost: cannot read model file '" << models.front() << "': " << *why << '\n';
         return 1;
     }
-    const Tshost::XercesSession xerces;
-    const Check::CheckReport report = Check::checkModel(model);
-    if (json)
+    std::vector<Check::BaselineEntry> baseline;
+    if (baselinePath) {
+        std::ifstream in(Support::systemPath(*baselinePath), std::ios::binary);
+        if (!in) {
+            err << "tshost: cannot read baseline '" << *baselinePath
+                << "': " << std::strerror(errno) << '\n';
+            return 1;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        try {
+            baseline = Check::readBaseline(text);
+        } catch (const std::runtime_error& error) {
+            err << "tshost: baseline '" << *baselinePath << "': " << error.what() << '\n';
+            return 1;
+        }
+    }
+    const Norvik::Host::XercesSession xerces;
+    Check::CheckReport report = Check::checkModel(model);
+    Check::markAccepted(report, baseline);
+    if (writeBaselinePath) {
+        std::ofstream file(Support::systemPath(*writeBaselinePath), std::ios::binary);
+        file << Check::writeBaseline(Check::baselineOf(report));
+        file.flush();
+        if (!file) {
+            err << "tshost: cannot write baseline '" << *writeBaselinePath
+                << "': " << std::strerror(errno) << '\n';
+            return 1;
+        }
+    }
+    // A run that writes a baseline records the findings rather than judging them.
+    const int status = writeBaselinePath ? 0 : Check::exitStatusOf(report, werror);
+    if (format == "json")
         Check::writeJson(report, out);
+    else if (format == "sarif")
+        Check::writeSarif(report, TSHOST_VERSION, out);
     else
-        Check::writeText(report, out);
+        Check::writeText(report, showAccepted, out);
     out.flush();
     if (!out) {
         err << "tshost: cannot write standard output: " << std::strerror(errno) << '\n';
         return 1;
     }
-    return Check::exitStatusOf(report, werror);
+    return status;
 }
 
 int checkCommand(const std::vector<std::string>& argv) {

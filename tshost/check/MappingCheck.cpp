@@ -1,16 +1,20 @@
 #include "MappingCheck.h"
 
+#include "CaseWarnings.h"
 #include "CheckText.h"
+#include "EncodingCheck.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
-#include "mapping/EecMap.h"
-#include "mapping/EventMap.h"
+#include "mapping/MappingKindTraits.h"
 #include "mapping/ModelFiles.h"
-#include "mapping/ProductMap.h"
 #include "support/ParseLines.h"
+#include "support/PlatformName.h"
 #include "support/StdoutRedirect.h"
+#include "support/SystemFiles.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
+#include "xml/XmlParseFailure.h"
+#include "xml/XmlParserInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -36,13 +41,7 @@ struct Reading {
 Reading readFile(const MappingRules& rules, const std::u16string& fileName,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     Reading reading;
-#if defined(_WIN32)
-    // The UTF-16 name as it is, as the plug-in opens it; a narrow name would pass through the
-    // ANSI code page.
-    const std::filesystem::path path(Norvik::Text::toWide(fileName));
-#else
-    const std::string path = Norvik::Text::toUtf8(fileName);
-#endif
+    const std::filesystem::path path = Support::systemPath(fileName);
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
     auto fail = [&](const std::string& why) {
@@ -82,30 +81,6 @@ Reading readFile(const MappingRules& rules, const std::u16string& fileName,
     return reading;
 }
 
-std::string describeKey(const std::u16string& key) {
-    return keyText(MappingKind::Product, key, 0);
-}
-
-std::string describeKey(const Norvik::Mapping::EventKey& key) {
-    return keyText(MappingKind::Event, key.first, key.second);
-}
-
-std::string describeKey(const Norvik::Mapping::EecKey& key) {
-    return keyText(MappingKind::Eec, key.second, key.first);
-}
-
-std::u16string keyOf(const ScannedEntry& entry, const std::u16string*) {
-    return entry.text;
-}
-
-Norvik::Mapping::EventKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EventKey*) {
-    return {entry.text, entry.number};
-}
-
-Norvik::Mapping::EecKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EecKey*) {
-    return {entry.number, entry.text};
-}
-
 // A product class that equals an earlier one in table order ignoring case is never answered:
 // the product walk stops at the earlier one.
 void findCaseTwins(const Norvik::Mapping::ProductMap& table, const ScanResult& scan,
@@ -138,48 +113,38 @@ void findCaseTwins(const Norvik::Mapping::EventMap&, const ScanResult&, const st
 void findCaseTwins(const Norvik::Mapping::EecMap&, const ScanResult&, const std::string&,
                    std::vector<Finding>&) {}
 
-// The host asks a question for its state count and then gets a state that may be no state of
-// it: the count is the table's size plus one, whatever numbers the entries hold.
-template <class Entry>
-void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int64_t stateCount,
-                         const ScanResult& scan, const std::string& display,
-                         std::vector<Finding>& findings) {
-    SourcePosition at{0, 0};
-    if (entry.filePosition < scan.entries.size())
-        at = scan.entries[entry.filePosition].position;
-    findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
-                        "state " + std::to_string(entry.value) + " is beyond the " +
-                            std::to_string(stateCount) + " states that " + rules.question +
-                            " has (0 to " + std::to_string(stateCount - 1) +
-                            ", one per distinct key and 0 for none): the host gets a state the "
-                            "question does not have"});
-}
+// How the plug-in's table and the checker's pass of the same file relate, entry by entry.
+struct Agreement {
+    std::size_t entryCount = 0; ///< the entries of the checker's pass that the plug-in read
+    std::vector<char> dropped;  ///< per entry of the pass: a later duplicate the table dropped
+    std::size_t winners = 0;    ///< entries of the pass that are the table's own
+    bool sameEntries = true;    ///< every entry of the pass is in the table as the pass read it
+};
 
-// Sets the consequences of the plug-in's table against the checker's own pass: which entries
-// the table dropped, which never answer; and makes sure both passes read the same entries.
-template <class Table>
-void analyse(const MappingRules& rules, const Table& table, const ScanResult& scan,
-             const std::vector<SourcePosition>& pluginMessages, const std::string& display,
-             FileSummary& summary, std::vector<Finding>& findings) {
-    using Key = typename Table::KeyType;
-    const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
-    std::vector<char> dropped(scan.entries.size(), 0);
-    std::size_t winners = 0;
-    bool agree = true;
-    for (std::size_t i = 0; i < entryCount; ++i) {
+// Sets the plug-in's table against the checker's pass: which entries the table dropped (each a
+// duplicate-key finding) and which it keeps, and whether the two read the same entries. When the
+// plug-in's parser gave up (its document tree refuses what a SAX pass reads through), the plug-in
+// has no document and no entries, whatever the pass read.
+template <class Traits>
+Agreement matchEntries(const MappingRules& rules, const typename Traits::Table& table,
+                       const ScanResult& scan, bool noDocument, const std::string& display,
+                       std::vector<Finding>& findings) {
+    Agreement agreement;
+    agreement.entryCount = noDocument ? 0 : scan.entries.size();
+    agreement.dropped.assign(scan.entries.size(), 0);
+    for (std::size_t i = 0; i < agreement.entryCount; ++i) {
         const ScannedEntry& entry = scan.entries[i];
-        const Key key = keyOf(entry, static_cast<const Key*>(nullptr));
-        const auto* found = table.find(key);
+        const auto* found = table.find(Traits::key(entry.text, entry.number));
         if (found == nullptr || found->filePosition > i) {
-            agree = false;
+            agreement.sameEntries = false;
             continue;
         }
         if (found->filePosition == i) {
-            ++winners;
-            agree = agree && found->value == entry.state;
+            ++agreement.winners;
+            agreement.sameEntries = agreement.sameEntries && found->value == entry.state;
             continue;
         }
-        dropped[i] = 1;
+        agreement.dropped[i] = 1;
         const ScannedEntry& winner = scan.entries[found->filePosition];
         std::string readAs;
         if (!entry.numberText.empty())
@@ -191,26 +156,85 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
                                              std::to_string(entry.state);
         findings.push_back({display, entry.position.line, entry.position.column, Severity::Warning,
                             "duplicate-key",
-                            "duplicate key " + describeKey(key) + readAs +
+                            "duplicate key " + keyText(rules, entry.text, entry.number) + readAs +
                                 ": dropped, the entry at line " +
                                 std::to_string(winner.position.line) + " wins (" + states + ")"});
     }
-    findCaseTwins(table, scan, display, findings);
+    return agreement;
+}
 
+// The pass's own findings about single entries; those about the state of an entry that the
+// table dropped are left out, since that state is never answered.
+void passOnEntryFindings(const ScanResult& scan, const Agreement& agreement,
+                         const std::string& display, std::vector<Finding>& findings) {
     for (const ScanFinding& finding : scan.findings) {
         if (finding.aboutState && finding.entry >= 0 &&
-            dropped[static_cast<std::size_t>(finding.entry)] != 0)
+            agreement.dropped[static_cast<std::size_t>(finding.entry)] != 0)
             continue;
         findings.push_back({display, finding.position.line, finding.position.column,
                             finding.severity, finding.kind, finding.message});
     }
-    // A bad UTF-8 byte is reported where the parser's decoding block began; the finding stands
-    // at the byte beside the parser's own message, and says where the parser stopped.
+}
+
+// When the two readings differ, the findings cannot be trusted; so says one error.
+template <class Table>
+void reportMismatch(const Table& table, const ScanResult& scan, const Agreement& agreement,
+                    const std::vector<SourcePosition>& pluginMessages, const std::string& display,
+                    std::vector<Finding>& findings) {
+    const bool sameMessages =
+        scan.messages.size() == pluginMessages.size() &&
+        std::equal(scan.messages.begin(), scan.messages.end(), pluginMessages.begin(),
+                   [](const ParseMessage& own, const SourcePosition& printed) {
+                       return own.position.line == printed.line &&
+                              own.position.column == printed.column;
+                   });
+    if (agreement.sameEntries && agreement.winners == table.size() && sameMessages)
+        return;
+    findings.push_back({display, 0, 0, Severity::Error, "checker-mismatch",
+                        "the checker read this file differently from the plug-in (" +
+                            plural(table.size(), "entry", "entries") + " in the plug-in's table, " +
+                            std::to_string(agreement.winners) + " found by the checker; " +
+                            plural(pluginMessages.size(), "parse message", "parse messages") +
+                            " against " + std::to_string(scan.messages.size()) +
+                            "): the findings for this file may be wrong"});
+}
+
+// The lines of `lines` (ascending) as runs of consecutive lines, at most five of them named:
+// " (lines 4 to 9, 12 and 3 more)". A block the decoder drops holds many entries.
+std::string lostLineRuns(const std::vector<std::uint64_t>& lines) {
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
+            ++j;
+        if (j > i + 1) {
+            runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
+        } else {
+            for (std::size_t k = i; k <= j; ++k)
+                runs.push_back(std::to_string(lines[k]));
+        }
+        i = j + 1;
+    }
+    const bool one = runs.size() == 1 && lines.front() == lines.back();
+    std::string text = one ? " (line " : " (lines ";
+    const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i == 0 ? "" : i + 1 == shown && shown == runs.size() ? " and " : ", ") + runs[i];
+    if (shown < runs.size())
+        text += " and " + std::to_string(runs.size() - shown) + " more";
+    return text + ")";
+}
+
+std::string positionText(const SourcePosition& at) {
+    return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+}
+
+// The parser's messages as findings. A bad UTF-8 byte is reported where the parser's decoding
+// block began; a finding of its own stands at the byte beside the parser's message, and says
+// where the parser stopped.
+void reportParseMessages(const ScanResult& scan, const std::string& display,
+                         std::vector<Finding>& findings) {
     const InvalidUtf8* const badByte = scan.invalidUtf8 ? &*scan.invalidUtf8 : nullptr;
-    std::string stopsAt;
-    if (badByte != nullptr)
-        stopsAt = "line " + std::to_string(scan.fatalPosition.line) + ", column " +
-                  std::to_string(scan.fatalPosition.column);
     for (const ParseMessage& message : scan.messages) {
         if (badByte != nullptr && message.position.line == scan.fatalPosition.line &&
             message.position.column == scan.fatalPosition.column) {
@@ -219,51 +243,46 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
             findings.push_back({display, badByte->position.line, badByte->position.column,
                                 message.severity, "invalid-utf8",
                                 std::string("invalid UTF-8: byte ") + byte +
-                                    " here; the parser reports it at " + stopsAt +
+                                    " here; the parser reports it at " +
+                                    positionText(scan.fatalPosition) +
                                     ", where the block of text it was decoding begins"});
         }
         findings.push_back({display, message.position.line, message.position.column,
-                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text)});
+                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text),
+                            message.level});
     }
+}
+
+// Where the reading stopped and what was lost after that point; or, when nothing stopped it and
+// the table is empty, that there are no entries.
+void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const ScanResult& scan,
+                               const std::optional<std::string>& pluginFailure,
+                               std::size_t entryCount, const std::string& display,
+                               std::vector<Finding>& findings) {
+    const bool noDocument = scan.threw || pluginFailure.has_value();
+    const InvalidUtf8* const badByte = scan.invalidUtf8 ? &*scan.invalidUtf8 : nullptr;
+    const std::string stopsAt = badByte != nullptr ? positionText(scan.fatalPosition) : "";
     const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
-    std::string lostLines;
-    if (badByte != nullptr && !scan.answerLinesAfterFatal.empty()) {
-        // Runs of consecutive lines as ranges: a block the decoder drops holds many entries.
-        const std::vector<std::uint64_t>& lines = scan.answerLinesAfterFatal;
-        std::vector<std::string> runs;
-        for (std::size_t i = 0; i < lines.size();) {
-            std::size_t j = i;
-            while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
-                ++j;
-            if (j > i + 1) {
-                runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
-            } else {
-                for (std::size_t k = i; k <= j; ++k)
-                    runs.push_back(std::to_string(lines[k]));
-            }
-            i = j + 1;
-        }
-        const bool one = runs.size() == 1 && lines.front() == lines.back();
-        lostLines = one ? " (line " : " (lines ";
-        const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
-        for (std::size_t i = 0; i < shown; ++i)
-            lostLines += (i == 0                                   ? ""
-                          : i + 1 == shown && shown == runs.size() ? " and "
-                                                                   : ", ") +
-                         runs[i];
-        if (shown < runs.size())
-            lostLines += " and " + std::to_string(runs.size() - shown) + " more";
-        lostLines += ")";
-    }
+    const std::string lostLines = badByte != nullptr && !scan.answerLinesAfterFatal.empty()
+                                      ? lostLineRuns(scan.answerLinesAfterFatal)
+                                      : std::string();
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
-    if (scan.threw) {
-        std::string why = scan.exceptionText.empty() ? "" : " (" + scan.exceptionText + ")";
+    if (noDocument) {
+        const std::string& reason = pluginFailure ? *pluginFailure : scan.exceptionText;
+        std::string why = reason.empty() ? "" : " (" + reason + ")";
         findings.push_back({display, 0, 0, Severity::Error, "parser-failure",
                             "the parser gave up" + why +
                                 ": the plug-in gets no document and reads no entries, " +
                                 noEntries});
+    } else if (scan.fatal && !scan.rootStarted && !scan.encoding.empty() &&
+               !Norvik::Xml::encodingReadable(scan.encoding)) {
+        findings.push_back(
+            {display, stop.line, stop.column, Severity::Error, "encoding-unavailable",
+             "the encoding " + scan.encoding + " is not available on this platform (" +
+                 Support::platformName() +
+                 "): the parser cannot read the file, so no entries are read and " + noEntries});
     } else if (scan.fatal && !scan.rootStarted) {
         std::string why = scan.emptyFile ? "the file is empty"
                                          : "the error comes before the root element's start tag "
@@ -295,53 +314,69 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
                                       Norvik::Text::toUtf8(scan.rootName) + "> is closed, " + kept
                                 : "content stops early: " + kept + " and reads nothing from " +
                                       (badByte != nullptr ? "there" : "here") + " on" + lost});
-    } else if (!scan.fatal && table.empty()) {
+    } else if (!scan.fatal && tableEmpty) {
         findings.push_back(
             {display, 0, 0, Severity::Note, "no-entries", "no answer entries: " + noEntries});
     }
+}
 
-    std::vector<SourcePosition> own;
-    for (const ParseMessage& message : scan.messages)
-        own.push_back(message.position);
-    const bool sameMessages = own.size() == pluginMessages.size() &&
-                              std::equal(own.begin(), own.end(), pluginMessages.begin(),
-                                         [](const SourcePosition& a, const SourcePosition& b) {
-                                             return a.line == b.line && a.column == b.column;
-                                         });
-    if (!agree || winners != table.size() || !sameMessages)
-        findings.push_back(
-            {display, 0, 0, Severity::Error, "checker-mismatch",
-             "the checker read this file differently from the plug-in (" +
-                 plural(table.size(), "entry", "entries") + " in the plug-in's table, " +
-                 std::to_string(winners) + " found by the checker; " +
-                 plural(pluginMessages.size(), "parse message", "parse messages") + " against " +
-                 std::to_string(own.size()) + "): the findings for this file may be wrong"});
-
-    summary.entriesRead = entryCount;
+// The host asks a question for its state count and then gets a state that may be no state of
+// it: the count is the table's size plus one, whatever numbers the entries hold. Fills in the
+// summary's counts on the way.
+template <class Table>
+void checkStates(const MappingRules& rules, const Table& table, const ScanResult& scan,
+                 const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
     summary.distinctKeys = table.size();
     summary.stateCount = static_cast<std::int64_t>(table.size()) + 1;
     std::int64_t highest = 0;
     for (const auto& entry : table) {
         highest = std::max<std::int64_t>(highest, entry.value);
-        if (entry.value >= summary.stateCount)
-            findStateOutOfRange(rules, entry, summary.stateCount, scan, display, findings);
+        if (entry.value < summary.stateCount)
+            continue;
+        SourcePosition at{0, 0};
+        if (entry.filePosition < scan.entries.size())
+            at = scan.entries[entry.filePosition].position;
+        findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
+                            "state " + std::to_string(entry.value) + " is beyond the " +
+                                std::to_string(summary.stateCount) + " states that " +
+                                rules.question + " has (0 to " +
+                                std::to_string(summary.stateCount - 1) +
+                                ", one per distinct key and 0 for none): the host gets a state "
+                                "the question does not have"});
     }
     summary.statesUsed = highest + 1;
 }
 
-template <class Table, class ReadTable>
-void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTable readTable,
+// Reads the file with the plug-in's own reader (capturing the parse lines it prints) and with
+// the checker's pass, and reports what the plug-in makes of it.
+template <class Traits>
+void checkWith(const MappingRules& rules, const std::u16string& fileName,
                Norvik::Xml::XmlFileBytes& bytes, const std::string& display, FileSummary& summary,
                std::vector<Finding>& findings) {
-    // The plug-in's parser prints its messages; the checker compares their positions with its
-    // own pass's.
     Support::StdoutRedirect capture;
-    const Table table = readTable(fileName);
+    typename Traits::Table table;
+    std::optional<std::string> failure;
+    try {
+        table = Traits::read(fileName);
+    } catch (const Norvik::Xml::XmlParseFailure& parseFailure) {
+        failure = Norvik::Text::toUtf8(parseFailure.reason());
+    }
     std::vector<SourcePosition> printed;
     for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
         printed.push_back({line.line, line.column});
     const ScanResult scan = scanMappingFile(rules.kind, bytes);
-    analyse(rules, table, scan, printed, display, summary, findings);
+
+    const bool noDocument = scan.threw || failure.has_value();
+    const Agreement agreement =
+        matchEntries<Traits>(rules, table, scan, noDocument, display, findings);
+    findCaseTwins(table, scan, display, findings);
+    passOnEntryFindings(scan, agreement, display, findings);
+    reportParseMessages(scan, display, findings);
+    reportWhereReadingStopped(rules, table.empty(), scan, failure, agreement.entryCount, display,
+                              findings);
+    reportMismatch(table, scan, agreement, printed, display, findings);
+    summary.entriesRead = agreement.entryCount;
+    checkStates(rules, table, scan, display, summary, findings);
 }
 
 } // namespace
@@ -358,6 +393,27 @@ const char* severityName(Severity severity) {
     return "error";
 }
 
+const char* parserLevelName(ParserLevel level) {
+    switch (level) {
+    case ParserLevel::None:
+        break;
+    case ParserLevel::Warning:
+        return "warning";
+    case ParserLevel::Error:
+        return "error";
+    case ParserLevel::FatalError:
+        return "fatal error";
+    }
+    return "";
+}
+
+std::string parserLevelNote(ParserLevel level) {
+    if (level == ParserLevel::None)
+        return {};
+    return std::string("the parser's ") + parserLevelName(level) +
+           (level == ParserLevel::FatalError ? ": it reads no further" : ": it reads on");
+}
+
 std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind) {
     return Norvik::Mapping::mappingFileName(Norvik::Mapping::modelBaseNameOf(modelFile), kind);
 }
@@ -372,20 +428,14 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
 
     Reading reading = readFile(rules, fileName, summary.file, summary, findings);
     if (reading.ok) {
-        switch (kind) {
-        case MappingKind::Product:
-            checkWith<Norvik::Mapping::ProductMap>(rules, fileName, Norvik::Mapping::readProductMap,
-                                                   reading.bytes, summary.file, summary, findings);
-            break;
-        case MappingKind::Event:
-            checkWith<Norvik::Mapping::EventMap>(rules, fileName, Norvik::Mapping::readEventMap,
-                                                 reading.bytes, summary.file, summary, findings);
-            break;
-        case MappingKind::Eec:
-            checkWith<Norvik::Mapping::EecMap>(rules, fileName, Norvik::Mapping::readEecMap,
-                                               reading.bytes, summary.file, summary, findings);
-            break;
-        }
+        Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
+            checkWith<decltype(traits)>(rules, fileName, reading.bytes, summary.file, summary,
+                                        findings);
+        });
+        const std::string_view content(reading.bytes.data(), reading.bytes.size() - 1);
+        if (std::optional<Finding> encoding =
+                checkEncoding(content, summary.file, summary.entriesRead))
+            findings.push_back(std::move(*encoding));
     }
 
     const auto begin = findings.begin() + static_cast<std::ptrdiff_t>(first);
@@ -406,6 +456,9 @@ FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
 CheckReport checkModel(const std::u16string& modelFile) {
     CheckReport report;
     report.model = Norvik::Text::toUtf8(modelFile);
+    if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
+        report.findings.push_back(
+            {report.model, 0, 0, Severity::Warning, "misnamed-model", std::move(misnamed)});
     for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
             checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));
@@ -413,8 +466,11 @@ CheckReport checkModel(const std::u16string& modelFile) {
 }
 
 int exitStatusOf(const CheckReport& report, bool warningsAreErrors) {
-    for (const FileSummary& file : report.files) {
-        if (file.errors > 0 || (warningsAreErrors && file.warnings > 0))
+    for (const Finding& finding : report.findings) {
+        if (!finding.acceptedBy.empty())
+            continue;
+        if (finding.severity == Severity::Error ||
+            (warningsAreErrors && finding.severity == Severity::Warning))
             return 1;
     }
     return 0;

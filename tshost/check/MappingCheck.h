@@ -17,6 +17,17 @@ enum class Severity { Note, Warning, Error };
 /// "note", "warning" or "error".
 const char* severityName(Severity severity);
 
+/// The level the parser gave one of its messages; the plug-in's parse lines do not tell them
+/// apart. None for a finding of the checker's own.
+enum class ParserLevel { None, Warning, Error, FatalError };
+
+/// "warning", "error" or "fatal error"; empty for None.
+const char* parserLevelName(ParserLevel level);
+
+/// What a report adds after a parser's message: its level and whether the parser read on, such
+/// as "the parser's fatal error: it reads no further"; empty for None.
+std::string parserLevelNote(ParserLevel level);
+
 /// One problem, compiler-style. Line and column are 1-based; 0 means the file as a whole.
 struct Finding {
     std::string file; ///< the mapping file's path as the plug-in forms it, UTF-8
@@ -25,6 +36,13 @@ struct Finding {
     Severity severity = Severity::Note;
     std::string kind;    ///< a stable name of the mistake, such as "duplicate-key"
     std::string message; ///< UTF-8, lower-case, names the consequence
+    /// For a parse-error: the parser's own level, which the severity alone does not say.
+    ParserLevel parserLevel = ParserLevel::None;
+    /// The key attributes of the entry it concerns, as written ("MF-500", "SPOOLER, 99"); empty
+    /// for a finding about a file. Set by `markAccepted`.
+    std::string key{};
+    /// "comment" or "baseline" when the finding is accepted as deliberate, empty otherwise.
+    std::string acceptedBy{};
 };
 
 /// What was read from one mapping file.
@@ -41,6 +59,7 @@ struct FileSummary {
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t notes = 0;
+    std::size_t accepted = 0; ///< findings accepted as deliberate, counted apart from the above
 };
 
 /// The findings of one model, sorted by file (in the plug-in's order) and position.
@@ -61,7 +80,8 @@ FileSummary checkMappingFile(Norvik::Mapping::MappingKind kind, const std::u16st
 /// Writes nothing to standard output: what the plug-in's reader prints there is captured.
 CheckReport checkModel(const std::u16string& modelFile);
 
-/// 1 when the report has an error (or, with `warningsAreErrors`, a warning), 0 otherwise.
+/// 1 when the report has an error (or, with `warningsAreErrors`, a warning) that is not
+/// accepted, 0 otherwise.
 int exitStatusOf(const CheckReport& report, bool warningsAreErrors);
 
 } // namespace Tshost::Check

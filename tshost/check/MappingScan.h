@@ -41,6 +41,7 @@ struct ScanFinding {
 /// A warning, error or fatal error of the parser, in its own words.
 struct ParseMessage {
     Severity severity = Severity::Error;
+    ParserLevel level = ParserLevel::Error;
     SourcePosition position;
     std::u16string text;
 };
@@ -60,6 +61,7 @@ struct ScanResult {
     /// The bad byte behind a fatal error that the parser placed where its decoding block began.
     std::optional<InvalidUtf8> invalidUtf8;
     bool emptyFile = false; ///< the file has no bytes at all
+    std::string encoding;   ///< the one its XML declaration names, as written; empty for none
     bool threw = false;     ///< the parser gave up with an exception: the plug-in gets no document
     std::string exceptionText;
 };

@@ -115,15 +115,15 @@ void ScanHandler::endEntity(const XMLCh* const) {
 }
 
 void ScanHandler::warning(const SAXParseException& exception) {
-    record(Severity::Warning, exception);
+    record(ParserLevel::Warning, exception);
 }
 
 void ScanHandler::error(const SAXParseException& exception) {
-    record(Severity::Error, exception);
+    record(ParserLevel::Error, exception);
 }
 
 void ScanHandler::fatalError(const SAXParseException& exception) {
-    record(Severity::Error, exception);
+    record(ParserLevel::FatalError, exception);
     result_.fatal = true;
     result_.fatalPosition = result_.messages.back().position;
     countAnswerTagsAfter(result_.fatalPosition);
@@ -196,9 +196,10 @@ void ScanHandler::readAttributes(const Attributes& attributes, const SourcePosit
     }
 }
 
-void ScanHandler::record(Severity severity, const SAXParseException& exception) {
+void ScanHandler::record(ParserLevel level, const SAXParseException& exception) {
     ParseMessage& message = result_.messages.emplace_back();
-    message.severity = severity;
+    message.severity = level == ParserLevel::Warning ? Severity::Warning : Severity::Error;
+    message.level = level;
     message.position.line = exception.getLineNumber();
     message.position.column = exception.getColumnNumber();
     message.text = std::u16string(viewOf(exception.getMessage()));

@@ -50,7 +50,7 @@ private:
     SourcePosition attributePosition(std::u16string_view name, const SourcePosition& tag) const;
     void readAttributes(const XERCES_CPP_NAMESPACE::Attributes& attributes,
                         const SourcePosition& tag);
-    void record(Severity severity, const XERCES_CPP_NAMESPACE::SAXParseException& exception);
+    void record(ParserLevel level, const XERCES_CPP_NAMESPACE::SAXParseException& exception);
     void countAnswerTagsAfter(const SourcePosition& position);
 
     EntryRules entries_;

@@ -1,20 +1,14 @@
-#include "host/Log.h"
+#include "norvik/host/Log.h"
 
+#include "common/FileDescriptor.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/Singleton.h"
+#include "norvik/host/LogSink.h"
+#include "norvik/host/Singleton.h"
 
-#include <algorithm>
 #include <mutex>
 #include <utility>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace Tshost {
+namespace Norvik::Host {
 namespace {
 
 // The log's state lives here rather than in `Log`, whose declaration the plug-in shares and which
@@ -27,24 +21,6 @@ std::mutex& logMutex() {
 LogSink& currentSink() {
     static LogSink sink;
     return sink;
-}
-
-// Straight to the descriptor: standard error's stdio stream may be in any orientation.
-void writeToStandardError(const std::string& line) {
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-#if defined(_WIN32)
-        const int done =
-            _write(2, data, static_cast<unsigned int>(std::min<std::size_t>(left, 1u << 20)));
-#else
-        const ssize_t done = ::write(STDERR_FILENO, data, left);
-#endif
-        if (done <= 0)
-            return;
-        data += done;
-        left -= static_cast<std::size_t>(done);
-    }
 }
 
 } // namespace
@@ -69,18 +45,20 @@ LogSink setLogSink(LogSink sink) {
     return std::exchange(currentSink(), std::move(sink));
 }
 
-} // namespace Tshost
+} // namespace Norvik::Host
 
 namespace Troubleshooter {
 
 void Log::_log(LogLevel level, const Norvik::WideString& wideMessage) {
     const std::u16string message = Norvik::Text::fromWide(wideMessage);
-    std::lock_guard<std::mutex> lock(Tshost::logMutex());
-    if (Tshost::currentSink()) {
-        Tshost::currentSink()(level, message);
+    std::lock_guard<std::mutex> lock(Norvik::Host::logMutex());
+    if (Norvik::Host::currentSink()) {
+        Norvik::Host::currentSink()(level, message);
         return;
     }
-    Tshost::writeToStandardError(Tshost::formatLogLine(level, message) + "\n");
+    // Straight to the descriptor: standard error's stdio stream may be in any orientation.
+    Norvik::Descriptor::writeAll(Norvik::Descriptor::kStandardError,
+                                 Norvik::Host::formatLogLine(level, message) + "\n");
 }
 
 template <class T> T& Singleton<T>::getSingleton() {

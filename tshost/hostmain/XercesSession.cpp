@@ -1,8 +1,8 @@
-#include "host/XercesSession.h"
+#include "norvik/host/XercesSession.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 
-namespace Tshost {
+namespace Norvik::Host {
 
 XercesSession::XercesSession() {
     XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
@@ -12,4 +12,4 @@ XercesSession::~XercesSession() {
     XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
 }
 
-} // namespace Tshost
+} // namespace Norvik::Host

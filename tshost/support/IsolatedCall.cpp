@@ -1,100 +1,131 @@
-#include "IsolatedCall.h"
+#include "support/IsolatedCall.h"
+
+#include "common/FileDescriptor.h"
+#include "support/ChildProcess.h"
+#include "support/ModulePath.h"
+#include "support/StdoutRedirect.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
-
-#if !defined(_WIN32)
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include <stdexcept>
 
 namespace Tshost::Support {
-
-#if defined(_WIN32)
-
-IsolatedResult runIsolated(const std::function<std::string()>& call) {
-    return {true, call(), ""};
-}
-
-#else
-
 namespace {
 
-void writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, data, left);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return;
-        data += done;
-        left -= static_cast<std::size_t>(done);
-    }
+namespace Descriptor = Norvik::Descriptor;
+
+// What the child sends on its channel, each record after a separator that nothing a plug-in
+// prints before the channel opens is mistaken for: the calls it enters ("C" NAME "\n"), then
+// its answer ("A" TEXT) or the exception that left the call ("X" MESSAGE), to the end.
+constexpr char kRecord = '\x1e';
+
+// The channel of a child that answerIsolated runs; -1 elsewhere.
+int& channel() {
+    static int fd = -1;
+    return fd;
 }
 
-std::string readAll(int fd) {
+struct Received {
+    bool answered = false;
+    bool threw = false;
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t done = ::read(fd, buffer, sizeof buffer);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(done));
+    std::string lastCall;
+};
+
+Received receive(const std::string& bytes) {
+    Received received;
+    for (std::size_t at = bytes.find(kRecord); at != std::string::npos && at + 1 < bytes.size();
+         at = bytes.find(kRecord, at + 1)) {
+        const char type = bytes[at + 1];
+        if (type == 'C') {
+            const std::size_t end = bytes.find('\n', at + 2);
+            received.lastCall = bytes.substr(at + 2, end == std::string::npos ? end : end - at - 2);
+        } else if (type == 'A' || type == 'X') {
+            received.answered = type == 'A';
+            received.threw = type == 'X';
+            received.text = bytes.substr(at + 2);
+            break;
+        }
     }
+    return received;
+}
+
+std::string seconds(std::chrono::milliseconds limit) {
+    const long long ms = limit.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03lld", ms % 1000);
+        text += fraction;
+        while (text.back() == '0')
+            text.pop_back();
+    }
+    return text + " s";
 }
 
 } // namespace
 
-IsolatedResult runIsolated(const std::function<std::string()>& call) {
-    // Nothing buffered may be written twice, once by each process.
-    std::cout.flush();
-    std::fflush(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {true, call(), ""};
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return {true, call(), ""};
+IsolatedResult runIsolated(const std::vector<std::string>& arguments,
+                           std::chrono::milliseconds limit) {
+    std::string program;
+    try {
+        program = executablePath();
+    } catch (const std::runtime_error& error) {
+        return {false, "", std::string("cannot start the check's process: ") + error.what()};
     }
-    if (child == 0) {
-        ::close(fds[0]);
-        int status = 0;
-        try {
-            // "+" marks a text that came back whole.
-            writeAll(fds[1], "+" + call());
-        } catch (...) {
-            status = 3;
-        }
-        std::cout.flush();
-        std::fflush(nullptr);
-        ::_exit(status);
+    const ChildRun run = runChild(program, arguments, limit);
+    const Received received = receive(run.output);
+    const std::string during = received.lastCall.empty() ? "" : " in " + received.lastCall;
+    switch (run.end) {
+    case ChildRun::End::TimedOut:
+        if (received.lastCall.empty())
+            return {false, "", "the process took longer than " + seconds(limit) + " and was ended"};
+        return {false, "", received.lastCall + " did not return within " + seconds(limit)};
+    case ChildRun::End::Crashed:
+        return {false, "", run.description + during};
+    case ChildRun::End::NotStarted:
+        return {false, "", run.description};
+    case ChildRun::End::Exited:
+        break;
     }
-    ::close(fds[1]);
-    const std::string text = readAll(fds[0]);
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty() && text[0] == '+')
-        return {true, text.substr(1), ""};
-    if (WIFSIGNALED(status))
+    if (received.threw)
         return {false, "",
-                "the process crashed (signal " + std::to_string(WTERMSIG(status)) + ", " +
-                    ::strsignal(WTERMSIG(status)) + ")"};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-        return {false, "", "an exception left the check"};
-    return {false, "", "the process ended with status " + std::to_string(WEXITSTATUS(status))};
+                "an exception left the check" +
+                    (received.text.empty() ? "" : ": " + received.text)};
+    if (run.code == 0 && received.answered)
+        return {true, received.text, ""};
+    return {false, "", run.description + during};
 }
 
-#endif
+int answerIsolated(const std::function<std::string()>& call) {
+    std::cout.flush();
+    std::fflush(stdout);
+    const int fd = Descriptor::duplicate(Descriptor::kStandardOutput);
+    if (fd < 0)
+        return 1;
+    Descriptor::setBinary(fd);
+    channel() = fd;
+    std::string record(1, kRecord);
+    try {
+        StdoutRedirect toError(StdoutRedirect::Target::StandardError);
+        const std::string text = call();
+        toError.stop();
+        record += "A" + text;
+    } catch (const std::exception& error) {
+        record += std::string("X") + error.what();
+    } catch (...) {
+        record += "X";
+    }
+    channel() = -1;
+    const bool sent = Descriptor::writeAll(fd, record);
+    Descriptor::close(fd);
+    return sent ? 0 : 1;
+}
+
+void enterCall(const char* name) {
+    if (channel() >= 0)
+        Descriptor::writeAll(channel(), std::string(1, kRecord) + "C" + name + "\n");
+}
 
 } // namespace Tshost::Support

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Tshost::Support {
 
@@ -12,10 +14,24 @@ struct IsolatedResult {
     std::string failure;    ///< how the process ended when it did not complete
 };
 
-/// Runs `call` in a child process, so that a fault in a plug-in it calls (a crash, an abort)
-/// ends only the child, and answers the text the call answered or how the child ended. Standard
-/// output is flushed before and in the child. Where no child can be forked (Windows), `call`
-/// runs in this process and a fault ends it.
-IsolatedResult runIsolated(const std::function<std::string()>& call);
+/// Makes a call in a child process, so that a fault in a plug-in it calls (a crash, an abort, a
+/// call that never returns) ends only the child. The child is this program started again with
+/// `arguments`, which must make it run the call through answerIsolated: no process is forked,
+/// so that both platforms do the same. A child still running after `limit` is ended. Answers
+/// the text the call answered, or how the child ended: "the process crashed (...)", with " in
+/// CALL" when a call was entered (enterCall), "CALL did not return within 10 s", "the process
+/// took longer than 10 s and was ended".
+IsolatedResult runIsolated(const std::vector<std::string>& arguments,
+                           std::chrono::milliseconds limit);
+
+/// In the child that runIsolated started: makes `call` with standard output pointed at
+/// standard error, so that what a plug-in prints stays apart from the answer, and hands the
+/// answer (or the exception that left the call) back to the parent. Answers the status for the
+/// program to exit with.
+int answerIsolated(const std::function<std::string()>& call);
+
+/// Names the plug-in call about to be made, in a call that answerIsolated runs (elsewhere it
+/// does nothing): a child that is ended is reported with the last call it entered.
+void enterCall(const char* name);
 
 } // namespace Tshost::Support

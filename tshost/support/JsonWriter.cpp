@@ -6,6 +6,12 @@
 
 namespace Tshost::Support {
 
+void JsonWriter::beginDocument() {
+    beginObject();
+    key("tshostVersion");
+    string(TSHOST_VERSION);
+}
+
 void JsonWriter::beginObject(Layout layout) {
     open('{', layout);
 }

@@ -21,6 +21,9 @@ public:
         OneLine, ///< all on one line, `{"a": 1, "b": 2}`; so is every container inside it
     };
 
+    /// Opens the outermost object of a document; its first member is `tshostVersion`, so that
+    /// every document says which tool wrote it.
+    void beginDocument();
     void beginObject(Layout layout = Layout::Lines);
     void endObject();
     void beginArray(Layout layout = Layout::Lines);

@@ -20,7 +20,7 @@ public:
 /// Hands a collector back to the `norvikUnloadPlugin` of the library that made it.
 struct CollectorUnloader {
     void (*unload)(Norvik::EvidenceCollector*) = nullptr;
-    void operator()(Norvik::EvidenceCollector* collector) const { unload(collector); }
+    void operator()(Norvik::EvidenceCollector* collector) const;
 };
 
 /// A collector owned by the host until it goes, then unloaded by its own library.

@@ -1,5 +1,6 @@
-#include "StdoutRedirect.h"
+#include "support/StdoutRedirect.h"
 
+#include "common/FileDescriptor.h"
 #include "support/SystemFiles.h"
 
 #include <cerrno>
@@ -7,47 +8,11 @@
 #include <iostream>
 #include <stdexcept>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace Tshost::Support {
 namespace {
 
 // The C runtime's descriptors, which the plug-in writes its parse lines to on both platforms.
-#if defined(_WIN32)
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-int duplicate(int fd) {
-    return _dup(fd);
-}
-int duplicateOnto(int fd, int onto) {
-    return _dup2(fd, onto);
-}
-void closeDescriptor(int fd) {
-    _close(fd);
-}
-int descriptorOf(std::FILE* file) {
-    return _fileno(file);
-}
-#else
-constexpr int kStandardOutput = STDOUT_FILENO;
-constexpr int kStandardError = STDERR_FILENO;
-int duplicate(int fd) {
-    return ::dup(fd);
-}
-int duplicateOnto(int fd, int onto) {
-    return ::dup2(fd, onto);
-}
-void closeDescriptor(int fd) {
-    ::close(fd);
-}
-int descriptorOf(std::FILE* file) {
-    return ::fileno(file);
-}
-#endif
+namespace Descriptor = Norvik::Descriptor;
 
 // The plug-in writes through stdio or std::wcout; with stdio synchronisation on (the default)
 // both end in stdout's buffer, which must be empty whenever the descriptor changes.
@@ -65,18 +30,18 @@ std::runtime_error failure(const char* what, int error) {
 
 StdoutRedirect::StdoutRedirect(Target target) {
     flushStandardOutput();
-    int into = kStandardError;
+    int into = Descriptor::kStandardError;
     if (target == Target::Text) {
         file_ = temporaryFile();
         if (file_ == nullptr)
             throw failure("cannot create a temporary file", errno);
-        into = descriptorOf(file_);
+        into = Descriptor::of(file_);
     }
-    saved_ = duplicate(kStandardOutput);
-    if (saved_ < 0 || duplicateOnto(into, kStandardOutput) < 0) {
+    saved_ = Descriptor::duplicate(Descriptor::kStandardOutput);
+    if (saved_ < 0 || Descriptor::duplicateOnto(into, Descriptor::kStandardOutput) < 0) {
         const int error = errno;
         if (saved_ >= 0)
-            closeDescriptor(saved_);
+            Descriptor::close(saved_);
         saved_ = -1;
         if (file_ != nullptr)
             std::fclose(file_);
@@ -111,8 +76,8 @@ void StdoutRedirect::restore() {
         return;
     flushStandardOutput();
     std::clearerr(stdout);
-    duplicateOnto(saved_, kStandardOutput);
-    closeDescriptor(saved_);
+    Descriptor::duplicateOnto(saved_, Descriptor::kStandardOutput);
+    Descriptor::close(saved_);
     saved_ = -1;
 }
 

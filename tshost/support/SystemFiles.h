@@ -2,6 +2,7 @@
 
 // Files named by the tool's UTF-8 text. POSIX takes the bytes as they are; Windows takes the
 // UTF-16 form through its wide interfaces, so that no name passes through the ANSI code page.
+// Each platform has its own implementation (unix/, windows/).
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,17 @@ namespace Tshost::Support {
 
 /// The file system's name for UTF-8 `name`.
 std::filesystem::path systemPath(const std::string& name);
+
+/// The file system's name for UTF-16 `name`, as the plug-in's file reading opens it.
+std::filesystem::path systemPath(const std::u16string& name);
+
+/// The full name of existing file `name`, without "." and ".." or links in between (on Windows
+/// "." and ".." only); `name` itself when it cannot be made.
+std::string resolvedPath(const std::string& name);
+
+/// Whether `name` names no folder: the loader would search its library path for such a name.
+/// Windows takes a backslash and a drive's colon as separators too.
+bool isBareFileName(const std::string& name);
 
 /// `std::fopen` of UTF-8 `name`; null with errno set when it cannot be opened.
 std::FILE* openFile(const std::string& name, const char* mode);
@@ -23,6 +35,10 @@ std::FILE* temporaryFile();
 /// A new file named `pattern` with its last six characters ("XXXXXX") made unique, opened "wb";
 /// `pattern` becomes the name. Null with errno set when none can be made.
 std::FILE* createUniqueFile(std::string& pattern);
+
+/// Gives `file`, created private to its creator, the mode a new file would have (the umask
+/// applied); true where files carry no such mode (Windows). False with errno set on failure.
+bool giveNewFileMode(std::FILE* file);
 
 /// Moves file `from` over `to`, replacing it in one step; false with errno set on failure.
 bool replaceFile(const std::string& from, const std::string& to);

@@ -10,27 +10,6 @@
 #include <system_error>
 #include <utility>
 
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
-
-namespace {
-
-// The temporary file is private to its creator; the output gets the mode a new file would
-// have. Windows files carry no such mode.
-bool giveNewFileMode(std::FILE* file) {
-#if defined(_WIN32)
-    static_cast<void>(file);
-    return true;
-#else
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return ::fchmod(::fileno(file), 0666 & ~mask) == 0;
-#endif
-}
-
-} // namespace
-
 Tshost::AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
     if (path_.empty()) {
         file_ = Support::temporaryFile();
@@ -55,6 +34,7 @@ Tshost::AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
                      : std::string()));
     }
     tempPath_ = pattern;
+    removedOnInterrupt_ = std::make_unique<Support::RemovedOnInterrupt>(tempPath_);
 }
 
 Tshost::AtomicOutput::~AtomicOutput() {
@@ -69,7 +49,8 @@ void Tshost::AtomicOutput::commit() {
         copyToStandardOutput();
         return;
     }
-    bool written = std::fflush(file_) == 0 && !std::ferror(file_) && giveNewFileMode(file_);
+    bool written =
+        std::fflush(file_) == 0 && !std::ferror(file_) && Support::giveNewFileMode(file_);
     int error = errno;
     if (std::fclose(file_) != 0 && written) {
         written = false;
@@ -83,6 +64,7 @@ void Tshost::AtomicOutput::commit() {
     if (!Support::replaceFile(tempPath_, path_))
         fail("cannot write '" + path_ + "'");
     tempPath_.clear();
+    removedOnInterrupt_.reset();
 }
 
 void Tshost::AtomicOutput::copyToStandardOutput() {

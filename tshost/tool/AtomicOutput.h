@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/RemovedOnInterrupt.h"
+
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace Tshost {
@@ -9,7 +12,8 @@ namespace Tshost {
 /// half-way leaves no half-written output behind.
 ///
 /// For a named file the data go to a temporary file in the same folder, renamed over the file
-/// by `commit`. For standard output they go to an anonymous temporary file that `commit` copies
+/// by `commit`; an interruption (Ctrl-C, SIGTERM, SIGHUP) removes it and leaves the file as it
+/// was. For standard output they go to an anonymous temporary file that `commit` copies
 /// to standard output; either way memory does not grow with the size of the output.
 class AtomicOutput {
 public:
@@ -33,6 +37,7 @@ private:
 
     std::string path_;
     std::string tempPath_;
+    std::unique_ptr<Support::RemovedOnInterrupt> removedOnInterrupt_; ///< while tempPath_ exists
     std::FILE* file_ = nullptr;
 };
 

@@ -2,30 +2,33 @@
 
 #include "AtomicOutput.h"
 #include "CaseRun.h"
-#include "CaseWarnings.h"
 #include "CollectorTree.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
+#include "CountText.h"
 #include "CsvReader.h"
 #include "CsvWriter.h"
 #include "ExpectedStates.h"
+#include "JunitReport.h"
 #include "PluginLocator.h"
 #include "ProgressLine.h"
-#include "ScopedLogSink.h"
 #include "ToolError.h"
+#include "WarningDigest.h"
+#include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/XercesSession.h"
-#include "support/PluginLibrary.h"
+#include "norvik/host/LogSink.h"
+#include "support/PluginSession.h"
 #include "support/ReadableFile.h"
-#include "support/StdoutRedirect.h"
 #include "support/SystemFiles.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 const char* const Tshost::kBatchSummary = "replay recorded cases from a CSV file";
 
@@ -33,6 +36,7 @@ namespace {
 
 const char* const kUsage =
     "usage: tshost batch MODEL_FILE CASES.csv [--plugin PATH] [-o OUT.csv] [--expect]\n"
+    "                    [--junit REPORT.xml] [--max-warnings N] [--quiet]\n"
     "\n"
     "Replays recorded cases. CASES.csv is CSV (RFC 4180, UTF-8, CRLF or LF line ends; '-' reads\n"
     "standard input) whose header row names the parameters, e.g.\n"
@@ -48,13 +52,65 @@ const char* const kUsage =
     "                 'CASES.csv:LINE: ID expected E, got S' and a summary on standard output,\n"
     "                 and exit with 1 when any differs. Those columns are no parameters; the\n"
     "                 CSV is written only with -o, with the new states.\n"
+    "  --junit FILE   with --expect, also write the comparison to FILE as JUnit XML, for CI\n"
+    "                 systems: one test case per row, one failure per question that differs\n"
+    "  --max-warnings N\n"
+    "                 show at most N warnings of each kind (default 3); the others are\n"
+    "                 counted, and summed up at the end as 'and 30,000 more like it'\n"
+    "  --quiet        show no warnings, no progress and no closing line; errors still show\n"
     "  --help         show this help\n"
     "\n"
-    "Log messages, and anything the plug-in writes to standard output, go to standard error.\n";
+    "Log messages, and anything the plug-in writes to standard output, go to standard error,\n"
+    "each named by its CSV line or its mapping file. When standard error is a terminal, a\n"
+    "progress line shows there. The run ends with a line on standard error that says how many\n"
+    "rows were read and where they went.\n";
+
+// Shown per kind of warning when --max-warnings does not say otherwise: enough to see what
+// it is about, few enough that a run over many rows stays readable.
+constexpr std::size_t kWarningsShownPerKind = 3;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// What the run tells on standard error besides errors: its warnings, through the digest, and
+// the progress line, which each warning shown removes until its next drawing.
+struct Reporting {
+    Reporting(bool quietRun, std::size_t shownPerKind)
+        : progress(!quietRun), digest(quietRun ? 0 : shownPerKind) {}
+
+    // `where` comes before the text: "CASES:LINE: " or "tshost: ".
+    void warn(const std::string& kind, const std::string& where, const std::string& text) {
+        if (!digest.admit(kind, text))
+            return;
+        progress.clear();
+        std::fprintf(stderr, "%s%s\n", where.c_str(), text.c_str());
+    }
+
+    Tshost::ProgressLine progress;
+    Tshost::WarningDigest digest;
+};
+
+// The rows of a cases file that is a regular file, read as the replay reads them; none for
+// standard input, a pipe, or a file the reader stops on (the replay then says why).
+std::optional<std::size_t> countRows(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(Tshost::Support::systemPath(path), error))
+        return std::nullopt;
+    std::unique_ptr<std::FILE, FileCloser> file(Tshost::Support::openFile(path, "rb"));
+    if (!file)
+        return std::nullopt;
+    try {
+        Tshost::CsvReader reader(file.get(), path);
+        std::vector<std::string> fields;
+        std::size_t records = 0;
+        while (reader.next(fields))
+            ++records;
+        return records == 0 ? 0 : records - 1; // the header is no row
+    } catch (const Tshost::ToolError&) {
+        return std::nullopt;
+    }
+}
 
 struct Header {
     std::vector<std::string> fields;
@@ -64,26 +120,26 @@ struct Header {
 // A column that repeats a parameter, or one that gives ModelNetFile, makes every row mean
 // something other than it seems to. The leaves read their files when the tree is loaded, before
 // the first row, so a model named in a row comes too late.
-void warnAboutHeader(const Header& header, const std::string& casesName) {
+void warnAboutHeader(const Header& header, const std::string& casesName, Reporting& reporting) {
+    auto warn = [&reporting](const std::string& text) { reporting.warn(text, "tshost: ", text); };
     for (std::size_t i = 0; i < header.names.size(); ++i) {
         if (header.names[i] == Tshost::kModelNetFile)
-            Tshost::printMessage("warning: the column 'ModelNetFile' (" + casesName + ", column " +
-                                 std::to_string(i + 1) +
-                                 ") changes no answer: the plug-in read the mapping files of "
-                                 "MODEL_FILE before the first row, and reads them only once");
+            warn("warning: the column 'ModelNetFile' (" + casesName + ", column " +
+                 std::to_string(i + 1) +
+                 ") changes no answer: the plug-in read the mapping files of "
+                 "MODEL_FILE before the first row, and reads them only once");
         for (std::size_t j = i + 1; j < header.names.size(); ++j) {
             if (header.names[j] == header.names[i]) {
-                Tshost::printMessage("warning: the header names the parameter '" +
-                                     header.fields[i] + "' twice (" + casesName + ", columns " +
-                                     std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                                     "): the plug-in keeps the later column's value");
+                warn("warning: the header names the parameter '" + header.fields[i] + "' twice (" +
+                     casesName + ", columns " + std::to_string(i + 1) + " and " +
+                     std::to_string(j + 1) + "): the plug-in keeps the later column's value");
                 break;
             }
         }
     }
 }
 
-Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
+Header readHeader(Tshost::CsvReader& reader, const std::string& casesName, Reporting& reporting) {
     Header header;
     if (!reader.next(header.fields))
         throw Tshost::failure(casesName + ": no header row");
@@ -98,7 +154,7 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
                                   " of the header has no parameter name");
         header.names.push_back(std::move(name));
     }
-    warnAboutHeader(header, casesName);
+    warnAboutHeader(header, casesName, reporting);
     return header;
 }
 
@@ -107,31 +163,36 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName) {
 // written to standard output.
 // With `expect`, the columns named by question ids are compared with the plug-in's answers,
 // into `expected` and `differences`, and `output` may be null.
-void replay(Tshost::CsvReader& reader, const std::string& casesName, const Header& header,
-            const std::string& pluginPath, const std::u16string& model, std::FILE* output,
-            bool expect, std::optional<Tshost::ExpectedStates>& expected,
-            std::vector<std::string>& differences) {
-    Tshost::ProgressLine progress;
+// Answers the number of rows replayed.
+std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, const Header& header,
+                   const std::string& pluginPath, const std::u16string& model, std::FILE* output,
+                   bool expect, std::optional<Tshost::ExpectedStates>& expected,
+                   std::vector<std::string>& differences, Tshost::JunitReport* junit,
+                   Reporting& reporting) {
+    Tshost::ProgressLine& progress = reporting.progress;
     std::size_t currentLine = 0;
-    // The sink runs inside the plug-in's call: nothing may leave it.
-    const Tshost::ScopedLogSink sink([&](Troubleshooter::LogLevel level,
-                                         const std::u16string& message) noexcept {
+    Tshost::Support::PluginSession::Setup setup;
+    // The sink runs inside the plug-in's call: nothing may leave it. A log message's kind is
+    // its text, which the plug-in words alike for every look-up of the same kind; errors are
+    // shown whatever the digest says.
+    setup.sink = [&](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
         try {
-            progress.clear();
             const std::string where = currentLine == 0
                                           ? "tshost: "
                                           : casesName + ":" + std::to_string(currentLine) + ": ";
-            std::fprintf(stderr, "%s%s\n", where.c_str(),
-                         Tshost::formatLogLine(level, message).c_str());
+            const std::string text = Norvik::Host::formatLogLine(level, message);
+            if (level == Troubleshooter::LevelError) {
+                progress.clear();
+                std::fprintf(stderr, "%s%s\n", where.c_str(), text.c_str());
+            } else {
+                reporting.warn(text, where, text);
+            }
         } catch (...) {
         }
-    });
-    const Tshost::XercesSession xerces;
-    Tshost::Support::StdoutRedirect redirect(
-        Tshost::Support::StdoutRedirect::Target::StandardError);
-    const Tshost::Support::PluginLibrary plugin(pluginPath);
-    const Tshost::Support::Collector root = plugin.create();
-    Tshost::CollectorTree tree(*root);
+    };
+    setup.capture = Tshost::Support::StdoutRedirect::Target::StandardError;
+    Tshost::Support::PluginSession session(pluginPath, std::move(setup));
+    Tshost::CollectorTree tree(session.root());
     tree.captureLoadOutput();
     tree.setParameter(Tshost::kModelNetFile, model);
     const std::vector<Tshost::Question>& questions = tree.load();
@@ -179,21 +240,24 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
             Norvik::Text::fromUtf8(fields[i], value, bad); // valid: the reader checked it
             const bool taken = tree.setParameter(header.names[i], value);
             const std::string warning = Tshost::Check::eventDataWarning(header.names[i], value);
-            if (!warning.empty()) {
-                progress.clear();
-                std::fprintf(stderr, "%s:%zu: %s\n", casesName.c_str(), currentLine,
-                             warning.c_str());
-            }
+            if (!warning.empty())
+                reporting.warn("EventData without a comma after the code",
+                               casesName + ":" + std::to_string(currentLine) + ": ", warning);
             if (rows == 0 && !taken) {
-                progress.clear();
-                Tshost::printMessage("warning: no collector takes the parameter '" +
-                                     header.fields[i] + "' (" + casesName + ", column " +
-                                     std::to_string(i + 1) + ")");
+                const std::string text = "warning: no collector takes the parameter '" +
+                                         header.fields[i] + "' (" + casesName + ", column " +
+                                         std::to_string(i + 1) + ")";
+                reporting.warn(text, "tshost: ", text);
             }
         }
         tree.states(states);
-        if (expected)
+        for (const std::string& warning : Tshost::stateWarnings(questions, states))
+            reporting.warn(warning, casesName + ":" + std::to_string(currentLine) + ": ", warning);
+        if (expected) {
             expected->compare(casesName, currentLine, fields, states, differences);
+            if (junit != nullptr)
+                junit->addCase(casesName + ":" + std::to_string(currentLine), expected->lastRow());
+        }
         row.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (isParameter(i))
@@ -206,13 +270,45 @@ void replay(Tshost::CsvReader& reader, const std::string& casesName, const Heade
         progress.update(++rows);
     }
     progress.clear();
+    return rows;
+}
+
+// The run's closing line: "tshost: 300,000 rows read from cases.csv, 300,000 written to
+// out.csv, 30,160 warnings (30,151 not shown)".
+std::string closingLine(std::size_t rows, const std::string& casesName,
+                        const std::optional<std::string>& outputName,
+                        const std::optional<Tshost::ExpectedStates>& expected,
+                        const Tshost::WarningDigest& digest) {
+    std::string line =
+        "tshost: " + Tshost::countOf(rows, "row", "rows") + " read from " + casesName;
+    if (expected) {
+        const std::size_t differing = expected->differingRows();
+        line += differing == 0
+                    ? ", all as recorded"
+                    : ", " + Tshost::groupedCount(differing) +
+                          (differing == 1 ? " differs" : " differ") + " from the recorded states";
+    }
+    if (outputName)
+        line += ", " + Tshost::groupedCount(rows) + " written to " + *outputName;
+    if (digest.total() > 0) {
+        line += ", " + Tshost::countOf(digest.total(), "warning", "warnings");
+        if (digest.hidden() > 0)
+            line += " (" + Tshost::groupedCount(digest.hidden()) + " not shown)";
+    }
+    return line;
 }
 
 } // namespace
 
 int Tshost::batchCommand(const std::vector<std::string>& argv) {
-    const CommandLine line(
-        argv, 2, {{"--plugin", true}, {"-o", true}, {"--expect", false}, {"--help", false}});
+    const CommandLine line(argv, 2,
+                           {{"--plugin", true},
+                            {"-o", true},
+                            {"--expect", false},
+                            {"--junit", true},
+                            {"--max-warnings", true},
+                            {"--quiet", false},
+                            {"--help", false}});
     if (line.has("--help")) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -232,6 +328,20 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
         throw usageError("option '-o' needs a file name");
     if (outputPath == "-")
         outputPath.clear(); // standard output, as '-' reads standard input
+    const std::optional<std::string> junitPath = line.value("--junit");
+    if (junitPath && !line.has("--expect"))
+        throw usageError("option '--junit' needs --expect: it reports the comparison");
+    if (junitPath && junitPath->empty())
+        throw usageError("option '--junit' needs a file name");
+    std::size_t shownPerKind = kWarningsShownPerKind;
+    if (const std::optional<std::string> limit = line.value("--max-warnings")) {
+        if (limit->empty() || limit->size() > 9 ||
+            limit->find_first_not_of("0123456789") != std::string::npos)
+            throw usageError("option '--max-warnings' needs a number of warnings, not '" + *limit +
+                             "'");
+        shownPerKind = std::stoul(*limit);
+    }
+    const bool quiet = line.has("--quiet");
 
     requireReadableFile(modelFile, "model file");
     const bool fromStandardInput = casesPath == "-";
@@ -245,22 +355,42 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
             throw failure("cannot read cases file '" + casesPath + "': " + *why);
     }
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
-    for (const std::string& warning : Check::unreadableMappingFiles(model))
-        printMessage(warning);
+    Reporting reporting(quiet, shownPerKind);
+    for (const std::string& warning : Check::modelFileWarnings(model))
+        reporting.warn(warning, "tshost: ", warning);
 
     // Checking against the recorded states writes a CSV only when asked to.
     const bool expect = line.has("--expect");
     std::optional<AtomicOutput> output;
     if (!expect || line.has("-o"))
         output.emplace(outputPath);
+    std::optional<JunitReport> junit;
+    if (junitPath)
+        junit.emplace(*junitPath == "-" ? std::string() : *junitPath);
     CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
-    const Header header = readHeader(reader, casesName);
+    const Header header = readHeader(reader, casesName, reporting);
+    if (reporting.progress.enabled() && !fromStandardInput) {
+        if (const std::optional<std::size_t> total = countRows(casesPath))
+            reporting.progress.setTotal(*total);
+    }
     std::optional<ExpectedStates> expected;
     std::vector<std::string> differences;
-    replay(reader, casesName, header, pluginPath, model, output ? output->file() : nullptr, expect,
-           expected, differences);
+    const std::size_t rows =
+        replay(reader, casesName, header, pluginPath, model, output ? output->file() : nullptr,
+               expect, expected, differences, junit ? &*junit : nullptr, reporting);
     if (output)
         output->commit();
+    if (junit)
+        junit->commit(casesName);
+    if (!quiet) {
+        for (const std::string& more : reporting.digest.summary())
+            printMessage(more);
+        std::optional<std::string> outputName;
+        if (output)
+            outputName = outputPath.empty() ? "standard output" : outputPath;
+        std::fprintf(stderr, "%s\n",
+                     closingLine(rows, casesName, outputName, expected, reporting.digest).c_str());
+    }
     if (!expected)
         return 0;
     std::string report;

@@ -1,20 +1,18 @@
 #include "CaseRun.h"
 
-#include "CaseWarnings.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
 #include "PluginLocator.h"
-#include "QuestionFile.h"
-#include "ScopedLogSink.h"
 #include "ToolError.h"
+#include "check/CaseWarnings.h"
+#include "check/QuestionFile.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/XercesSession.h"
+#include "norvik/host/LogSink.h"
 #include "support/ParseLines.h"
-#include "support/PluginLibrary.h"
-#include "support/StdoutRedirect.h"
+#include "support/PluginSession.h"
 
 #include <cstdio>
+#include <utility>
 
 std::optional<Tshost::CaseCommand> Tshost::parseCaseCommand(const std::vector<std::string>& argv,
                                                             const char* usage) {
@@ -36,16 +34,32 @@ std::optional<Tshost::CaseCommand> Tshost::parseCaseCommand(const std::vector<st
     return command;
 }
 
-void Tshost::warnAboutArguments(const std::vector<CaseArgument>& arguments,
-                                const std::vector<std::string>& caseWarnings) {
+std::vector<std::string> Tshost::argumentWarnings(const std::vector<CaseArgument>& arguments,
+                                                  const std::vector<std::string>& caseWarnings) {
+    std::vector<std::string> warnings;
     if (const std::optional<std::string> used = replacedModel(arguments))
-        printMessage(replacedModelWarning(*used));
-    for (const std::string& warning : caseWarnings)
-        printMessage(warning);
+        warnings.push_back(replacedModelWarning(*used));
+    warnings.insert(warnings.end(), caseWarnings.begin(), caseWarnings.end());
     for (const CaseArgument& argument : arguments) {
         if (!argument.taken)
-            printMessage("warning: no collector takes the parameter '" + argument.name + "'");
+            warnings.push_back("warning: no collector takes the parameter '" + argument.name + "'");
     }
+    return warnings;
+}
+
+void Tshost::warnAboutArguments(const std::vector<CaseArgument>& arguments,
+                                const std::vector<std::string>& caseWarnings) {
+    for (const std::string& warning : argumentWarnings(arguments, caseWarnings))
+        printMessage(warning);
+}
+
+void Tshost::writeWarningsJson(Support::JsonWriter& json,
+                               const std::vector<std::string>& warnings) {
+    json.key("warnings");
+    json.beginArray();
+    for (const std::string& warning : warnings)
+        json.string(warning.substr(warning.find(": ") + 2));
+    json.endArray();
 }
 
 void Tshost::writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
@@ -130,7 +144,7 @@ std::vector<Tshost::FileLine> Tshost::fileLinesOf(const std::u16string& model,
 
 std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
                                               const std::vector<CaseArgument>& arguments) {
-    std::vector<std::string> warnings = Check::unreadableMappingFiles(modelUsed(model, arguments));
+    std::vector<std::string> warnings = Check::modelFileWarnings(modelUsed(model, arguments));
     for (const CaseArgument& argument : arguments) {
         std::string warning = Check::eventDataWarning(argument.name16, argument.value16);
         if (!warning.empty())
@@ -139,34 +153,50 @@ std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
     return warnings;
 }
 
+std::vector<std::string> Tshost::stateWarnings(const std::vector<Question>& questions,
+                                               const std::vector<std::int32_t>& states) {
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < questions.size() && i < states.size(); ++i) {
+        const Question& question = questions[i];
+        if (states[i] >= 0 && states[i] < question.stateCount)
+            continue;
+        const std::string range = question.stateCount == 1
+                                      ? "its 1 state is 0"
+                                      : "its " + std::to_string(question.stateCount) +
+                                            " states are 0 to " +
+                                            std::to_string(question.stateCount - 1);
+        warnings.push_back("warning: " + question.id + ": the plug-in answers state " +
+                           std::to_string(states[i]) + ", which the question does not have (" +
+                           range + ")");
+    }
+    return warnings;
+}
+
 Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u16string& model,
                                     std::vector<CaseArgument>& arguments, bool echoLog) {
     CaseOutcome outcome;
+    Support::PluginSession::Setup setup;
     // The sink runs inside the plug-in's call: nothing may leave it.
-    const ScopedLogSink sink([&outcome, echoLog](Troubleshooter::LogLevel level,
-                                                 const std::u16string& message) noexcept {
+    setup.sink = [&outcome, echoLog](Troubleshooter::LogLevel level,
+                                     const std::u16string& message) noexcept {
         try {
             if (echoLog)
-                std::fprintf(stderr, "%s\n", formatLogLine(level, message).c_str());
-            outcome.log.push_back(
-                {static_cast<int>(level), logLevelName(level), Norvik::Text::toUtf8(message)});
+                std::fprintf(stderr, "%s\n", Norvik::Host::formatLogLine(level, message).c_str());
+            outcome.log.push_back({static_cast<int>(level), Norvik::Host::logLevelName(level),
+                                   Norvik::Text::toUtf8(message)});
         } catch (...) {
         }
-    });
-    Support::StdoutRedirect capture;
-    {
-        const XercesSession xerces;
-        const Support::PluginLibrary plugin(pluginPath);
-        const Support::Collector root = plugin.create();
-        CollectorTree tree(*root);
-        tree.captureLoadOutput();
-        tree.setParameter(kModelNetFile, model);
-        for (CaseArgument& argument : arguments)
-            argument.taken = tree.setParameter(argument.name16, argument.value16);
-        outcome.questions = tree.load();
-        tree.states(outcome.states);
-    }
-    outcome.pluginOutput = capture.stop();
+    };
+    setup.capture = Support::StdoutRedirect::Target::Text;
+    Support::PluginSession session(pluginPath, std::move(setup));
+    CollectorTree tree(session.root());
+    tree.captureLoadOutput();
+    tree.setParameter(kModelNetFile, model);
+    for (CaseArgument& argument : arguments)
+        argument.taken = tree.setParameter(argument.name16, argument.value16);
+    outcome.questions = tree.load();
+    tree.states(outcome.states);
+    outcome.pluginOutput = session.end();
     outcome.fileLines = fileLinesOf(modelUsed(model, arguments), outcome.questions);
     return outcome;
 }

@@ -57,10 +57,18 @@ struct CaseCommand {
 std::optional<CaseCommand> parseCaseCommand(const std::vector<std::string>& argv,
                                             const char* usage);
 
-/// Warns on standard error about a ModelNetFile among `arguments` that replaces the model, then
-/// writes `caseWarnings`, then warns about each parameter that no collector took.
+/// The warnings of a case that has run, each beginning "warning: ": a ModelNetFile among
+/// `arguments` that replaces the model, then `caseWarnings`, then each parameter that no collector
+/// took. Text and JSON both report these.
+std::vector<std::string> argumentWarnings(const std::vector<CaseArgument>& arguments,
+                                          const std::vector<std::string>& caseWarnings);
+
+/// Writes `argumentWarnings` on standard error, one line each.
 void warnAboutArguments(const std::vector<CaseArgument>& arguments,
                         const std::vector<std::string>& caseWarnings = {});
+
+/// Writes the member "warnings": the texts of `warnings` without their "warning: " prefix.
+void writeWarningsJson(Support::JsonWriter& json, const std::vector<std::string>& warnings);
 
 /// Writes the member "log": an array with one object {level, levelName, message} per message.
 void writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
@@ -90,6 +98,12 @@ std::vector<FileLine> fileLinesOf(const std::u16string& model,
 /// cannot be read, an EventData whose code has no comma after it.
 std::vector<std::string> caseWarnings(const std::u16string& model,
                                       const std::vector<CaseArgument>& arguments);
+
+/// One warning, beginning "warning: ", for each state in `states` that its question in
+/// `questions` does not have: below 0, or at or above its state count. A host takes such a state
+/// for none of the question's states.
+std::vector<std::string> stateWarnings(const std::vector<Question>& questions,
+                                       const std::vector<std::int32_t>& states);
 
 /// Loads the plug-in at `pluginPath`, gives it ModelNetFile=`model` and then `arguments` (whose
 /// `taken` it sets), and asks every question. What the plug-in writes to standard output while

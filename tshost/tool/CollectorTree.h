@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace Norvik {
@@ -36,16 +35,17 @@ public:
     void captureLoadOutput() { captureLoadOutput_ = true; }
     /// Gives the root one parameter; answers whether a collector took it.
     bool setParameter(std::u16string_view name, std::u16string_view value);
-    /// Walks the tree depth first in child order and asks each leaf providesEvidence and
-    /// getStateCount, which is when leaves read their mapping files. Answers the questions, in
-    /// that order; a second call answers the same without calling the plug-in.
+    /// Walks the tree depth first in child order (Support::walkCollectorTree) and asks each
+    /// collector providesEvidence and each leaf getStateCount, which is when leaves read their
+    /// mapping files. Answers the questions, in that order; a second call answers the same
+    /// without calling the plug-in. Throws a Support::CollectorTreeError for a tree that cannot
+    /// be walked.
     const std::vector<Question>& load();
     /// The leaves' current states, in the order of `load`'s questions (empty before it).
     void states(std::vector<std::int32_t>& out) const;
 
 private:
-    void visit(Norvik::EvidenceCollector& collector,
-               std::unordered_set<const Norvik::EvidenceCollector*>& seen);
+    class Loader;
 
     Norvik::EvidenceCollector& root_;
     bool loaded_ = false;

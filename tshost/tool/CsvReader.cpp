@@ -2,48 +2,13 @@
 
 #include "ToolError.h"
 #include "common/StringFunctions.h"
+#include "support/LineReader.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
-
-#if !defined(_WIN32)
-#include <sys/types.h>
-#endif
-
-namespace {
-
-// One physical line with its '\n', bytes as they are (zero bytes too); -1 at the end of the
-// file or on an error, as POSIX getline answers.
-long long readPhysicalLine(char*& buffer, std::size_t& capacity, std::FILE* file) {
-#if defined(_WIN32)
-    // The Windows C runtime has no getline.
-    std::size_t length = 0;
-    for (int c; (c = std::getc(file)) != EOF;) {
-        if (length + 2 > capacity) {
-            const std::size_t grown = capacity < 128 ? 128 : capacity * 2;
-            void* const larger = std::realloc(buffer, grown);
-            if (larger == nullptr)
-                throw std::bad_alloc();
-            buffer = static_cast<char*>(larger);
-            capacity = grown;
-        }
-        buffer[length++] = static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    if (length == 0)
-        return -1;
-    buffer[length] = '\0';
-    return static_cast<long long>(length);
-#else
-    return ::getline(&buffer, &capacity, file);
-#endif
-}
-
-} // namespace
 
 Tshost::CsvReader::CsvReader(std::FILE* file, std::string name)
     : file_(file), name_(std::move(name)) {}
@@ -120,7 +85,7 @@ bool Tshost::CsvReader::next(std::vector<std::string>& fields) {
 
 bool Tshost::CsvReader::readLine() {
     errno = 0;
-    const long long length = readPhysicalLine(buffer_, capacity_, file_);
+    const long long length = Support::readLineBytes(buffer_, capacity_, file_);
     if (length < 0) {
         if (std::ferror(file_))
             throw failure("cannot read '" + name_ + "': " + std::strerror(errno));

@@ -19,6 +19,7 @@ void Tshost::ExpectedStates::compare(const std::string& casesName, std::size_t l
                                      const std::vector<std::int32_t>& states,
                                      std::vector<std::string>& differences) {
     ++rows_;
+    lastRow_.clear();
     bool differs = false;
     for (Column& column : columns_) {
         const std::string got = std::to_string(states[column.question]);
@@ -27,6 +28,7 @@ void Tshost::ExpectedStates::compare(const std::string& casesName, std::size_t l
             continue;
         differs = true;
         ++column.differing;
+        lastRow_.push_back({column.id, expected, got});
         differences.push_back(casesName + ":" + std::to_string(line) + ": " + column.id +
                               " expected " + (expected.empty() ? "nothing" : expected) + ", got " +
                               got);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollectorTree.h"
+#include "JunitReport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +26,14 @@ public:
     void compare(const std::string& casesName, std::size_t line,
                  const std::vector<std::string>& fields, const std::vector<std::int32_t>& states,
                  std::vector<std::string>& differences);
+    /// The questions whose states differed in the row that `compare` saw last.
+    const std::vector<JunitReport::Failure>& lastRow() const { return lastRow_; }
     /// "NAME: 20 rows, 1 differs (WHAT_PRODUCT 0, WHAT_EVENT 1, WHAT_EEC 0)".
     std::string summary(const std::string& casesName) const;
     /// Whether any row differed.
     bool anyDiffers() const { return differingRows_ > 0; }
+    /// The rows that differed.
+    std::size_t differingRows() const { return differingRows_; }
 
 private:
     struct Column {
@@ -41,6 +46,7 @@ private:
     std::vector<char> expectation_;
     std::size_t rows_ = 0;
     std::size_t differingRows_ = 0;
+    std::vector<JunitReport::Failure> lastRow_;
 };
 
 } // namespace Tshost

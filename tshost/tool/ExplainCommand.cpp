@@ -1,12 +1,12 @@
 #include "ExplainCommand.h"
 
-#include "CaseExplainer.h"
 #include "CaseRun.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
 #include "PluginLocator.h"
 #include "ToolError.h"
-#include "host/XercesSession.h"
+#include "check/CaseExplainer.h"
+#include "norvik/host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
 
@@ -99,7 +99,8 @@ void printText(const Tshost::CaseOutcome& outcome,
     for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
         const Tshost::Question& asked = outcome.questions[i];
         text += asked.id + "  state " + std::to_string(outcome.states[i]) + " of " +
-                std::to_string(asked.stateCount) + " states (" + asked.collector + ")\n";
+                std::to_string(asked.stateCount) + (asked.stateCount == 1 ? " state" : " states") +
+                " (" + asked.collector + ")\n";
         for (const QuestionExplanation& question : explained) {
             if (question.question != asked.id)
                 continue;
@@ -115,6 +116,9 @@ void printText(const Tshost::CaseOutcome& outcome,
                 text += "  why: " + reason.message + "\n";
             for (const EntryReference& near : question.nearKeys)
                 text += "  near: " + entryText(near) + "\n";
+            // The plug-in prints them all alike, as errors; the parser's level tells them apart.
+            for (const Tshost::Check::ParserMessage& line : question.parseLines)
+                text += "  parse line: " + line.at + ": " + line.level + ": " + line.message + "\n";
         }
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -198,17 +202,33 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
     for (const EntryReference& entry : question->nearKeys)
         writeEntry(json, entry);
     json.endArray();
+    json.key("parseLines");
+    json.beginArray();
+    for (const Tshost::Check::ParserMessage& line : question->parseLines) {
+        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+        json.key("at");
+        json.string(line.at);
+        json.key("level");
+        json.string(line.level);
+        json.key("message");
+        json.string(line.message);
+        json.endObject();
+    }
+    json.endArray();
     json.endObject();
 }
 
 void printJson(const Tshost::CaseOutcome& outcome,
                const std::vector<QuestionExplanation>& explained,
                const std::vector<Disagreement>& disagreements, const std::string& modelFile,
-               const std::string& pluginPath) {
+               const std::string& pluginPath, const std::vector<Tshost::CaseArgument>& arguments,
+               const std::vector<std::string>& warnings) {
     Tshost::Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("model");
     json.string(modelFile);
+    json.key("modelUsed");
+    json.string(Tshost::replacedModel(arguments).value_or(modelFile));
     json.key("plugin");
     json.string(pluginPath);
     json.key("questions");
@@ -234,6 +254,7 @@ void printJson(const Tshost::CaseOutcome& outcome,
     }
     json.endArray();
     Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::OneLine);
+    Tshost::writeWarningsJson(json, warnings);
     json.key("pluginOutput");
     json.beginArray();
     for (const Tshost::FileLine& line : outcome.fileLines)
@@ -253,23 +274,27 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
         return 0;
     const std::u16string& model = command->model;
     std::vector<CaseArgument>& arguments = command->arguments;
+    std::vector<std::string> warnings = caseWarnings(model, arguments);
     const CaseOutcome outcome = runCase(command->pluginPath, model, arguments, !command->json);
+    for (std::string& warning : stateWarnings(outcome.questions, outcome.states))
+        warnings.push_back(std::move(warning));
     std::vector<Check::CaseParameter> parameters;
     for (const CaseArgument& argument : arguments)
         parameters.push_back({argument.name16, argument.value16});
     std::vector<QuestionExplanation> explained;
     {
-        const XercesSession xerces;
+        const Norvik::Host::XercesSession xerces;
         explained = Check::explainCase(model, parameters);
     }
     const std::vector<Disagreement> disagreements = compare(outcome, explained);
     if (command->json) {
-        printJson(outcome, explained, disagreements, command->modelFile, command->pluginPath);
+        printJson(outcome, explained, disagreements, command->modelFile, command->pluginPath,
+                  arguments, argumentWarnings(arguments, warnings));
     } else {
         for (const FileLine& fileLine : outcome.fileLines)
             std::fprintf(stderr, "%s:%s\n", fileLine.file.c_str(), fileLine.text.c_str());
         std::fwrite(outcome.pluginOutput.data(), 1, outcome.pluginOutput.size(), stderr);
-        warnAboutArguments(arguments);
+        warnAboutArguments(arguments, warnings);
         printText(outcome, explained);
         for (const Disagreement& disagreement : disagreements)
             printMessage("error: " + disagreement.question + ": " + disagreement.message);

@@ -3,21 +3,21 @@
 #include "CaseRun.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
+#include "FileVersion.h"
 #include "PluginLocator.h"
 #include "PluginOutline.h"
-#include "ScopedLogSink.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
-#include "host/LogSink.h"
-#include "host/XercesSession.h"
+#include "norvik/host/LogSink.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
-#include "support/PluginLibrary.h"
-#include "support/StdoutRedirect.h"
+#include "support/PluginSession.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 const char* const Tshost::kInfoSummary = "show a plug-in's collector tree, without a model";
 
@@ -43,23 +43,19 @@ struct Outline {
 
 Outline outline(const std::string& pluginPath) {
     Outline result;
+    Tshost::Support::PluginSession::Setup setup;
     // The sink runs inside the plug-in's call: nothing may leave it.
-    const Tshost::ScopedLogSink sink(
-        [&result](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
-            try {
-                result.log.push_back({static_cast<int>(level), Tshost::logLevelName(level),
-                                      Norvik::Text::toUtf8(message)});
-            } catch (...) {
-            }
-        });
-    Tshost::Support::StdoutRedirect capture;
-    {
-        const Tshost::XercesSession xerces;
-        const Tshost::Support::PluginLibrary plugin(pluginPath);
-        const Tshost::Support::Collector root = plugin.create();
-        result.root = Tshost::outlinePlugin(*root);
-    }
-    result.pluginOutput = capture.stop();
+    setup.sink = [&result](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
+        try {
+            result.log.push_back({static_cast<int>(level), Norvik::Host::logLevelName(level),
+                                  Norvik::Text::toUtf8(message)});
+        } catch (...) {
+        }
+    };
+    setup.capture = Tshost::Support::StdoutRedirect::Target::Text;
+    Tshost::Support::PluginSession session(pluginPath, std::move(setup));
+    result.root = Tshost::outlinePlugin(session.root());
+    result.pluginOutput = session.end();
     return result;
 }
 
@@ -101,9 +97,13 @@ void writeNode(Tshost::Support::JsonWriter& json, const Tshost::OutlineNode& nod
 
 void printJson(const Outline& result, const std::string& pluginPath) {
     Tshost::Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("plugin");
     json.string(pluginPath);
+    if (const std::optional<std::string> version = Tshost::fileVersion(pluginPath)) {
+        json.key("pluginVersion");
+        json.string(*version);
+    }
     json.key("root");
     writeNode(json, result.root);
     Tshost::writeLogJson(json, result.log, Tshost::Support::JsonWriter::Layout::OneLine);
@@ -134,7 +134,10 @@ int Tshost::infoCommand(const std::vector<std::string>& argv) {
         for (const LogMessage& message : result.log)
             std::fprintf(stderr, "%s\n", message.text.c_str());
         std::fwrite(result.pluginOutput.data(), 1, result.pluginOutput.size(), stderr);
-        std::string text = "plugin: " + pluginPath + "\n";
+        std::string text = "tshost " TSHOST_VERSION "\nplugin: " + pluginPath;
+        if (const std::optional<std::string> version = fileVersion(pluginPath))
+            text += " (file version " + *version + ")";
+        text += "\n";
         appendText(result.root, "", text);
         std::fwrite(text.data(), 1, text.size(), stdout);
     }

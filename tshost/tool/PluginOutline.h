@@ -22,7 +22,8 @@ struct OutlineNode {
 
 /// The tree under `root`, walked with getId, getName, getDescription, getChildCount and getChild
 /// only. It asks no collector providesEvidence, getStateCount or getState, which is when the
-/// leaves read their mapping files, so it needs no model and opens no file.
+/// leaves read their mapping files, so it needs no model and opens no file. Throws a
+/// Support::CollectorTreeError for a tree that cannot be walked.
 OutlineNode outlinePlugin(Norvik::EvidenceCollector& root);
 
 } // namespace Tshost

@@ -1,16 +1,18 @@
 #include "ProgressLine.h"
 
+#include "CountText.h"
+#include "common/FileDescriptor.h"
+
 #include <cstdio>
+#include <string>
 
-#if defined(_WIN32)
-#include <io.h>
+namespace {
+// Ten drawings a second read as moving; more only cost time on a slow terminal.
+constexpr std::chrono::milliseconds kRedrawInterval{100};
+} // namespace
 
-Tshost::ProgressLine::ProgressLine() : enabled_(_isatty(_fileno(stderr)) != 0) {}
-#else
-#include <unistd.h>
-
-Tshost::ProgressLine::ProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-#endif
+Tshost::ProgressLine::ProgressLine(bool wanted)
+    : enabled_(wanted && Norvik::Descriptor::isTerminal(Norvik::Descriptor::kStandardError)) {}
 
 Tshost::ProgressLine::~ProgressLine() {
     clear();
@@ -20,11 +22,21 @@ void Tshost::ProgressLine::update(std::size_t rows) {
     if (!enabled_)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (shown_ && now - lastDrawn_ < std::chrono::milliseconds(200))
+    if (drawn_ && now - lastDrawn_ < kRedrawInterval)
         return;
-    std::fprintf(stderr, "\rtshost: %zu rows done", rows);
+    std::string text = "\rtshost: " + groupedCount(rows);
+    if (total_ && *total_ > 0) {
+        const std::size_t percent = rows >= *total_ ? 100 : rows * 100 / *total_;
+        text += " of " + countOf(*total_, "row", "rows") + " (" + std::to_string(percent) + "%)";
+    } else {
+        text += rows == 1 ? " row done" : " rows done";
+    }
+    // Erase what a longer line before left at the end.
+    text += "\x1b[K";
+    std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
     shown_ = true;
+    drawn_ = true;
     lastDrawn_ = now;
 }
 

@@ -54,7 +54,7 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
                const std::string& modelFile, const std::string& pluginPath,
                const std::vector<Tshost::CaseArgument>& parameters) {
     Tshost::Support::JsonWriter json;
-    json.beginObject();
+    json.beginDocument();
     json.key("model");
     json.string(modelFile);
     json.key("modelUsed");
@@ -90,11 +90,7 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
     }
     json.endArray();
     Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::Lines);
-    json.key("warnings");
-    json.beginArray();
-    for (const std::string& warning : warnings)
-        json.string(warning.substr(warning.find(": ") + 2));
-    json.endArray();
+    Tshost::writeWarningsJson(json, Tshost::argumentWarnings(parameters, warnings));
     json.key("pluginOutput");
     json.beginArray();
     for (const Tshost::FileLine& line : outcome.fileLines)
@@ -124,9 +120,11 @@ int Tshost::runCommand(const std::vector<std::string>& argv) {
     if (!command)
         return 0;
     std::vector<CaseArgument>& parameters = command->arguments;
-    const std::vector<std::string> warnings = caseWarnings(command->model, parameters);
+    std::vector<std::string> warnings = caseWarnings(command->model, parameters);
     const CaseOutcome outcome =
         runCase(command->pluginPath, command->model, parameters, !command->json);
+    for (std::string& warning : stateWarnings(outcome.questions, outcome.states))
+        warnings.push_back(std::move(warning));
     if (command->json) {
         printJson(outcome, warnings, command->modelFile, command->pluginPath, parameters);
     } else {

@@ -2,30 +2,19 @@
 // binary contract and shows, replays or scripts the evidence it gives.
 
 #include "BatchCommand.h"
-#include "CheckCommand.h"
 #include "CommandSupport.h"
 #include "ExplainCommand.h"
 #include "InfoCommand.h"
 #include "RunCommand.h"
 #include "ToolError.h"
-#include "ValidateCommand.h"
+#include "ToolMain.h"
+#include "check/CheckCommand.h"
+#include "validate/ValidateCommand.h"
 
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
-
-#if defined(_WIN32)
-#include "common/StringFunctions.h"
-
-#include "common/WindowsApi.h"
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <langinfo.h>
-#endif
 
 namespace {
 
@@ -55,37 +44,9 @@ void printHelp() {
                "Commands:\n",
                stdout);
     for (const Subcommand& command : kSubcommands)
-        std::printf("  %-8s %s\n", command.name, *command.summary);
+        std::printf("  %-9s %s\n", command.name, *command.summary);
     std::fputs("\nRun 'tshost COMMAND --help' for a command's arguments.\n", stdout);
 }
-
-#if defined(_WIN32)
-// The tool writes UTF-8; a console shows it as such only with its output code page set to it,
-// which goes back to what it was when the tool ends.
-class ConsoleUtf8 {
-public:
-    ConsoleUtf8() : previous_(GetConsoleOutputCP()) {
-        if (previous_ != 0 && previous_ != CP_UTF8)
-            SetConsoleOutputCP(CP_UTF8);
-    }
-    ~ConsoleUtf8() {
-        if (previous_ != 0 && previous_ != CP_UTF8)
-            SetConsoleOutputCP(previous_);
-    }
-    ConsoleUtf8(const ConsoleUtf8&) = delete;
-    ConsoleUtf8& operator=(const ConsoleUtf8&) = delete;
-
-private:
-    UINT previous_;
-};
-#else
-// The plug-in's parse lines and our own output are UTF-8 only under a UTF-8 character type.
-void useUtf8Locale() {
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-#endif
 
 const Subcommand* findSubcommand(const std::vector<std::string>& argv) {
     if (argv.size() < 2)
@@ -113,7 +74,9 @@ int dispatch(const std::vector<std::string>& argv, const Subcommand* command) {
     throw Tshost::usageError("unknown command '" + argv[1] + "'");
 }
 
-int runTool(const std::vector<std::string>& arguments) {
+} // namespace
+
+int Tshost::runTool(const std::vector<std::string>& arguments) {
     const Subcommand* command = findSubcommand(arguments);
     try {
         return dispatch(arguments, command);
@@ -132,26 +95,3 @@ int runTool(const std::vector<std::string>& arguments) {
         return static_cast<int>(Tshost::ExitStatus::Failure);
     }
 }
-
-} // namespace
-
-#if defined(_WIN32)
-// The arguments as UTF-16, so that every name reaches the tool intact; the tool works in UTF-8.
-// Both output streams are binary, so that they carry the same bytes as on POSIX: a text-mode
-// stream would turn each line break into CR LF.
-int wmain(int argc, wchar_t** argv) {
-    const ConsoleUtf8 console;
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    std::vector<std::string> arguments;
-    arguments.reserve(static_cast<std::size_t>(argc));
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(Norvik::Text::toUtf8(Norvik::Text::fromWide(argv[i])));
-    return runTool(arguments);
-}
-#else
-int main(int argc, char** argv) {
-    useUtf8Locale();
-    return runTool(std::vector<std::string>(argv, argv + argc));
-}
-#endif

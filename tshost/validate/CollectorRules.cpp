@@ -1,18 +1,26 @@
 #include "CollectorRules.h"
 
-#include "collector/EvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
+#include "support/CollectorWalk.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
-#include <set>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 namespace Tshost::Validate {
 namespace {
@@ -25,29 +33,39 @@ using Norvik::WideString;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kProbeValues[] = {0, 1, -1, 2, 1000, kMax, kMin};
-// A tree larger than this is not walked further; the children rule names it.
-constexpr std::int32_t kMaxChildren = 10000;
 constexpr int kWarmUpCycles = 20;
 constexpr int kMeasuredCycles = 500;
 // Allocator noise stays far below this; the smallest leak, a heap block per cycle, does not.
 constexpr std::size_t kAllowedGrowth = 8192;
 
 // The parameters a host gives, and one that no collector takes.
-constexpr const char* kParameterNames[] = {"ModelNetFile", "ProductClass", "SourceId",
-                                           "EventId",      "EventData",    "NoSuchParameter"};
+constexpr std::string_view kParameterNames[] = {
+    Norvik::Parameters::kModelNetFile.ascii(), Norvik::Parameters::kProductClass.ascii(),
+    Norvik::Parameters::kSourceId.ascii(),     Norvik::Parameters::kEventId.ascii(),
+    Norvik::Parameters::kEventData.ascii(),    "NoSuchParameter"};
 constexpr const char* kParameterValue = "MF-500";
 
 WideString wide(const std::string& text) {
     return WideString(text.begin(), text.end());
 }
 
-// A collector as the report names it: its id, when that reads as a sane text.
+// The call into the plug-in in progress, with its arguments, so that an exception that leaves
+// the plug-in is reported with the call it left: "PAPER_SIZE: setParameter("ProductClass",
+// "MF-500")". Each rule runs in one thread, in a process of its own.
+std::string currentCall;
+
+void calling(std::string call) {
+    currentCall = std::move(call);
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// A collector as the report names it.
 std::string nameOf(EvidenceCollector& collector) {
-    const StringRef id = collector.getId();
-    if (id.chars == nullptr || id.length <= 0 || id.length > 200)
-        return "a collector";
-    return Norvik::Text::toUtf8(
-        Norvik::Text::fromWide({id.chars, static_cast<std::size_t>(id.length)}));
+    calling("getId() of a collector");
+    return Support::readableId(collector).value_or("a collector");
 }
 
 // What went wrong for one rule; the report shows the first few.
@@ -71,38 +89,62 @@ private:
     std::vector<std::string> list_;
 };
 
-// Every collector under `root`, root first, each once; null children and the children of a
-// collector with an impossible count are left out.
-std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
-    std::vector<EvidenceCollector*> tree{&root};
-    std::set<EvidenceCollector*> seen{&root};
-    for (std::size_t next = 0; next < tree.size(); ++next) {
-        EvidenceCollector& collector = *tree[next];
-        const std::int32_t count = collector.getChildCount();
-        for (std::int32_t index = 0; index < count && count <= kMaxChildren; ++index) {
-            EvidenceCollector* child = collector.getChild(index);
-            if (child != nullptr && seen.insert(child).second)
-                tree.push_back(child);
-        }
+// Every collector under `root` that the walk enters, root first, each once, and why the walk
+// stopped early when it did: the rules check what can be reached, and the children rule names
+// the collector whose count stopped it.
+struct Tree {
+    std::vector<EvidenceCollector*> collectors;
+    std::string refused;
+};
+
+class TreeCollector final : public Support::CollectorVisitor {
+public:
+    explicit TreeCollector(std::vector<EvidenceCollector*>& collectors) : collectors_(collectors) {}
+    void enter(EvidenceCollector& collector, std::int32_t /*childCount*/) override {
+        collectors_.push_back(&collector);
+        // The walk asks it for its children next.
+        calling(nameOf(collector) + ": getChildCount() or getChild(), walking the collector tree");
+    }
+
+private:
+    std::vector<EvidenceCollector*>& collectors_;
+};
+
+Tree walkTree(EvidenceCollector& root) {
+    Tree tree;
+    TreeCollector collector(tree.collectors);
+    try {
+        Support::walkCollectorTree(root, collector);
+    } catch (const Support::CollectorTreeError& error) {
+        tree.refused = error.what();
     }
     return tree;
+}
+
+std::vector<EvidenceCollector*> collectTree(EvidenceCollector& root) {
+    return walkTree(root).collectors;
 }
 
 constexpr const char* kNoCollector = "norvikLoadPlugin answered no collector";
 
 RuleResult checkLoadUnload(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     EvidenceCollector* first = library.load();
     if (first == nullptr)
         return {"load-unload", Outcome::Fail, kNoCollector};
+    calling("norvikLoadPlugin(), the second time");
     EvidenceCollector* second = library.load();
     if (second == nullptr)
         problems.add("a second norvikLoadPlugin answered no collector");
     else if (second == first)
         problems.add("two loads answered the same collector");
+    calling("norvikUnloadPlugin(the second collector)");
     if (second != first)
         library.unload(second);
+    calling("norvikUnloadPlugin(the first collector)");
     library.unload(first);
+    calling("norvikUnloadPlugin(null)");
     library.unload(nullptr);
     return problems.result("load-unload",
                            "two loads answer two collectors, each unloads, unloading null does "
@@ -118,13 +160,20 @@ RuleResult checkTexts(const Support::PluginLibrary& library) {
     Problems problems;
     std::vector<Answered> answered;
     {
+        calling("norvikLoadPlugin()");
         const Support::Collector root = library.create();
         for (EvidenceCollector* collector : collectTree(*root)) {
             const std::string name = nameOf(*collector);
+            calling(name + ": getName()");
+            const StringRef nameText = collector->getName();
+            calling(name + ": getDescription(0)");
+            const StringRef description = collector->getDescription(0);
+            calling(name + ": getId()");
+            const StringRef id = collector->getId();
             const std::pair<const char*, StringRef> texts[] = {
-                {"getId", collector->getId()},
-                {"getName", collector->getName()},
-                {"getDescription", collector->getDescription(0)},
+                {"getId", id},
+                {"getName", nameText},
+                {"getDescription", description},
             };
             for (const auto& [operation, text] : texts) {
                 const std::string what = name + ": " + operation;
@@ -154,14 +203,18 @@ RuleResult checkTexts(const Support::PluginLibrary& library) {
 
 RuleResult checkChildren(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
-    for (EvidenceCollector* collector : collectTree(*root)) {
+    const Tree tree = walkTree(*root);
+    if (!tree.refused.empty())
+        problems.add(tree.refused);
+    for (EvidenceCollector* collector : tree.collectors) {
         const std::string name = nameOf(*collector);
+        calling(name + ": getChildCount()");
         const std::int32_t count = collector->getChildCount();
-        if (count < 0 || count > kMaxChildren) {
-            problems.add(name + ": getChildCount answers " + std::to_string(count));
-        } else if (count == 0) {
+        if (count == 0) {
             for (const std::int32_t index : kProbeValues) {
+                calling(name + ": getChild(" + std::to_string(index) + ")");
                 EvidenceCollector* child = collector->getChild(index);
                 if (child != collector)
                     problems.add(name + ": a leaf's getChild(" + std::to_string(index) +
@@ -170,15 +223,18 @@ RuleResult checkChildren(const Support::PluginLibrary& library) {
         } else {
             std::vector<EvidenceCollector*> children;
             for (std::int32_t index = 0; index < count; ++index) {
+                calling(name + ": getChild(" + std::to_string(index) + ")");
                 children.push_back(collector->getChild(index));
                 if (children.back() == nullptr)
                     problems.add(name + ": getChild(" + std::to_string(index) + ") answers null");
             }
             for (std::int32_t index = 0; index < count; ++index) {
+                calling(name + ": getChild(" + std::to_string(index) + "), the second time");
                 if (collector->getChild(index) != children[static_cast<std::size_t>(index)])
                     problems.add(name + ": getChild(" + std::to_string(index) +
                                  ") answers another collector the second time");
             }
+            calling(name + ": getChildCount(), the second time");
             if (collector->getChildCount() != count)
                 problems.add(name + ": getChildCount changes");
         }
@@ -189,12 +245,14 @@ RuleResult checkChildren(const Support::PluginLibrary& library) {
 
 RuleResult checkDescriptions(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string name = nameOf(*collector);
         for (const std::int32_t value : kProbeValues) {
+            const std::string what = name + ": getDescription(" + std::to_string(value) + ")";
+            calling(what);
             const StringRef text = collector->getDescription(value);
-            const std::string what =
-                nameOf(*collector) + ": getDescription(" + std::to_string(value) + ")";
             if (text.chars == nullptr)
                 problems.add(what + " answers a null text");
             else if (text.length != 0 || text.chars[0] != 0)
@@ -223,39 +281,105 @@ private:
 
 RuleResult checkParameters(const Support::PluginLibrary& library) {
     Problems problems;
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
     const WideString value = wide(kParameterValue);
     const StringRef valueRef{value.data(), static_cast<std::int32_t>(value.size())};
     const UnterminatedText unterminatedValue(value);
     for (EvidenceCollector* collector : collectTree(*root)) {
-        for (const char* parameter : kParameterNames) {
-            const WideString name = wide(parameter);
+        const std::string call = nameOf(*collector) + ": setParameter(";
+        for (const std::string_view parameter : kParameterNames) {
+            const WideString name = wide(std::string(parameter));
+            const std::string arguments = quoted(parameter) + ", " + quoted(kParameterValue);
+            calling(call + arguments + ")");
             const bool took = collector->setParameter(
                 {name.data(), static_cast<std::int32_t>(name.size())}, valueRef);
             const UnterminatedText unterminatedName(name);
+            calling(call + arguments + ", neither zero-terminated)");
             if (collector->setParameter(unterminatedName.ref(), unterminatedValue.ref()) != took)
-                problems.add(nameOf(*collector) + ": setParameter(" + parameter +
+                problems.add(call + std::string(parameter) +
                              ") answers otherwise when the texts are not zero-terminated");
+            calling(call + quoted(parameter) + ", null of length 0)");
             collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                                     {nullptr, 0});
         }
+        calling(call + "null of length 0, null of length 0)");
         collector->setParameter({nullptr, 0}, {nullptr, 0});
+        calling(call + "null of length 0, " + quoted(kParameterValue) + ")");
         collector->setParameter({nullptr, 0}, valueRef);
     }
     return problems.result("parameters", "setParameter reads texts by their length and copes "
                                          "with null texts of length 0");
 }
 
-void loadAndUnloadOnce(const Support::PluginLibrary& library) {
+// The memory rule's cycle. What it allocates to name its calls it frees again in the cycle.
+// Asks every collector under a new root for evidence as a host does once its parameters are
+// given: providesEvidence, then for a leaf getStateCount and getState, whose answer must be one
+// of the count's states.
+void askForEvidence(const Support::PluginLibrary& library,
+                    const std::optional<std::u16string>& model, Problems& problems) {
+    const std::string given =
+        model ? "with the model '" + Norvik::Text::toUtf8(*model) + "'" : "with no model";
+    calling("norvikLoadPlugin()");
     const Support::Collector root = library.create();
-    const WideString name = wide("ProductClass");
+    if (model) {
+        const WideString name(Norvik::Parameters::kModelNetFile.wide());
+        const WideString value = Norvik::Text::toWide(*model);
+        calling(nameOf(*root) + ": setParameter(\"ModelNetFile\", \"" +
+                Norvik::Text::toUtf8(*model) + "\")");
+        root->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
+                           {value.data(), static_cast<std::int32_t>(value.size())});
+    }
+    for (EvidenceCollector* collector : collectTree(*root)) {
+        const std::string id = nameOf(*collector);
+        calling(id + ": providesEvidence(), " + given);
+        Support::enterCall("providesEvidence");
+        if (!collector->providesEvidence())
+            continue;
+        const std::string name = id + " " + given;
+        calling(id + ": getStateCount(), " + given);
+        Support::enterCall("getStateCount");
+        const std::int32_t count = collector->getStateCount();
+        if (count < 1) {
+            problems.add(name + ": getStateCount answers " + std::to_string(count));
+            continue;
+        }
+        calling(id + ": getState(), " + given);
+        Support::enterCall("getState");
+        const std::int32_t state = collector->getState();
+        if (state < 0 || state >= count)
+            problems.add(name + ": getState answers " + std::to_string(state) + ", outside 0 to " +
+                         std::to_string(count - 1));
+    }
+}
+
+RuleResult checkEvidence(const Support::PluginLibrary& library,
+                         const std::optional<std::u16string>& model) {
+    Problems problems;
+    askForEvidence(library, std::nullopt, problems);
+    if (model)
+        askForEvidence(library, model, problems);
+    return problems.result(
+        "evidence",
+        model ? "every leaf's state is one of its count's, with no model and with the one given"
+              : "every leaf's state is one of its count's, with no model (--model FILE asks with "
+                "one too)");
+}
+
+void loadAndUnloadOnce(const Support::PluginLibrary& library) {
+    calling("norvikLoadPlugin(), in a load and unload cycle");
+    const Support::Collector root = library.create();
+    const WideString name(Norvik::Parameters::kProductClass.wide());
     const WideString value = wide(kParameterValue);
     for (EvidenceCollector* collector : collectTree(*root)) {
+        calling("getId(), getName() or setParameter(\"ProductClass\", " + quoted(kParameterValue) +
+                "), in a load and unload cycle");
         collector->getId();
         collector->getName();
         collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                                 {value.data(), static_cast<std::int32_t>(value.size())});
     }
+    calling("norvikUnloadPlugin(collector), in a load and unload cycle");
 }
 
 RuleResult checkMemory(const Support::PluginLibrary& library) {
@@ -274,47 +398,64 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
     return {"memory", Outcome::Pass, cycles + " do not grow the heap"};
 }
 
-// One rule in a process of its own: a collector that crashes fails the rule it crashed in, and
-// the rules after it still run. A plug-in whose collectors throw, or that stops answering
-// collectors, fails the rule too.
-RuleResult checkIsolated(const char* name, RuleResult (*check)(const Support::PluginLibrary&),
-                         const Support::PluginLibrary& library) {
-    constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
-    const Support::IsolatedResult ran = Support::runIsolated([&]() -> std::string {
-        RuleResult result;
-        try {
-            result = check(library);
-        } catch (const std::exception& error) {
-            result = {name, Outcome::Fail, error.what()};
-        } catch (...) {
-            result = {name, Outcome::Fail, "an exception left the plug-in"};
-        }
-        return kLetters[static_cast<int>(result.outcome)] + result.detail;
-    });
-    if (!ran.completed || ran.text.empty())
-        return {name, Outcome::Fail, "the check did not finish: " + ran.failure};
-    const char* letter = std::strchr(kLetters, ran.text[0]);
-    const auto outcome = static_cast<Outcome>(letter != nullptr ? letter - kLetters : 1);
-    return {name, outcome, ran.text.substr(1)};
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && text != nullptr ? std::string(text.get()) : type.name();
+}
+
+// "PAPER_SIZE: setParameter("PaperSize", "MF-500") threw std::runtime_error: ...".
+std::string thrown(const std::string& exception) {
+    if (currentCall.empty())
+        return "threw " + exception;
+    return currentCall + " threw " + exception;
+}
+
+// The rules that need no model, in the rules' table, which passes one to every rule.
+template <RuleResult (*check)(const Support::PluginLibrary&)>
+RuleResult withoutModel(const Support::PluginLibrary& library,
+                        const std::optional<std::u16string>& /*model*/) {
+    return check(library);
 }
 
 } // namespace
 
-std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library) {
-    using Check = RuleResult (*)(const Support::PluginLibrary&);
-    const std::pair<const char*, Check> rules[] = {
-        {"load-unload", checkLoadUnload}, {"texts", checkTexts},
-        {"children", checkChildren},      {"description", checkDescriptions},
-        {"parameters", checkParameters},  {"memory", checkMemory},
+const std::vector<CollectorRule>& collectorRules() {
+    static const std::vector<CollectorRule> rules = {
+        {"load-unload", withoutModel<checkLoadUnload>},
+        {"texts", withoutModel<checkTexts>},
+        {"children", withoutModel<checkChildren>},
+        {"description", withoutModel<checkDescriptions>},
+        {"parameters", withoutModel<checkParameters>},
+        {"evidence", checkEvidence},
+        {"memory", withoutModel<checkMemory>},
     };
+    return rules;
+}
+
+RuleResult checkRule(const CollectorRule& rule, const Support::PluginLibrary& library,
+                     const std::optional<std::u16string>& model) {
+    currentCall.clear();
+    try {
+        return rule.check(library, model);
+    } catch (const std::exception& error) {
+        return {rule.name, Outcome::Fail, thrown(typeName(typeid(error)) + ": " + error.what())};
+    } catch (...) {
+        return {rule.name, Outcome::Fail, thrown("an exception that is no std::exception")};
+    }
+}
+
+std::vector<RuleResult>
+checkCollectors(const std::function<RuleResult(const CollectorRule&)>& run) {
     std::vector<RuleResult> results;
     bool loaded = true;
-    for (const auto& [name, check] : rules) {
+    for (const CollectorRule& rule : collectorRules()) {
         if (!loaded) {
-            results.push_back({name, Outcome::Skip, "no collector to check"});
+            results.push_back({rule.name, Outcome::Skip, "no collector to check"});
             continue;
         }
-        results.push_back(checkIsolated(name, check, library));
+        results.push_back(run(rule));
         if (results.size() == 1)
             loaded = results[0].outcome != Outcome::Fail || results[0].detail != kNoCollector;
     }

@@ -2,6 +2,9 @@
 
 #include "RuleResult.h"
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Tshost::Support {
@@ -10,8 +13,15 @@ class PluginLibrary;
 
 namespace Tshost::Validate {
 
-/// The rules every collector of a plug-in keeps, each checked on collectors of its own made by
-/// `library`, in this order:
+/// One rule of the contract that every collector keeps, checked on collectors of its own that
+/// `library` makes; `model`, when given, is the model file that the evidence rule hands the root.
+struct CollectorRule {
+    const char* name;
+    RuleResult (*check)(const Support::PluginLibrary& library,
+                        const std::optional<std::u16string>& model);
+};
+
+/// The rules, in the order they run:
 /// - "load-unload": two loads answer two collectors, both unload, unloading null does nothing;
 /// - "texts": every text answered is non-null and zero-terminated at its length, and reads the
 ///   same after its collector is unloaded;
@@ -20,10 +30,18 @@ namespace Tshost::Validate {
 /// - "description": getDescription answers the empty text for any value;
 /// - "parameters": setParameter takes a text without terminating zero as it takes the same
 ///   characters with one, and copes with null texts of length 0;
+/// - "evidence": asked for evidence as a host asks, with no model and with `model`, every leaf
+///   answers a state within 0 and getStateCount() - 1;
 /// - "memory": repeated load and unload cycles do not grow the heap.
-/// Each rule runs in a process of its own where the platform allows (see runIsolated): a
-/// collector that crashes fails that rule only. When the first load answers no collector, the
-/// later rules are skipped.
-std::vector<RuleResult> checkCollectors(const Support::PluginLibrary& library);
+const std::vector<CollectorRule>& collectorRules();
+
+/// Checks `rule` in this process; an exception that leaves the plug-in fails it.
+RuleResult checkRule(const CollectorRule& rule, const Support::PluginLibrary& library,
+                     const std::optional<std::u16string>& model);
+
+/// Every rule's result, each rule checked by `run` (which runs it in a process of its own, so
+/// that a collector that crashes or hangs fails that rule only). When the first load answers no
+/// collector, the later rules are skipped.
+std::vector<RuleResult> checkCollectors(const std::function<RuleResult(const CollectorRule&)>& run);
 
 } // namespace Tshost::Validate

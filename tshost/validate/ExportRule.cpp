@@ -1,6 +1,6 @@
 #include "ExportRule.h"
 
-#include "plugin/PluginEntryPoints.h"
+#include "norvik/plugin/PluginEntryPoints.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,43 +18,47 @@ std::string demangled(const std::string& name) {
     return status == 0 && text != nullptr ? std::string(text.get()) : name;
 }
 
-// Inline templates of the standard library get default visibility from its own headers, so a
-// plug-in built with hidden visibility still exports the instantiations it uses.
-bool inStandardNamespace(std::string_view text) {
-    return text.rfind("std::", 0) == 0 || text.rfind("__gnu_cxx::", 0) == 0;
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
-// A function template's instantiation reads with its return type first: "void std::vector<...>
-// ::_M_realloc_insert<...>(...)". The name proper follows the first space outside brackets.
-std::string_view withoutReturnType(std::string_view text) {
-    int depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<' || c == '(' || c == '[')
-            ++depth;
-        else if (c == '>' || c == ')' || c == ']')
-            --depth;
-        if (depth < 0 || (depth == 1 && c == '('))
-            break;
-        if (depth == 0 && c == ' ')
-            return text.substr(i + 1);
-    }
-    return text;
-}
-
-// Inline templates of the standard library get default visibility from its own headers, so a
-// plug-in built with hidden visibility still exports the instantiations it uses.
+// Inline templates of the standard library and of the compiler's runtime get default visibility
+// from their own headers, so a plug-in built with hidden visibility still exports the
+// instantiations it uses: with -fvisibility-inlines-hidden only those that were not inlined,
+// without it, or at -O0, many more (std::addressof<char16_t const>, std::min<unsigned long>).
+// They are told by the mangled name, whose encoding puts the outermost scope first: std (St and
+// the abbreviations of std::allocator, std::basic_string and the streams), __gnu_cxx or
+// __cxxabiv1. The demangled text would not do: a function template's return type comes before
+// its name there, and operator names hold brackets.
 bool isStandardLibrary(const std::string& name) {
-    const std::string text = demangled(name);
-    std::string_view view(text);
-    for (std::string_view prefix :
-         {"typeinfo for ", "typeinfo name for ", "vtable for ", "guard variable for "}) {
-        if (view.substr(0, prefix.size()) == prefix) {
-            view.remove_prefix(prefix.size());
+    std::string_view text(name);
+    if (!startsWith(text, "_Z"))
+        return false;
+    text.remove_prefix(2);
+    // Typeinfo, its name, a vtable, a VTT, a guard variable, a thread-local's wrapper or init.
+    for (std::string_view special : {"TI", "TS", "TV", "TT", "GV", "TH", "TW"}) {
+        if (startsWith(text, special)) {
+            text.remove_prefix(special.size());
             break;
         }
     }
-    return inStandardNamespace(withoutReturnType(view));
+    // A name local to a function (a static, a lambda) is scoped by that function.
+    if (startsWith(text, "Z"))
+        text.remove_prefix(1);
+    // A nested name, with the qualifiers of a member function.
+    if (startsWith(text, "N")) {
+        text.remove_prefix(1);
+        while (!text.empty() &&
+               std::string_view("rVKRO").find(text.front()) != std::string_view::npos)
+            text.remove_prefix(1);
+    }
+    // At the start of a name nothing can be substituted yet, so S is always std.
+    for (std::string_view scope :
+         {"St", "Sa", "Sb", "Ss", "Si", "So", "Sd", "9__gnu_cxx", "10__cxxabiv1"}) {
+        if (startsWith(text, scope))
+            return true;
+    }
+    return false;
 }
 
 bool isLinkerMarker(const std::string& name) {

@@ -2,30 +2,54 @@
 
 #include "CollectorRules.h"
 #include "ExportRule.h"
-#include "host/XercesSession.h"
+#include "common/StringFunctions.h"
 #include "support/ExportedSymbols.h"
-#include "support/PluginLibrary.h"
+#include "support/IsolatedCall.h"
+#include "support/JsonWriter.h"
+#include "support/PluginSession.h"
+#include "support/ReadableFile.h"
+#include "support/SystemFiles.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 namespace Tshost {
 namespace {
 
-constexpr const char* kUsage = "usage: tshost validate PLUGIN";
-constexpr const char* kHelp =
+constexpr const char* kUsage =
+    "usage: tshost validate [--model MODEL_FILE] [--time-limit SECONDS] [--json] PLUGIN\n"
     "\n"
     "Checks that the evidence-collector plug-in at PLUGIN keeps the contract, one line per rule:\n"
+    "\n"
     "  exports      norvikLoadPlugin and norvikUnloadPlugin, and nothing else of its own\n"
     "  load-unload  loads and unloads pair up; unloading null does nothing\n"
     "  texts        texts are non-null, zero-terminated and outlive their collector\n"
     "  children     a leaf answers itself for any index; a composite's children are stable\n"
     "  description  getDescription answers the empty text\n"
     "  parameters   setParameter reads texts by length and copes with null of length 0\n"
+    "  evidence     asked for evidence as a host asks, each leaf answers a state within 0 and\n"
+    "               getStateCount() - 1: with no model, and with MODEL_FILE when given\n"
     "  memory       repeated load and unload cycles do not grow the heap\n"
+    "\n"
+    "  --model MODEL_FILE\n"
+    "                 also ask for evidence with MODEL_FILE as ModelNetFile\n"
+    "  --time-limit SECONDS\n"
+    "                 how long one rule may take (default 60)\n"
+    "  --json         print one JSON document: the plug-in, and per rule its name, result\n"
+    "                 (pass, fail or skip) and detail\n"
+    "  --help         show this help\n"
+    "\n"
+    "Each collector rule runs in a process of its own, ended when it takes longer than\n"
+    "--time-limit SECONDS: a plug-in that crashes or never returns fails that rule only, and\n"
+    "the rule names the call that did not return.\n"
     "\n"
     "Exit status: 0 when no rule fails, 1 when one does, 2 for a wrong command line.\n";
 
@@ -46,26 +70,118 @@ const char* label(Validate::Outcome outcome) {
     return "?";
 }
 
+void writeJson(const std::string& path, const std::vector<Validate::RuleResult>& results,
+               std::size_t failed, std::ostream& out) {
+    Support::JsonWriter json;
+    json.beginDocument();
+    json.key("plugin");
+    json.string(path);
+    json.key("rules");
+    json.beginArray();
+    for (const Validate::RuleResult& result : results) {
+        json.beginObject(Support::JsonWriter::Layout::OneLine);
+        json.key("name");
+        json.string(result.name);
+        json.key("result");
+        std::string outcome = label(result.outcome);
+        for (char& c : outcome)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        json.string(outcome);
+        json.key("detail");
+        json.string(result.detail);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("failed");
+    json.number(failed);
+    json.endObject();
+    out << json.text();
+}
+
+constexpr std::chrono::seconds kDefaultTimeLimit{60};
+// A rule's result as its process hands it back: the outcome's letter, then the detail.
+constexpr const char kLetters[] = "PFS"; // Outcome::Pass, Fail, Skip
+// The hidden option that makes the tool the process of one rule.
+constexpr const char* kRuleOption = "--rule";
+
+// One rule in a process of its own, this program started again for it: a collector that
+// crashes or never returns fails the rule it did so in, and the rules after it still run.
+Validate::RuleResult checkIsolated(const Validate::CollectorRule& rule, const std::string& path,
+                                   const std::optional<std::string>& modelFile,
+                                   std::chrono::milliseconds limit) {
+    std::vector<std::string> arguments{"validate", kRuleOption, rule.name};
+    if (modelFile) {
+        arguments.push_back("--model");
+        arguments.push_back(*modelFile);
+    }
+    arguments.push_back("--");
+    arguments.push_back(path);
+    const Support::IsolatedResult ran = Support::runIsolated(arguments, limit);
+    if (!ran.completed || ran.text.empty())
+        return {rule.name, Validate::Outcome::Fail, "the check did not finish: " + ran.failure};
+    const char* letter = std::strchr(kLetters, ran.text[0]);
+    const auto outcome = static_cast<Validate::Outcome>(letter != nullptr ? letter - kLetters : 1);
+    return {rule.name, outcome, ran.text.substr(1)};
+}
+
+// The process of one rule: its result goes back to the parent through answerIsolated.
+int checkOneRule(const std::string& name, const std::string& path,
+                 const std::optional<std::u16string>& model, std::ostream& err) {
+    const auto& rules = Validate::collectorRules();
+    const auto rule =
+        std::find_if(rules.begin(), rules.end(),
+                     [&](const Validate::CollectorRule& r) { return name == r.name; });
+    if (rule == rules.end())
+        return usageError(err, "no rule '" + name + "'");
+    return Support::answerIsolated([&]() -> std::string {
+        // The rules make collectors of their own, so the session holds no root; the plug-in's
+        // log keeps its default sink and its standard output is left alone.
+        Support::PluginSession::Setup setup;
+        setup.createRoot = false;
+        const Support::PluginSession session(path, std::move(setup));
+        const Validate::RuleResult result = Validate::checkRule(*rule, session.library(), model);
+        return kLetters[static_cast<int>(result.outcome)] + result.detail;
+    });
+}
+
 // Without a library that opens, the collector rules are skipped; that is load-unload's failure
 // unless the exports already failed for it.
-std::vector<Validate::RuleResult> checkPlugin(const std::string& path) {
+std::vector<Validate::RuleResult> checkPlugin(const std::string& path,
+                                              const std::optional<std::string>& modelFile,
+                                              std::chrono::milliseconds limit) {
     std::vector<Validate::RuleResult> results{
         Validate::checkExports(Support::exportedSymbols(path))};
-    std::unique_ptr<Support::PluginLibrary> library;
     try {
-        library = std::make_unique<Support::PluginLibrary>(path);
+        Support::PluginSession::Setup setup;
+        setup.createRoot = false;
+        const Support::PluginSession session(path, std::move(setup));
     } catch (const Support::PluginError& error) {
         const bool exportsFailed = results[0].outcome == Validate::Outcome::Fail;
         results.push_back({"load-unload",
                            exportsFailed ? Validate::Outcome::Skip : Validate::Outcome::Fail,
                            error.what()});
-        for (const char* rule : {"texts", "children", "description", "parameters", "memory"})
-            results.push_back({rule, Validate::Outcome::Skip, "the plug-in cannot be loaded"});
+        for (const Validate::CollectorRule& rule : Validate::collectorRules()) {
+            if (std::string(rule.name) != results.back().name)
+                results.push_back(
+                    {rule.name, Validate::Outcome::Skip, "the plug-in cannot be loaded"});
+        }
         return results;
     }
-    for (Validate::RuleResult& result : Validate::checkCollectors(*library))
+    for (Validate::RuleResult& result :
+         Validate::checkCollectors([&](const Validate::CollectorRule& rule) {
+             return checkIsolated(rule, path, modelFile, limit);
+         }))
         results.push_back(std::move(result));
     return results;
+}
+
+// Seconds greater than 0, as a number of milliseconds; nothing for any other text.
+std::optional<std::chrono::milliseconds> timeLimit(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(seconds > 0) || seconds > 86400)
+        return std::nullopt;
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
 }
 
 } // namespace
@@ -74,14 +190,41 @@ const char* const kValidateSummary = "check that a plug-in keeps the evidence-co
 
 int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> plugins;
+    std::optional<std::string> rule;
+    std::optional<std::string> modelFile;
+    bool json = false;
+    std::chrono::milliseconds limit = kDefaultTimeLimit;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             plugins.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg == "--json") {
+            json = true;
+        } else if (arg == "--model" && i + 1 == args.size()) {
+            return usageError(err, "--model needs a MODEL_FILE");
+        } else if (arg == "--time-limit" || arg == kRuleOption || arg == "--model") {
+            if (i + 1 == args.size())
+                return usageError(err, arg + " needs a value");
+            const std::string& value = args[++i];
+            if (arg == kRuleOption) {
+                rule = value;
+                continue;
+            }
+            if (arg == "--model") {
+                modelFile = value;
+                continue;
+            }
+            const auto seconds = timeLimit(value);
+            if (!seconds)
+                return usageError(err, "--time-limit takes a number of seconds greater than 0, "
+                                       "not '" +
+                                           value + "'");
+            limit = *seconds;
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage << "\n" << kHelp;
+            out << kUsage;
             return 0;
         } else {
             return usageError(err, "unknown option '" + arg + "'");
@@ -91,27 +234,43 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         return usageError(err, "missing PLUGIN");
     if (plugins.size() > 1)
         return usageError(err, "one PLUGIN only, got '" + plugins[1] + "' too");
-        // The loader takes a bare name as a library to search for; the user means the file here.
-#if defined(_WIN32)
-    const bool bare = plugins[0].find_first_of("/\\:") == std::string::npos;
-#else
-    const bool bare = plugins[0].find('/') == std::string::npos;
-#endif
-    const std::string path = bare ? "./" + plugins[0] : plugins[0];
+    // The loader takes a bare name as a library to search for; the user means the file here.
+    const std::string path = Support::isBareFileName(plugins[0]) ? "./" + plugins[0] : plugins[0];
+
+    std::optional<std::u16string> model;
+    if (modelFile) {
+        std::u16string text;
+        std::size_t bad = 0;
+        if (!Norvik::Text::fromUtf8(*modelFile, text, bad))
+            return usageError(err, "the model file's name is not valid UTF-8 (byte " +
+                                       std::to_string(bad + 1) + ")");
+        if (const std::optional<std::string> why = Support::whyUnreadable(*modelFile)) {
+            err << "tshost: cannot read model file '" << *modelFile << "': " << *why << "\n";
+            return 1;
+        }
+        model = std::move(text);
+    }
+    if (rule)
+        return checkOneRule(*rule, path, model, err);
 
     std::vector<Validate::RuleResult> results;
     try {
-        const XercesSession xerces;
-        results = checkPlugin(path);
+        results = checkPlugin(path, modelFile, limit);
     } catch (const Support::PluginError& error) {
         err << "tshost: " << error.what() << "\n";
         return 1;
     }
     std::size_t failed = 0;
-    for (const Validate::RuleResult& result : results) {
-        out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
+    for (const Validate::RuleResult& result : results)
         failed += result.outcome == Validate::Outcome::Fail ? 1 : 0;
+    if (json) {
+        writeJson(path, results, failed, out);
+        out.flush();
+        return failed == 0 ? 0 : 1;
     }
+    out << "tshost " TSHOST_VERSION " validate " << path << "\n";
+    for (const Validate::RuleResult& result : results)
+        out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
     if (failed == 0)
         out << path << ": no rule fails\n";
     else

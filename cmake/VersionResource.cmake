@@ -1,0 +1,21 @@
+# Windows programs and DLLs carry the project's version in a version resource (the file's
+# Properties, Details), compiled by the toolchain's resource compiler: windres with mingw-w64.
+#   peec_version_resource(TARGET FILE_NAME "description")
+# Elsewhere it does nothing.
+function(peec_version_resource target file_name description)
+    if(NOT WIN32)
+        return()
+    endif()
+    set(PEEC_RC_TARGET ${target})
+    set(PEEC_RC_FILE_NAME ${file_name})
+    set(PEEC_RC_DESCRIPTION ${description})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        set(PEEC_RC_FILE_TYPE VFT_APP)
+    else()
+        set(PEEC_RC_FILE_TYPE VFT_DLL)
+    endif()
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionResource.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The installed completion script, sourced into bash with bash-completion's helpers, completes
+# commands, options and file names for the tshost it is given.
+#   completion-test.sh TSHOST COMPLETION_SCRIPT
+set -uo pipefail
+tshost=$(realpath "$1")
+# shellcheck source=/dev/null
+source /usr/share/bash-completion/bash_completion
+# shellcheck source=/dev/null
+source "$2"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch model.net cases.csv notes.txt plugin.so
+mkdir folder
+
+failures=0
+# expect WORDS... : EXPECTED... : completing the last word gives exactly EXPECTED, in any order.
+expect() {
+    local words=() expected=()
+    while [[ $1 != ":" ]]; do words+=("$1"); shift; done
+    shift
+    expected=("$@")
+    COMP_WORDS=("$tshost" "${words[@]}")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _tshost tshost "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+    local want
+    want=$(printf '%s\n' "${expected[@]}" | sort | tr '\n' ' ')
+    if [[ $got != "$want" ]]; then
+        echo "FAIL: tshost ${words[*]}: got '$got', expected '$want'"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "" : run batch check explain info validate --help --version
+expect ba : batch
+expect v : validate
+expect run --p : --plugin
+expect batch - : --plugin -o --expect --junit --max-warnings --quiet --help
+expect batch -- : --plugin --expect --junit --max-warnings --quiet --help
+expect check --w : --werror --write-baseline
+expect run "" : model.net cases.csv notes.txt plugin.so folder
+expect batch model.net "" : cases.csv folder
+expect batch model.net --plugin "" : plugin.so folder
+expect batch model.net cases.csv -o "" : cases.csv folder
+expect explain --plugin plugin.so "" : model.net cases.csv notes.txt plugin.so folder
+expect validate "" : plugin.so folder
+
+if ((failures > 0)); then
+    exit 1
+fi
+echo "all completions as expected"

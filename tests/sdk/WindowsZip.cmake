@@ -1,0 +1,58 @@
+# The Windows zip as a user gets it: made with cpack from the Windows build, unpacked into a
+# folder whose name holds a space and letters beyond ASCII, and its tshost.exe run there under
+# wine on the printer example, with no other folder on the DLL search path.
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCPACK= -DWINE_RUN= -DWINE= -DWINE_PREFIX= -P ...
+
+function(fail)
+    message(FATAL_ERROR ${ARGN})
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CPACK} -G ZIP -B ${WORK}/package --config ${BUILD_DIR}/CPackConfig.cmake
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(GLOB zips ${WORK}/package/*.zip)
+list(LENGTH zips count)
+if(NOT status EQUAL 0 OR NOT count EQUAL 1)
+    fail("cpack -G ZIP failed (${status}, ${count} zips):\n${out}\n${err}")
+endif()
+
+set(folder "${WORK}/Program Files/Prüfstand Ærø")
+file(MAKE_DIRECTORY "${folder}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY "${folder}"
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    fail("unpacking ${zips}: ${err}")
+endif()
+file(GLOB top LIST_DIRECTORIES true "${folder}/*")
+list(LENGTH top count)
+if(NOT count EQUAL 1)
+    fail("the zip holds ${count} entries at its top, not one folder: ${top}")
+endif()
+foreach(file bin/tshost.exe bin/ProductEventEvidenceCollector.dll bin/tshostmain.dll
+             include/norvik/collector/EvidenceCollector.h share/tshost/schema/eec_evidence.xsd
+             LICENSE)
+    if(NOT EXISTS "${top}/${file}")
+        fail("the zip has no ${file}")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${WINE_PREFIX} --unset=WINEPATH
+                        PEEC_WINE=${WINE} ${WINE_RUN} "${top}/bin/tshost.exe" run
+                        ${SOURCE_DIR}/examples/printer/printer.net ProductClass=MF-500
+                        SourceId=ENGINE EventId=1001 EventData=tray=2,EC=J02,page=14 --json
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    fail("the unpacked tshost.exe failed (${status}):\n${out}\n${err}")
+endif()
+string(JSON plugin GET "${out}" plugin)
+if(NOT plugin MATCHES "Prüfstand Ærø.*ProductEventEvidenceCollector.dll$")
+    fail("the unpacked tshost.exe used the plug-in at ${plugin}")
+endif()
+set(indexes 0 1 2)
+set(states 4 1 2)
+foreach(index state IN ZIP_LISTS indexes states)
+    string(JSON got GET "${out}" questions ${index} state)
+    if(NOT got EQUAL state)
+        fail("question ${index}: state ${got}, not ${state}:\n${out}")
+    endif()
+endforeach()

@@ -1,0 +1,171 @@
+#include "support/ChildProcess.h"
+
+#include "common/StringFunctions.h"
+#include "common/WindowsApi.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace Tshost::Support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::wstring wide(const std::string& utf8) {
+    const Norvik::WideString text = Norvik::Text::toWide(Norvik::Text::toUtf16(utf8));
+    return std::wstring(text.begin(), text.end());
+}
+
+// One argument as the child's C runtime splits its command line back: quotes around it when
+// it has white space or a quote, backslashes doubled only before a quote.
+std::wstring quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+// A handle owned here, closed when it goes.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    HANDLE* out() { return &handle_; }
+    void reset() {
+        if (handle_ != nullptr)
+            CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// Our standard error as a handle the child inherits; the null device when we have none.
+HANDLE inheritableError(SECURITY_ATTRIBUTES& inherit) {
+    HANDLE copy = nullptr;
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error != nullptr && error != INVALID_HANDLE_VALUE &&
+        DuplicateHandle(GetCurrentProcess(), error, GetCurrentProcess(), &copy, 0, TRUE,
+                        DUPLICATE_SAME_ACCESS))
+        return copy;
+    return CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+} // namespace
+
+ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
+                  std::chrono::milliseconds limit) {
+    ChildRun run;
+    std::wstring commandLine = quoted(wide(program));
+    for (const std::string& argument : arguments)
+        commandLine += L" " + quoted(wide(argument));
+
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle readEnd;
+    Handle writeEnd;
+    if (!CreatePipe(readEnd.out(), writeEnd.out(), &inherit, 0)) {
+        run.description = "cannot make a pipe: " + Norvik::systemErrorText(GetLastError());
+        return run;
+    }
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    const Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherit, OPEN_EXISTING, 0, nullptr));
+    const Handle error(inheritableError(inherit));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.get();
+    startup.hStdOutput = writeEnd.get();
+    startup.hStdError = error.get();
+    PROCESS_INFORMATION information{};
+    // Whatever stdio holds would otherwise come after what the child writes.
+    std::fflush(nullptr);
+    const auto start = Clock::now();
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &information)) {
+        run.description =
+            "cannot start '" + program + "': " + Norvik::systemErrorText(GetLastError());
+        return run;
+    }
+    CloseHandle(information.hThread);
+    const Handle process(information.hProcess);
+    // The child holds the only writing end now: its end is the pipe's.
+    writeEnd.reset();
+
+    std::thread reader([&] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+            run.output.append(buffer, got);
+    });
+    // The peak working set is asked for while the child runs as well: wine answers nothing for
+    // a process that has ended.
+    auto notePeak = [&] {
+        PROCESS_MEMORY_COUNTERS memory{};
+        if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory))
+            run.peakMemoryBytes = std::max(run.peakMemoryBytes, memory.PeakWorkingSetSize);
+    };
+    const auto deadline = start + limit;
+    bool ended = false;
+    for (;;) {
+        notePeak();
+        DWORD wait = 50;
+        if (limit.count() > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                break;
+            wait = static_cast<DWORD>(std::min<long long>(left.count(), 50));
+        }
+        if (WaitForSingleObject(process.get(), wait) == WAIT_OBJECT_0) {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) {
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), INFINITE);
+    }
+    reader.join();
+    run.seconds = Clock::now() - start;
+    notePeak();
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    run.code = static_cast<int>(code);
+    if (!ended) {
+        run.end = ChildRun::End::TimedOut;
+        run.description = "the process took longer than its time limit and was ended";
+    } else if (code >= 0xC0000000u) {
+        // An NTSTATUS of error severity: an exception nothing handled, such as 0xC0000005.
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+        run.end = ChildRun::End::Crashed;
+        run.description = std::string("the process crashed (exception ") + hex + ")";
+    } else {
+        run.end = ChildRun::End::Exited;
+        run.description = "the process ended with status " + std::to_string(code);
+    }
+    return run;
+}
+
+} // namespace Tshost::Support

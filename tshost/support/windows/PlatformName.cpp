@@ -1,0 +1,5 @@
+#include "support/PlatformName.h"
+
+const char* Tshost::Support::platformName() {
+    return "Windows";
+}
