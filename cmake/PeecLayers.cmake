@@ -7,14 +7,15 @@
 #   peec_layer_headers(TARGET FOLDER [PRIVATE HEADER...])
 #
 # FOLDER is the layer's folder relative to the current source folder ("." for that folder
-# itself); every header in it is public except those named after PRIVATE.
+# itself); every header in it and in its subfolders is public except those named after PRIVATE
+# (by their path inside FOLDER: "sort/KeyOrder.h").
 function(peec_layer_headers target folder)
     cmake_parse_arguments(PARSE_ARGV 2 layer "" "" "PRIVATE")
     get_filename_component(source ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ABSOLUTE)
     get_filename_component(name ${source} NAME)
     set(root ${PROJECT_BINARY_DIR}/layers/${target})
     file(REMOVE_RECURSE ${root})
-    file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${source} ${source}/*.h)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${source} ${source}/*.h)
     foreach(header IN LISTS layer_PRIVATE)
         if(NOT header IN_LIST headers)
             message(FATAL_ERROR "${target}: no private header ${folder}/${header}")
@@ -23,6 +24,8 @@ function(peec_layer_headers target folder)
     file(MAKE_DIRECTORY ${root}/public/${name})
     foreach(header IN LISTS headers)
         if(NOT header IN_LIST layer_PRIVATE)
+            get_filename_component(subfolder ${root}/public/${name}/${header} DIRECTORY)
+            file(MAKE_DIRECTORY ${subfolder})
             file(CREATE_LINK ${source}/${header} ${root}/public/${name}/${header}
                  COPY_ON_ERROR SYMBOLIC)
         endif()

@@ -10,7 +10,7 @@
 
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
-#include "mapping/FirstWinsSort.h"
+#include "mapping/sort/FirstWinsSort.h"
 
 #include <climits>
 #include <cstdint>

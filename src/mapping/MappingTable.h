@@ -1,9 +1,9 @@
 #pragma once
 
 #include "mapping/EntryBlocks.h"
-#include "mapping/FirstWinsSort.h"
-#include "mapping/KeyOrder.h"
 #include "mapping/TextStore.h"
+#include "mapping/sort/FirstWinsSort.h"
+#include "mapping/sort/KeyOrder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "RandomKeys.h"
 #include "ReferenceOrder.h"
 
-#include "mapping/FirstWinsSort.h"
+#include "mapping/sort/FirstWinsSort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mapping/KeyOrder.h"
-#include "mapping/NumberRadixSort.h"
+#include "mapping/sort/KeyOrder.h"
+#include "mapping/sort/NumberRadixSort.h"
 
 #include <algorithm>
 #include <cassert>
