@@ -25,20 +25,35 @@ std::uint32_t ProductWalk::tagOf(std::u16string_view text) {
     return length << 16 | first;
 }
 
-ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
+ProductWalk::Result ProductWalk::walk(std::u16string_view productClass, Visitor* visitor) const {
     const std::uint32_t tag = tagOf(productClass);
     const std::size_t count = tags_.size();
     const auto entries = table_.begin();
-    for (std::size_t at = findTag(tags_.data(), count, 0, tag); at < count;
-         at = findTag(tags_.data(), count, at + 1, tag)) {
+    std::size_t at = findTag(tags_.data(), count, 0, tag);
+    Result result{0, answerZeroAt_.size()};
+    for (; at < count; at = findTag(tags_.data(), count, at + 1, tag)) {
         const ProductMap::Entry& entry = entries[static_cast<std::ptrdiff_t>(at)];
         if (Text::equalsNoCase(productClass, entry.key)) {
             const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
                                                  static_cast<std::uint32_t>(at));
-            return {entry.value, static_cast<std::size_t>(passed - answerZeroAt_.begin())};
+            result = {entry.value, static_cast<std::size_t>(passed - answerZeroAt_.begin())};
+            break;
         }
     }
-    return {0, answerZeroAt_.size()};
+    // The positions passed follow from the match alone, so the loop above stays as the leaf
+    // needs it and a visitor is told afterwards.
+    if (visitor != nullptr)
+        tell(*visitor, at, result);
+    return result;
+}
+
+void ProductWalk::tell(Visitor& visitor, std::size_t match, const Result& result) const {
+    const auto entries = table_.begin();
+    for (std::size_t i = 0; i < result.answerZeroPassed; ++i)
+        visitor.passedAnswerZero(entries[static_cast<std::ptrdiff_t>(answerZeroAt_[i])],
+                                 answerZeroAt_[i]);
+    if (match < tags_.size())
+        visitor.matched(entries[static_cast<std::ptrdiff_t>(match)], match);
 }
 
 } // namespace Norvik::Mapping

@@ -28,13 +28,28 @@ public:
         std::size_t answerZeroPassed;
     };
 
+    /// Told the positions a walk passes, for a tool that explains an answer; the leaf walks
+    /// without one.
+    class Visitor {
+    public:
+        virtual ~Visitor() = default;
+        /// An answer-0 entry at `position` in table order that the walk passed (the match
+        /// included), in table order; each is one warning in the host log.
+        virtual void passedAnswerZero(const ProductMap::Entry& entry, std::size_t position) = 0;
+        /// The entry at `position` whose class matched; not called when none does.
+        virtual void matched(const ProductMap::Entry& entry, std::size_t position) = 0;
+    };
+
     /// The walk over the empty table.
     ProductWalk() = default;
     /// The walk over `table`, which it keeps.
     explicit ProductWalk(ProductMap table);
 
-    /// Walks the table for `productClass`.
-    Result walk(std::u16string_view productClass) const;
+    /// Walks the table for `productClass`, telling `visitor`, when there is one, what it passed.
+    Result walk(std::u16string_view productClass, Visitor* visitor = nullptr) const;
+
+    /// The table walked, in its order.
+    const ProductMap& table() const { return table_; }
 
     /// Number of entries.
     std::size_t size() const { return table_.size(); }
@@ -45,6 +60,8 @@ public:
     static std::uint32_t tagOf(std::u16string_view text);
 
 private:
+    void tell(Visitor& visitor, std::size_t match, const Result& result) const;
+
     ProductMap table_;
     std::vector<std::uint32_t> tags_;         ///< tagOf each entry's class, in table order
     std::vector<std::uint32_t> answerZeroAt_; ///< positions of the answer-0 entries, ascending

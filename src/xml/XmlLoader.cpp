@@ -46,10 +46,14 @@ void Norvik::Xml::prepareXmlBytes(char* bytes, std::int32_t length) {
 }
 
 Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length) {
+    prepareXmlBytes(bytes, length);
+    return parsePreparedXml(bytes, length);
+}
+
+Norvik::Xml::XmlDocument Norvik::Xml::parsePreparedXml(const char* bytes, std::int32_t length) {
     using namespace XERCES_CPP_NAMESPACE;
     if (bytes == nullptr || length <= 0)
         return {};
-    prepareXmlBytes(bytes, length);
 
     MemoryManager* const memory = XmlParserSettings::memoryManager();
     // Declared so that they are destroyed handler first, then the input source, then the parser.

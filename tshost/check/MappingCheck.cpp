@@ -3,142 +3,20 @@
 #include "CaseWarnings.h"
 #include "CheckText.h"
 #include "EncodingCheck.h"
+#include "MappingAccount.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
-#include "mapping/EecMap.h"
-#include "mapping/EventMap.h"
 #include "mapping/ModelFiles.h"
-#include "mapping/ProductMap.h"
-#include "support/ParseLines.h"
-#include "support/StdoutRedirect.h"
-#include "xml/ReadOnlyFile.h"
-#include "xml/XmlFileBytes.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <unordered_map>
+#include <iterator>
 
 using Norvik::Mapping::kAllMappingKinds;
 using Norvik::Mapping::MappingKind;
 
 namespace Tshost::Check {
 namespace {
-
-struct Reading {
-    bool ok = false;
-    Norvik::Xml::XmlFileBytes bytes; ///< the content and one zero byte, as the plug-in parses it
-};
-
-// Opens and reads the file as the plug-in's XML layer does, explaining why it cannot.
-Reading readFile(const MappingRules& rules, const std::u16string& fileName,
-                 const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
-    Reading reading;
-#if defined(_WIN32)
-    // The UTF-16 name as it is, as the plug-in opens it; a narrow name would pass through the
-    // ANSI code page.
-    const std::filesystem::path path(Norvik::Text::toWide(fileName));
-#else
-    const std::string path = Norvik::Text::toUtf8(fileName);
-#endif
-    const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
-                                  std::string(rules.none) + ") for this model";
-    auto fail = [&](const std::string& why) {
-        summary.status = "unreadable";
-        findings.push_back({display, 0, 0, Severity::Error, "file-unreadable",
-                            why + ": the plug-in reads no entries, " + noEntries});
-        return Reading{};
-    };
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        summary.status = "missing";
-        findings.push_back(
-            {display, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
-        return reading;
-    }
-    if (!error && status.type() != std::filesystem::file_type::regular)
-        return fail("not a regular file");
-
-    Norvik::Xml::ReadOnlyFile file;
-    errno = 0;
-    if (!file.open(fileName)) {
-        std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        if (!why.empty())
-            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-        return fail("cannot open the file (" + why + ")");
-    }
-    try {
-        reading.bytes = Norvik::Xml::XmlFileBytes::read(file);
-        if (reading.bytes.empty())
-            return fail("the file is 2 GiB or longer");
-    } catch (const std::system_error& exception) {
-        return fail(std::string("cannot read the file (") + exception.code().message() + ")");
-    }
-    summary.status = "read";
-    reading.ok = true;
-    return reading;
-}
-
-std::string describeKey(const std::u16string& key) {
-    return keyText(MappingKind::Product, key, 0);
-}
-
-std::string describeKey(const Norvik::Mapping::EventKey& key) {
-    return keyText(MappingKind::Event, key.first, key.second);
-}
-
-std::string describeKey(const Norvik::Mapping::EecKey& key) {
-    return keyText(MappingKind::Eec, key.second, key.first);
-}
-
-std::u16string keyOf(const ScannedEntry& entry, const std::u16string*) {
-    return entry.text;
-}
-
-Norvik::Mapping::EventKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EventKey*) {
-    return {entry.text, entry.number};
-}
-
-Norvik::Mapping::EecKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EecKey*) {
-    return {entry.number, entry.text};
-}
-
-// A product class that equals an earlier one in table order ignoring case is never answered:
-// the product walk stops at the earlier one.
-void findCaseTwins(const Norvik::Mapping::ProductMap& table, const ScanResult& scan,
-                   const std::string& display, std::vector<Finding>& findings) {
-    std::unordered_map<std::u16string, const Norvik::Mapping::ProductMap::Entry*> first;
-    first.reserve(table.size());
-    for (const auto& entry : table) {
-        const auto [it, inserted] = first.emplace(foldAsciiCase(entry.key), &entry);
-        if (inserted || !Norvik::Text::equalsNoCase(entry.key, it->second->key))
-            continue;
-        const Norvik::Mapping::ProductMap::Entry& winner = *it->second;
-        if (entry.filePosition >= scan.entries.size() || winner.filePosition >= scan.entries.size())
-            continue; // the passes disagree, which is reported on its own
-        const SourcePosition& at = scan.entries[entry.filePosition].position;
-        const std::string states = winner.value == entry.value
-                                       ? "same state " + std::to_string(winner.value)
-                                       : "state " + std::to_string(winner.value) + ", never " +
-                                             std::to_string(entry.value);
-        findings.push_back(
-            {display, at.line, at.column, Severity::Warning, "case-twin",
-             "product class " + shown(entry.key) + " is never answered: " + shown(winner.key) +
-                 " (line " + std::to_string(scan.entries[winner.filePosition].position.line) +
-                 ") differs only in case and comes first in table order, so it wins (" + states +
-                 ")"});
-    }
-}
-
-void findCaseTwins(const Norvik::Mapping::EventMap&, const ScanResult&, const std::string&,
-                   std::vector<Finding>&) {}
-void findCaseTwins(const Norvik::Mapping::EecMap&, const ScanResult&, const std::string&,
-                   std::vector<Finding>&) {}
 
 // The host asks a question for its state count and then gets a state that may be no state of
 // it: the count is the table's size plus one, whatever numbers the entries hold.
@@ -148,9 +26,9 @@ void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int
                          std::vector<Finding>& findings) {
     SourcePosition at{0, 0};
     if (entry.filePosition < scan.entries.size())
-        at = scan.entries[entry.filePosition].position;
+        at = scan.entries[entry.filePosition].statePosition;
     findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
-                        "state " + std::to_string(entry.value) + " is beyond the " +
+                        "state " + std::to_string(entry.value) + " is not one of the " +
                             std::to_string(stateCount) + " states that " + rules.question +
                             " has (0 to " + std::to_string(stateCount - 1) +
                             ", one per distinct key and 0 for none): the host gets a state the "
@@ -160,48 +38,46 @@ void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int
 // Sets the consequences of the plug-in's table against the checker's own pass: which entries
 // the table dropped, which never answer; and makes sure both passes read the same entries.
 template <class Table>
-void analyse(const MappingRules& rules, const Table& table, const ScanResult& scan,
-             const std::vector<SourcePosition>& pluginMessages, const std::string& display,
-             FileSummary& summary, std::vector<Finding>& findings) {
-    using Key = typename Table::KeyType;
+void analyse(const MappingRules& rules, const Table& table, const MappingAccount& account,
+             const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
+    const ScanResult& scan = account.scan;
+    const std::vector<SourcePosition>& pluginMessages = account.pluginMessages;
     const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
-    std::vector<char> dropped(scan.entries.size(), 0);
-    std::size_t winners = 0;
-    bool agree = true;
     for (std::size_t i = 0; i < entryCount; ++i) {
+        const EntryStanding& standing = account.standing[i];
+        if (standing.fate == EntryFate::InTable)
+            continue;
         const ScannedEntry& entry = scan.entries[i];
-        const Key key = keyOf(entry, static_cast<const Key*>(nullptr));
-        const auto* found = table.find(key);
-        if (found == nullptr || found->filePosition > i) {
-            agree = false;
+        const ScannedEntry& winner = scan.entries[static_cast<std::size_t>(standing.winner)];
+        const std::string states = standing.winnerState == entry.state
+                                       ? "same state " + std::to_string(entry.state)
+                                       : "state " + std::to_string(standing.winnerState) +
+                                             ", never " + std::to_string(entry.state);
+        if (standing.fate == EntryFate::CaseTwin) {
+            findings.push_back({display, entry.position.line, entry.position.column,
+                                Severity::Warning, "case-twin",
+                                "product class " + shown(entry.text) +
+                                    " is never answered: " + shown(winner.text) + " (line " +
+                                    std::to_string(winner.position.line) +
+                                    ") differs only in case and comes first in table order, so "
+                                    "it wins (" +
+                                    states + ")"});
             continue;
         }
-        if (found->filePosition == i) {
-            ++winners;
-            agree = agree && found->value == entry.state;
-            continue;
-        }
-        dropped[i] = 1;
-        const ScannedEntry& winner = scan.entries[found->filePosition];
         std::string readAs;
         if (!entry.numberText.empty())
             readAs = ", event_id " + inQuotes(entry.numberText) + " read as " +
                      std::to_string(entry.number);
-        const std::string states = found->value == entry.state
-                                       ? "same state " + std::to_string(found->value)
-                                       : "state " + std::to_string(found->value) + ", never " +
-                                             std::to_string(entry.state);
         findings.push_back({display, entry.position.line, entry.position.column, Severity::Warning,
                             "duplicate-key",
-                            "duplicate key " + describeKey(key) + readAs +
-                                ": dropped, the entry at line " +
+                            "duplicate key " + keyText(rules.kind, entry.text, entry.number) +
+                                readAs + ": dropped, the entry at line " +
                                 std::to_string(winner.position.line) + " wins (" + states + ")"});
     }
-    findCaseTwins(table, scan, display, findings);
 
     for (const ScanFinding& finding : scan.findings) {
         if (finding.aboutState && finding.entry >= 0 &&
-            dropped[static_cast<std::size_t>(finding.entry)] != 0)
+            account.standing[static_cast<std::size_t>(finding.entry)].fate == EntryFate::Duplicate)
             continue;
         findings.push_back({display, finding.position.line, finding.position.column,
                             finding.severity, finding.kind, finding.message});
@@ -310,12 +186,12 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
                                          [](const SourcePosition& a, const SourcePosition& b) {
                                              return a.line == b.line && a.column == b.column;
                                          });
-    if (!agree || winners != table.size() || !sameMessages)
+    if (!account.agrees || !sameMessages)
         findings.push_back(
             {display, 0, 0, Severity::Error, "checker-mismatch",
              "the checker read this file differently from the plug-in (" +
                  plural(table.size(), "entry", "entries") + " in the plug-in's table, " +
-                 std::to_string(winners) + " found by the checker; " +
+                 std::to_string(account.winners) + " found by the checker; " +
                  plural(pluginMessages.size(), "parse message", "parse messages") + " against " +
                  std::to_string(own.size()) + "): the findings for this file may be wrong"});
 
@@ -325,25 +201,10 @@ void analyse(const MappingRules& rules, const Table& table, const ScanResult& sc
     std::int64_t highest = 0;
     for (const auto& entry : table) {
         highest = std::max<std::int64_t>(highest, entry.value);
-        if (entry.value >= summary.stateCount)
+        if (account.stateOutOfRange(entry.value))
             findStateOutOfRange(rules, entry, summary.stateCount, scan, display, findings);
     }
     summary.statesUsed = highest + 1;
-}
-
-template <class Table, class ReadTable>
-void checkWith(const MappingRules& rules, const std::u16string& fileName, ReadTable readTable,
-               Norvik::Xml::XmlFileBytes& bytes, const std::string& display, FileSummary& summary,
-               std::vector<Finding>& findings) {
-    // The plug-in's parser prints its messages; the checker compares their positions with its
-    // own pass's.
-    Support::StdoutRedirect capture;
-    const Table table = readTable(fileName);
-    std::vector<SourcePosition> printed;
-    for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
-        printed.push_back({line.line, line.column});
-    const ScanResult scan = scanMappingFile(rules.kind, bytes);
-    analyse(rules, table, scan, printed, display, summary, findings);
 }
 
 } // namespace
@@ -364,49 +225,53 @@ std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind
     return Norvik::Mapping::mappingFileName(Norvik::Mapping::modelBaseNameOf(modelFile), kind);
 }
 
-FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
-                             std::vector<Finding>& findings) {
-    const MappingRules& rules = rulesOf(kind);
-    FileSummary summary;
-    summary.file = Norvik::Text::toUtf8(fileName);
-    summary.question = std::string(rules.question);
-    const std::size_t first = findings.size();
-
-    Reading reading = readFile(rules, fileName, summary.file, summary, findings);
-    if (reading.ok) {
-        switch (kind) {
+void addFindings(MappingAccount& account, const FileAccess& access, std::string_view content) {
+    const MappingRules& rules = rulesOf(account.kind);
+    FileSummary& summary = account.summary;
+    std::vector<Finding>& findings = account.findings;
+    const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
+                                  std::string(rules.none) + ") for this model";
+    if (access.status == "missing")
+        findings.push_back(
+            {summary.file, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
+    else if (access.status == "unreadable")
+        findings.push_back({summary.file, 0, 0, Severity::Error, "file-unreadable",
+                            access.why + ": the plug-in reads no entries, " + noEntries});
+    if (access.status == "read") {
+        switch (account.kind) {
         case MappingKind::Product:
-            checkWith<Norvik::Mapping::ProductMap>(rules, fileName, Norvik::Mapping::readProductMap,
-                                                   reading.bytes, summary.file, summary, findings);
+            analyse(rules, account.products.table(), account, summary.file, summary, findings);
             break;
         case MappingKind::Event:
-            checkWith<Norvik::Mapping::EventMap>(rules, fileName, Norvik::Mapping::readEventMap,
-                                                 reading.bytes, summary.file, summary, findings);
+            analyse(rules, account.events, account, summary.file, summary, findings);
             break;
         case MappingKind::Eec:
-            checkWith<Norvik::Mapping::EecMap>(rules, fileName, Norvik::Mapping::readEecMap,
-                                               reading.bytes, summary.file, summary, findings);
+            analyse(rules, account.eecs, account, summary.file, summary, findings);
             break;
         }
-        const std::string_view content(reading.bytes.data(), reading.bytes.size() - 1);
         if (std::optional<Finding> encoding =
                 checkEncoding(content, summary.file, summary.entriesRead))
             findings.push_back(std::move(*encoding));
     }
-
-    const auto begin = findings.begin() + static_cast<std::ptrdiff_t>(first);
-    std::stable_sort(begin, findings.end(), [](const Finding& a, const Finding& b) {
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    for (auto it = begin; it != findings.end(); ++it) {
-        if (it->severity == Severity::Error)
+    for (const Finding& finding : findings) {
+        if (finding.severity == Severity::Error)
             ++summary.errors;
-        else if (it->severity == Severity::Warning)
+        else if (finding.severity == Severity::Warning)
             ++summary.warnings;
         else
             ++summary.notes;
     }
-    return summary;
+}
+
+FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
+                             std::vector<Finding>& findings) {
+    MappingAccount account = accountOf(kind, fileName);
+    findings.insert(findings.end(), std::make_move_iterator(account.findings.begin()),
+                    std::make_move_iterator(account.findings.end()));
+    return account.summary;
 }
 
 CheckReport checkModel(const std::u16string& modelFile) {

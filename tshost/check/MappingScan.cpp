@@ -18,14 +18,13 @@ using Norvik::Mapping::MappingKind;
 
 namespace Tshost::Check {
 
-ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
+ScanResult scanPreparedBytes(MappingKind kind, const Norvik::Xml::XmlFileBytes& bytes) {
     using namespace XERCES_CPP_NAMESPACE;
     ScanResult result;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
         return result;
     const auto length = static_cast<std::int32_t>(bytes.size());
     result.emptyFile = bytes.size() == 1;
-    Norvik::Xml::prepareXmlBytes(bytes.data(), length);
     // The cursor sees the bytes before the terminating zero, the parser all of them, as the
     // plug-in's parser does.
     SourceCursor cursor(bytes.data(), bytes.size() - 1);

@@ -2,6 +2,7 @@
 
 #include "CheckText.h"
 #include "support/JsonWriter.h"
+#include "support/ToolVersion.h"
 
 #include <ostream>
 
@@ -23,6 +24,9 @@ void writeText(const CheckReport& report, std::ostream& out) {
             << plural(file.errors + file.warnings, "problem", "problems") << " found\n";
 }
 
+// The version of the --json document's shape; the README says what a new one may change.
+constexpr int kJsonShape = 1;
+
 void writeJson(const CheckReport& report, std::ostream& out) {
     using Support::JsonWriter;
     JsonWriter json;
@@ -30,6 +34,7 @@ void writeJson(const CheckReport& report, std::ostream& out) {
     std::size_t warnings = 0;
     std::size_t notes = 0;
     json.beginObject();
+    Support::writeVersions(json, kJsonShape);
     json.key("model");
     json.string(report.model);
     json.key("files");

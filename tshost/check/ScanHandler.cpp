@@ -48,16 +48,18 @@ void ScanHandler::startElement(const XMLCh* const, const XMLCh* const, const XML
             readAttributes(attributes, at);
             entries_.answer(at, attributes_);
         } else {
-            entries_.otherChild(name, at);
+            readAttributes(attributes, at);
+            entries_.otherChild(name, at, attributes_);
         }
         return;
     }
     if (name != answerName_)
         return;
+    readAttributes(attributes, at);
     if (level == 1)
-        entries_.answerFromEntity(at, entities_.back().name);
+        entries_.answerFromEntity(at, entities_.back().name, attributes_);
     else
-        entries_.answerInside(at, open_[level - 1]);
+        entries_.answerInside(at, open_[level - 1], attributes_);
 }
 
 void ScanHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) {

@@ -9,6 +9,7 @@
 #include "norvik/host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
+#include "support/ToolVersion.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +37,9 @@ const char* const kUsage =
     "  --help         show this help\n"
     "\n"
     "Log messages go to standard error; with --json they go into the document.\n";
+
+// The version of the --json document's shape; the README says what a new one may change.
+constexpr int kJsonShape = 1;
 
 // A disagreement between the explanation and the plug-in, in the checker's words.
 struct Disagreement {
@@ -87,8 +91,10 @@ std::string keyText(const QuestionExplanation& question) {
         if (!text.empty())
             text += ", ";
         text += part.parameter + (part.given ? " \"" + part.value + "\"" : " not given");
-        if (!part.readAs.empty())
-            text += " read as " + part.readAs;
+        if (part.number && part.value != std::to_string(*part.number))
+            text += " read as " + std::to_string(*part.number);
+        if (part.code)
+            text += " read as code \"" + part.code->code + "\"";
     }
     return text;
 }
@@ -166,9 +172,23 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
         json.boolean(part.given);
         json.key("value");
         json.string(part.value);
-        if (!part.readAs.empty()) {
+        if (part.number) {
             json.key("readAs");
-            json.string(part.readAs);
+            json.beginObject();
+            json.key("number");
+            json.number(*part.number);
+            json.endObject();
+        }
+        if (part.code) {
+            json.key("readAs");
+            json.beginObject();
+            json.key("code");
+            json.string(part.code->code);
+            json.key("marker");
+            json.boolean(part.code->marker);
+            json.key("comma");
+            json.boolean(part.code->comma);
+            json.endObject();
         }
         json.endObject();
     }
@@ -188,6 +208,8 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
         json.key("kind");
         json.string(reason.kind);
+        json.key("line");
+        json.number(reason.line);
         json.key("message");
         json.string(reason.message);
         json.endObject();
@@ -208,6 +230,7 @@ void printJson(const Tshost::CaseOutcome& outcome,
                const std::vector<std::string>& warnings) {
     Tshost::Support::JsonWriter json;
     json.beginObject();
+    Tshost::Support::writeVersions(json, kJsonShape);
     json.key("model");
     json.string(modelFile);
     json.key("modelUsed");

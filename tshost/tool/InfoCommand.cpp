@@ -14,6 +14,7 @@
 #include "support/ParseLines.h"
 #include "support/PluginLibrary.h"
 #include "support/StdoutRedirect.h"
+#include "support/ToolVersion.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,9 +100,13 @@ void writeNode(Tshost::Support::JsonWriter& json, const Tshost::OutlineNode& nod
     json.endObject();
 }
 
+// The version of the --json document's shape; the README says what a new one may change.
+constexpr int kJsonShape = 1;
+
 void printJson(const Outline& result, const std::string& pluginPath) {
     Tshost::Support::JsonWriter json;
     json.beginObject();
+    Tshost::Support::writeVersions(json, kJsonShape);
     json.key("plugin");
     json.string(pluginPath);
     json.key("root");

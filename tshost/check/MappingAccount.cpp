@@ -1,0 +1,200 @@
+#include "MappingAccount.h"
+
+#include "CheckText.h"
+#include "common/StringFunctions.h"
+#include "mapping/ProductMap.h"
+#include "support/ParseLines.h"
+#include "support/StdoutRedirect.h"
+#include "xml/ReadOnlyFile.h"
+#include "xml/XmlFileBytes.h"
+#include "xml/XmlLoader.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+using Norvik::Mapping::MappingKind;
+
+namespace Tshost::Check {
+namespace {
+
+FileAccess unreadable(std::string why) {
+    return {"unreadable", std::move(why)};
+}
+
+// Opens the file as the plug-in's XML layer does, explaining why it cannot.
+FileAccess openFile(const std::u16string& fileName, Norvik::Xml::ReadOnlyFile& file) {
+#if defined(_WIN32)
+    // The UTF-16 name as it is, as the plug-in opens it; a narrow name would pass through the
+    // ANSI code page.
+    const std::filesystem::path path(Norvik::Text::toWide(fileName));
+#else
+    const std::string path = Norvik::Text::toUtf8(fileName);
+#endif
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return {"missing", {}};
+    if (!error && status.type() != std::filesystem::file_type::regular)
+        return unreadable("not a regular file");
+    errno = 0;
+    if (!file.open(fileName)) {
+        std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        if (!why.empty())
+            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        return unreadable("cannot open the file (" + why + ")");
+    }
+    return {"read", {}};
+}
+
+std::u16string keyOf(const ScannedEntry& entry, const std::u16string*) {
+    return entry.text;
+}
+
+Norvik::Mapping::EventKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EventKey*) {
+    return {entry.text, entry.number};
+}
+
+Norvik::Mapping::EecKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EecKey*) {
+    return {entry.number, entry.text};
+}
+
+// Sets each entry of the scan against the plug-in's table: the first of its key, or dropped in
+// favour of an earlier one; and whether both passes read the same entries.
+template <class Table> void settleEntries(const Table& table, MappingAccount& account) {
+    using Key = typename Table::KeyType;
+    const ScanResult& scan = account.scan;
+    const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
+    account.standing.assign(scan.entries.size(), EntryStanding{});
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        const ScannedEntry& entry = scan.entries[i];
+        const auto* found = table.find(keyOf(entry, static_cast<const Key*>(nullptr)));
+        if (found == nullptr || found->filePosition > i) {
+            account.agrees = false;
+            continue;
+        }
+        if (found->filePosition == i) {
+            ++account.winners;
+            account.agrees = account.agrees && found->value == entry.state;
+            continue;
+        }
+        account.standing[i] = {EntryFate::Duplicate, found->filePosition, found->value};
+    }
+    if (account.winners != table.size())
+        account.agrees = false;
+}
+
+// A product class that equals an earlier one in table order ignoring case is never answered:
+// the product walk stops at the earlier one.
+void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& account) {
+    std::unordered_map<std::u16string, const Norvik::Mapping::ProductMap::Entry*> first;
+    first.reserve(table.size());
+    for (const auto& entry : table) {
+        const auto [it, inserted] = first.emplace(foldAsciiCase(entry.key), &entry);
+        if (inserted || !Norvik::Text::equalsNoCase(entry.key, it->second->key))
+            continue;
+        const Norvik::Mapping::ProductMap::Entry& winner = *it->second;
+        if (entry.filePosition >= account.standing.size() ||
+            winner.filePosition >= account.standing.size())
+            continue; // the passes disagree, which is reported on its own
+        account.standing[entry.filePosition] = {EntryFate::CaseTwin, winner.filePosition,
+                                                winner.value};
+    }
+}
+
+} // namespace
+
+FileAccess fileAccessOf(const std::u16string& fileName) {
+    Norvik::Xml::ReadOnlyFile file;
+    return openFile(fileName, file);
+}
+
+std::uint64_t MappingAccount::lineOf(std::uint32_t filePosition) const {
+    return filePosition < scan.entries.size() ? scan.entries[filePosition].position.line : 0;
+}
+
+std::size_t MappingAccount::tableSize() const {
+    switch (kind) {
+    case MappingKind::Product:
+        return products.size();
+    case MappingKind::Event:
+        return events.size();
+    case MappingKind::Eec:
+        break;
+    }
+    return eecs.size();
+}
+
+bool MappingAccount::stateOutOfRange(std::int64_t state) const {
+    return state < 0 || state > static_cast<std::int64_t>(tableSize());
+}
+
+MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
+    MappingAccount account;
+    account.kind = kind;
+    account.fileName = fileName;
+    account.summary.file = Norvik::Text::toUtf8(fileName);
+    account.summary.question = std::string(rulesOf(kind).question);
+
+    Norvik::Xml::ReadOnlyFile file;
+    FileAccess access = openFile(fileName, file);
+    Norvik::Xml::XmlFileBytes bytes;
+    if (access.status == "read") {
+        try {
+            bytes = Norvik::Xml::XmlFileBytes::read(file);
+            if (bytes.empty())
+                access = unreadable("the file is 2 GiB or longer");
+        } catch (const std::system_error& exception) {
+            access = unreadable(std::string("cannot read the file (") + exception.code().message() +
+                                ")");
+        }
+    }
+    account.summary.status = access.status;
+    std::string_view content;
+    if (access.status == "read") {
+        // Prepared once: both parsers then read the same bytes, and the edits are not made twice.
+        const auto length = static_cast<std::int32_t>(bytes.size());
+        Norvik::Xml::prepareXmlBytes(bytes.data(), length);
+        {
+            // The plug-in's parser prints its messages; the checker sets their positions against
+            // its own pass's.
+            Support::StdoutRedirect capture;
+            Norvik::Xml::XmlDocument document = Norvik::Xml::parsePreparedXml(bytes.data(), length);
+            switch (kind) {
+            case MappingKind::Product:
+                account.products = Norvik::Mapping::ProductWalk(
+                    Norvik::Mapping::readProductMap(std::move(document)));
+                break;
+            case MappingKind::Event:
+                account.events = Norvik::Mapping::readEventMap(std::move(document));
+                break;
+            case MappingKind::Eec:
+                account.eecs = Norvik::Mapping::readEecMap(std::move(document));
+                break;
+            }
+            for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
+                account.pluginMessages.push_back({line.line, line.column});
+        }
+        account.scan = scanPreparedBytes(kind, bytes);
+        switch (kind) {
+        case MappingKind::Product:
+            settleEntries(account.products.table(), account);
+            settleCaseTwins(account.products.table(), account);
+            break;
+        case MappingKind::Event:
+            settleEntries(account.events, account);
+            break;
+        case MappingKind::Eec:
+            settleEntries(account.eecs, account);
+            break;
+        }
+        content = std::string_view(bytes.data(), bytes.size() - 1);
+    }
+    addFindings(account, access, content);
+    return account;
+}
+
+} // namespace Tshost::Check
