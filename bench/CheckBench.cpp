@@ -4,9 +4,7 @@
 #include "MappingGenerator.h"
 #include "check/MappingCheck.h"
 #include "common/StringFunctions.h"
-#include "mapping/EecMap.h"
-#include "mapping/EventMap.h"
-#include "mapping/ProductMap.h"
+#include "mapping/MappingKindTraits.h"
 #include "norvik/host/XercesSession.h"
 
 #include <algorithm>
@@ -48,14 +46,10 @@ int main(int argc, char** argv) {
     const struct {
         MappingKind kind;
         const char* name;
-        std::function<std::size_t(const std::u16string&)> read;
     } files[] = {
-        {MappingKind::Product, "products",
-         [](const std::u16string& f) { return Norvik::Mapping::readProductMap(f).size(); }},
-        {MappingKind::Event, "events",
-         [](const std::u16string& f) { return Norvik::Mapping::readEventMap(f).size(); }},
-        {MappingKind::Eec, "eecs",
-         [](const std::u16string& f) { return Norvik::Mapping::readEecMap(f).size(); }},
+        {MappingKind::Product, "products"},
+        {MappingKind::Event, "events"},
+        {MappingKind::Eec, "eecs"},
     };
     std::printf("%zu entries, median of %d rounds\n", entries, rounds);
     for (const auto& file : files) {
@@ -69,7 +63,10 @@ int main(int argc, char** argv) {
         std::vector<double> checker;
         std::size_t findings = 0;
         for (int round = 0; round < rounds; ++round) {
-            plugin.push_back(seconds([&] { file.read(name); }));
+            plugin.push_back(seconds([&] {
+                Norvik::Mapping::withKindTraits(file.kind,
+                                                [&](auto traits) { decltype(traits)::read(name); });
+            }));
             checker.push_back(seconds([&] {
                 std::vector<Tshost::Check::Finding> found;
                 Tshost::Check::checkMappingFile(file.kind, name, found);

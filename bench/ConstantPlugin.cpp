@@ -4,6 +4,7 @@
 // interface. That is the floor the batch benchmark compares the real plug-in with.
 
 #include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 #include "norvik/plugin/PluginEntryPoints.h"
 
 #include <string_view>
@@ -31,7 +32,8 @@ public:
     Norvik::EvidenceCollector* getChild(std::int32_t /*index*/) override { return this; }
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& /*value*/) override {
         const std::u16string_view text = viewOf(name);
-        return text == u"ModelBaseName" || text == first_ || text == second_;
+        return text == Norvik::Parameters::kModelBaseName.utf16() || text == first_ ||
+               text == second_;
     }
 
 private:
@@ -64,14 +66,20 @@ public:
         bool taken = false;
         for (ConstantLeaf& leaf : leaves_)
             taken = leaf.setParameter(name, value) || taken;
-        return taken || viewOf(name) == u"ModelNetFile";
+        return taken || viewOf(name) == Norvik::Parameters::kModelNetFile.utf16();
     }
 
 private:
     ConstantLeaf leaves_[3] = {
-        {{kProduct, sizeof kProduct / 2 - 1}, u"ProductClass", u"ProductClass"},
-        {{kEvent, sizeof kEvent / 2 - 1}, u"SourceId", u"EventId"},
-        {{kEec, sizeof kEec / 2 - 1}, u"EventId", u"EventData"},
+        {{kProduct, sizeof kProduct / 2 - 1},
+         Norvik::Parameters::kProductClass.utf16(),
+         Norvik::Parameters::kProductClass.utf16()},
+        {{kEvent, sizeof kEvent / 2 - 1},
+         Norvik::Parameters::kSourceId.utf16(),
+         Norvik::Parameters::kEventId.utf16()},
+        {{kEec, sizeof kEec / 2 - 1},
+         Norvik::Parameters::kEventId.utf16(),
+         Norvik::Parameters::kEventData.utf16()},
     };
 };
 

@@ -13,9 +13,7 @@
 namespace Bench {
 
 /// The three kinds, in the order of the composite's children.
-constexpr Norvik::Mapping::MappingKind kKinds[] = {Norvik::Mapping::MappingKind::Product,
-                                                   Norvik::Mapping::MappingKind::Event,
-                                                   Norvik::Mapping::MappingKind::Eec};
+inline constexpr const auto& kKinds = Norvik::Mapping::kAllMappingKinds;
 /// Every generated file and case list starts from it, so that runs measure the same bytes.
 constexpr std::uint64_t kSeed = 20240611;
 

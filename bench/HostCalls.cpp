@@ -5,10 +5,11 @@
 
 namespace Bench {
 
-bool setParameter(Norvik::EvidenceCollector& collector, const std::u16string& name,
+bool setParameter(Norvik::EvidenceCollector& collector, std::u16string_view name,
                   const std::u16string& value) {
-    return collector.setParameter(Norvik::Text::toStringRef(name),
-                                  Norvik::Text::toStringRef(value));
+    // The benchmark builds where the boundary's text is char16_t (as toStringRef below needs).
+    const Norvik::StringRef nameRef{name.data(), static_cast<std::int32_t>(name.size())};
+    return collector.setParameter(nameRef, Norvik::Text::toStringRef(value));
 }
 
 } // namespace Bench

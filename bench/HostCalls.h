@@ -3,6 +3,7 @@
 // The benchmark talks to the plug-in as a host does: UTF-16 texts handed over as StringRefs.
 
 #include <string>
+#include <string_view>
 
 namespace Norvik {
 class EvidenceCollector;
@@ -11,7 +12,7 @@ class EvidenceCollector;
 namespace Bench {
 
 /// Gives `collector` one parameter; answers whether it took it.
-bool setParameter(Norvik::EvidenceCollector& collector, const std::u16string& name,
+bool setParameter(Norvik::EvidenceCollector& collector, std::u16string_view name,
                   const std::u16string& value);
 
 } // namespace Bench

@@ -4,10 +4,9 @@
 #include "HostCalls.h"
 #include "Timing.h"
 #include "common/StringFunctions.h"
-#include "mapping/EecMap.h"
-#include "mapping/EventMap.h"
-#include "mapping/ProductMap.h"
+#include "mapping/MappingKindTraits.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/PluginLibrary.h"
 #include "xml/XmlLoader.h"
 
@@ -34,28 +33,12 @@ void returnFreeMemory() {
 void readTable(MappingKind kind, const std::string& file, std::size_t& entries,
                std::shared_ptr<void>& kept) {
     const std::u16string name = Norvik::Text::toUtf16(file);
-    switch (kind) {
-    case MappingKind::Product: {
-        auto table =
-            std::make_shared<Norvik::Mapping::ProductMap>(Norvik::Mapping::readProductMap(name));
+    Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
+        using Table = typename decltype(traits)::Table;
+        auto table = std::make_shared<Table>(decltype(traits)::read(name));
         entries = table->size();
         kept = table;
-        return;
-    }
-    case MappingKind::Event: {
-        auto table =
-            std::make_shared<Norvik::Mapping::EventMap>(Norvik::Mapping::readEventMap(name));
-        entries = table->size();
-        kept = table;
-        return;
-    }
-    case MappingKind::Eec: {
-        auto table = std::make_shared<Norvik::Mapping::EecMap>(Norvik::Mapping::readEecMap(name));
-        entries = table->size();
-        kept = table;
-        return;
-    }
-    }
+    });
 }
 
 } // namespace
@@ -69,7 +52,7 @@ LoadFigures measureLoads(const Tshost::Support::PluginLibrary& plugin, const Dat
     for (int rep = 0; rep < reps; ++rep) {
         const Tshost::Support::Collector composite = plugin.create();
         Clock::time_point start = Clock::now();
-        setParameter(*composite, u"ModelNetFile", modelNetFile);
+        setParameter(*composite, Norvik::Parameters::kModelNetFile.utf16(), modelNetFile);
         parameter.push_back(secondsSince(start));
         for (MappingKind kind : kKinds) {
             const std::size_t k = leafIndex(kind);

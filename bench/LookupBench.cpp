@@ -8,12 +8,14 @@
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/PluginLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 using Norvik::Mapping::MappingKind;
 
@@ -33,8 +35,8 @@ template <class Key> struct Query {
 // fastest repetition; the loops alternate. Every answer is checked against the expected state.
 template <class Key, class Map>
 LookupFigures timeLookups(const std::string& table, const std::string& kind,
-                          Norvik::EvidenceCollector& leaf, const std::u16string& firstName,
-                          const std::u16string& secondName, const Map& bare,
+                          Norvik::EvidenceCollector& leaf, std::u16string_view firstName,
+                          std::u16string_view secondName, const Map& bare,
                           const std::vector<Query<Key>>& queries, int reps) {
     double withState = 1e300;
     double parametersOnly = 1e300;
@@ -79,7 +81,8 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
                                              const DataSet& data, std::size_t count, int reps) {
     std::vector<LookupFigures> out;
     const Tshost::Support::Collector composite = plugin.create();
-    setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(data.modelNetFile));
+    setParameter(*composite, Norvik::Parameters::kModelNetFile.utf16(),
+                 Norvik::Text::toUtf16(data.modelNetFile));
     Random random(kSeed);
 
     { // events: (source id, event id)
@@ -103,7 +106,8 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
         leaf.providesEvidence();
         for (const auto* queries : {&hits, &misses})
             out.push_back(timeLookups("event", queries == &hits ? "hits" : "misses", leaf,
-                                      u"SourceId", u"EventId", bare, *queries, reps));
+                                      Norvik::Parameters::kSourceId.utf16(),
+                                      Norvik::Parameters::kEventId.utf16(), bare, *queries, reps));
     }
     { // extended error codes: (event id, code), the code handed over inside EventData
         const auto& records = data.records[leafIndex(MappingKind::Eec)];
@@ -126,8 +130,10 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
         Norvik::EvidenceCollector& leaf = *composite->getChild(2);
         leaf.providesEvidence();
         for (const auto* queries : {&hits, &misses})
-            out.push_back(timeLookups("eec", queries == &hits ? "hits" : "misses", leaf, u"EventId",
-                                      u"EventData", bare, *queries, reps));
+            out.push_back(timeLookups("eec", queries == &hits ? "hits" : "misses", leaf,
+                                      Norvik::Parameters::kEventId.utf16(),
+                                      Norvik::Parameters::kEventData.utf16(), bare, *queries,
+                                      reps));
     }
     { // products: the leaf matches ignoring case, the first match in table order winning; the
       // bare map is keyed by the folded class, so that it answers the same question
@@ -138,7 +144,7 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
 
         // A leaf that walks its whole table for every question gets a few questions only.
         const Clock::time_point start = Clock::now();
-        setParameter(leaf, u"ProductClass", u"no such product class");
+        setParameter(leaf, Norvik::Parameters::kProductClass.utf16(), u"no such product class");
         leaf.getState();
         const bool slow = secondsSince(start) > 20e-6;
         const std::size_t wanted = slow ? std::min<std::size_t>(count, 100) : count;
@@ -153,7 +159,8 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
                 {q.productClass, {}, foldAscii(Norvik::Text::toUtf8(q.productClass)), q.expected});
         for (const auto* queries : {&hits, &misses})
             out.push_back(timeLookups("product", queries == &hits ? "hits" : "misses", leaf,
-                                      u"ProductClass", u"", bare, *queries, slow ? 1 : reps));
+                                      Norvik::Parameters::kProductClass.utf16(), u"", bare,
+                                      *queries, slow ? 1 : reps));
     }
     return out;
 }

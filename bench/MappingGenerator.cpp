@@ -132,15 +132,9 @@ std::string mappingSuffix(MappingKind kind) {
 }
 
 const char* mappingName(MappingKind kind) {
-    switch (kind) {
-    case MappingKind::Product:
-        return "product";
-    case MappingKind::Event:
-        return "event";
-    case MappingKind::Eec:
-        return "eec";
-    }
-    return "";
+    // In the order of MappingKind.
+    static const char* const kNames[] = {"product", "event", "eec"};
+    return kNames[static_cast<std::size_t>(kind)];
 }
 
 std::vector<MappingRecord> generateRecords(MappingKind kind, std::size_t count,
@@ -188,8 +182,9 @@ std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>
     const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
     const std::string root = Norvik::Text::toUtf8(format.rootName);
     const std::string entry = "  <" + Norvik::Text::toUtf8(format.entryName) + ' ';
-    const std::string firstKey = Norvik::Text::toUtf8(format.keyAttributes[0]) + "=\"";
-    const std::string secondKey = ' ' + Norvik::Text::toUtf8(format.keyAttributes[1]) + "=\"";
+    std::string keys[2];
+    for (std::size_t i = 0; i < format.keyCount; ++i)
+        keys[i] = (i == 0 ? "" : " ") + Norvik::Text::toUtf8(format.keys[i].attribute) + "=\"";
     const std::string state = ' ' + Norvik::Text::toUtf8(format.stateAttribute) + "=\"";
     std::string out;
     out.reserve(records.size() * 72 + 256);
@@ -201,19 +196,12 @@ std::string renderMappingFile(MappingKind kind, const std::vector<MappingRecord>
     out += ">\n";
     for (const MappingRecord& record : records) {
         out += entry;
-        out += firstKey;
-        // The text is the first key of products and events and the second of eecs.
-        if (kind == MappingKind::Eec)
-            out += std::to_string(record.eventId);
-        else
-            appendEscaped(out, record.text);
-        out += '"';
-        if (format.keyCount == 2) {
-            out += secondKey;
-            if (kind == MappingKind::Eec)
-                appendEscaped(out, record.text);
-            else
+        for (std::size_t i = 0; i < format.keyCount; ++i) {
+            out += keys[i];
+            if (format.keys[i].number)
                 out += std::to_string(record.eventId);
+            else
+                appendEscaped(out, record.text);
             out += '"';
         }
         out += state + std::to_string(record.state) + "\"/>\n";

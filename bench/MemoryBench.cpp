@@ -7,6 +7,7 @@
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
 #include "norvik/host/XercesSession.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/PluginLibrary.h"
 
 #include <cstdio>
@@ -85,7 +86,8 @@ int runPeakChild(int argc, char** argv) {
     } else if (mode == "plugin" && argc == 5) {
         const Tshost::Support::PluginLibrary plugin(pluginPath());
         const Tshost::Support::Collector composite = plugin.create();
-        setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(argv[3]));
+        setParameter(*composite, Norvik::Parameters::kModelNetFile.utf16(),
+                     Norvik::Text::toUtf16(argv[3]));
         composite->getChild(std::atoi(argv[4]))->providesEvidence();
     } else {
         std::fprintf(stderr, "usage: peec_bench --peak baseline FILE | plugin MODEL LEAF\n");

@@ -7,6 +7,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/ProductWalk.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/PluginLibrary.h"
 
 #include <algorithm>
@@ -45,13 +46,13 @@ double timeGetState(Norvik::EvidenceCollector& leaf, const std::vector<ProductQu
     std::size_t wrong = 0;
     Clock::time_point start = Clock::now();
     for (const ProductQuery& q : queries) {
-        setParameter(leaf, u"ProductClass", q.productClass);
+        setParameter(leaf, Norvik::Parameters::kProductClass.utf16(), q.productClass);
         wrong += leaf.getState() != q.expected;
     }
     const double withState = secondsSince(start);
     start = Clock::now();
     for (const ProductQuery& q : queries)
-        setParameter(leaf, u"ProductClass", q.productClass);
+        setParameter(leaf, Norvik::Parameters::kProductClass.utf16(), q.productClass);
     const double parametersOnly = secondsSince(start);
     if (wrong != 0)
         throw std::runtime_error("product walk: " + std::to_string(wrong) + " wrong answers");
@@ -84,7 +85,8 @@ std::vector<Ratio> reportWalks(const Tshost::Support::PluginLibrary& plugin,
         const DataSet data = makeDataSet(options.dir, 100, products);
         const auto& records = data.records[leafIndex(MappingKind::Product)];
         const Tshost::Support::Collector composite = plugin.create();
-        setParameter(*composite, u"ModelNetFile", Norvik::Text::toUtf16(data.modelNetFile));
+        setParameter(*composite, Norvik::Parameters::kModelNetFile.utf16(),
+                     Norvik::Text::toUtf16(data.modelNetFile));
         Norvik::EvidenceCollector& leaf = *composite->getChild(0);
         leaf.providesEvidence();
         const auto entries = static_cast<std::size_t>(leaf.getStateCount() - 1);

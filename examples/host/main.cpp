@@ -4,6 +4,7 @@
 
 #include <norvik/host/LogSink.h>
 #include <norvik/host/XercesSession.h>
+#include <norvik/plugin/HostParameters.h>
 #include <norvik/plugin/PluginEntryPoints.h>
 
 #include <dlfcn.h>
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
         }
         std::pair<std::string, std::string> parameter{argument.substr(0, equals),
                                                       argument.substr(equals + 1)};
-        if (parameter.first == "ModelNetFile")
+        if (parameter.first == Norvik::Parameters::kModelNetFile.ascii())
             parameters.insert(parameters.begin(), parameter);
         else
             parameters.push_back(parameter);

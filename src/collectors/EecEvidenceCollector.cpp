@@ -3,14 +3,14 @@
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
-#include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EecEvidenceCollector");
-constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
-constexpr std::u16string_view kEventId = u"EventId";
-constexpr std::u16string_view kEventData = u"EventData";
+constexpr std::u16string_view kModelBaseName = Norvik::Parameters::kModelBaseName.utf16();
+constexpr std::u16string_view kEventId = Norvik::Parameters::kEventId.utf16();
+constexpr std::u16string_view kEventData = Norvik::Parameters::kEventData.utf16();
 constexpr char16_t kAnswerZeroWarning[] = u"Answer 0 is associated with an eventid/eec pair, but 0 "
                                           u"is reserved for no extended error code!";
 
@@ -29,20 +29,17 @@ Norvik::StringRef EecEvidenceCollector::getName() {
 }
 
 bool EecEvidenceCollector::providesEvidence() {
-    if (!loaded)
-        loadMapping();
+    table.load(modelBaseName);
     return true;
 }
 
 std::int32_t EecEvidenceCollector::getStateCount() {
-    if (!loaded)
-        loadMapping();
-    return static_cast<std::int32_t>(table.size()) + 1;
+    return static_cast<std::int32_t>(table.load(modelBaseName).size()) + 1;
 }
 
 std::int32_t EecEvidenceCollector::getState() {
     const Norvik::Mapping::EecKey key{Norvik::Text::toInteger(eventId), extendedErrorCode};
-    const auto* entry = table.find(key);
+    const auto* entry = table.get().find(key);
     if (entry == nullptr)
         return 0;
     if (entry->value == 0)
@@ -74,12 +71,4 @@ bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
         return true;
     }
     return false;
-}
-
-void EecEvidenceCollector::loadMapping() {
-    loaded = true;
-    const std::u16string fileName =
-        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Eec);
-    Norvik::Collectors::loadMappingLogged(fileName,
-                                          [&] { table = Norvik::Mapping::readEecMap(fileName); });
 }

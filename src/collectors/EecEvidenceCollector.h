@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/EecMap.h"
+#include "collectors/LazyMapping.h"
 #include "norvik/collector/EvidenceCollector.h"
 
 #include <string>
@@ -23,11 +23,8 @@ public:
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
 
 private:
-    void loadMapping();
-
-    bool loaded = false;
     std::u16string modelBaseName;
     std::u16string eventId;
     std::u16string extendedErrorCode;
-    Norvik::Mapping::EecMap table;
+    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Eec> table;
 };

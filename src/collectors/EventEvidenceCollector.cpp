@@ -2,14 +2,14 @@
 
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
-#include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EventEvidenceCollector");
-constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
-constexpr std::u16string_view kSourceId = u"SourceId";
-constexpr std::u16string_view kEventId = u"EventId";
+constexpr std::u16string_view kModelBaseName = Norvik::Parameters::kModelBaseName.utf16();
+constexpr std::u16string_view kSourceId = Norvik::Parameters::kSourceId.utf16();
+constexpr std::u16string_view kEventId = Norvik::Parameters::kEventId.utf16();
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no event!";
 
@@ -28,20 +28,17 @@ Norvik::StringRef EventEvidenceCollector::getName() {
 }
 
 bool EventEvidenceCollector::providesEvidence() {
-    if (!loaded)
-        loadMapping();
+    table.load(modelBaseName);
     return true;
 }
 
 std::int32_t EventEvidenceCollector::getStateCount() {
-    if (!loaded)
-        loadMapping();
-    return static_cast<std::int32_t>(table.size()) + 1;
+    return static_cast<std::int32_t>(table.load(modelBaseName).size()) + 1;
 }
 
 std::int32_t EventEvidenceCollector::getState() {
     const Norvik::Mapping::EventKey key{sourceId, Norvik::Text::toInteger(eventId)};
-    const auto* entry = table.find(key);
+    const auto* entry = table.get().find(key);
     if (entry == nullptr)
         return 0;
     if (entry->value == 0)
@@ -73,12 +70,4 @@ bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
         return true;
     }
     return false;
-}
-
-void EventEvidenceCollector::loadMapping() {
-    loaded = true;
-    const std::u16string fileName =
-        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Event);
-    Norvik::Collectors::loadMappingLogged(fileName,
-                                          [&] { table = Norvik::Mapping::readEventMap(fileName); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/EventMap.h"
+#include "collectors/LazyMapping.h"
 #include "norvik/collector/EvidenceCollector.h"
 
 #include <string>
@@ -22,11 +22,8 @@ public:
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
 
 private:
-    void loadMapping();
-
-    bool loaded = false;
     std::u16string modelBaseName;
     std::u16string sourceId;
     std::u16string eventId;
-    Norvik::Mapping::EventMap table;
+    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Event> table;
 };

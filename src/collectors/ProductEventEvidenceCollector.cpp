@@ -5,16 +5,17 @@
 #include "collectors/ProductEvidenceCollector.h"
 #include "common/StringFunctions.h"
 #include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("ProductEventEvidenceCollector");
-constexpr std::u16string_view kModelNetFile = u"ModelNetFile";
+constexpr std::u16string_view kModelNetFile = Norvik::Parameters::kModelNetFile.utf16();
 
 // Built on first use; a function-local static is safe when two composites are used from two
 // threads at once.
 const Norvik::WideString& modelBaseNameParameter() {
-    static const Norvik::WideString name = NORVIK_WIDE("ModelBaseName");
+    static const Norvik::WideString name(Norvik::Parameters::kModelBaseName.wide());
     return name;
 }
 

@@ -2,13 +2,13 @@
 
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
-#include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("ProductEvidenceCollector");
-constexpr std::u16string_view kModelBaseName = u"ModelBaseName";
-constexpr std::u16string_view kProductClass = u"ProductClass";
+constexpr std::u16string_view kModelBaseName = Norvik::Parameters::kModelBaseName.utf16();
+constexpr std::u16string_view kProductClass = Norvik::Parameters::kProductClass.utf16();
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a productclass, but 0 is reserved for no productclass!";
 
@@ -27,21 +27,18 @@ Norvik::StringRef ProductEvidenceCollector::getName() {
 }
 
 bool ProductEvidenceCollector::providesEvidence() {
-    if (!loaded)
-        loadMapping();
+    table.load(modelBaseName);
     return true;
 }
 
 std::int32_t ProductEvidenceCollector::getStateCount() {
-    if (!loaded)
-        loadMapping();
-    return static_cast<std::int32_t>(table.size()) + 1;
+    return static_cast<std::int32_t>(table.load(modelBaseName).size()) + 1;
 }
 
 // A linear walk ignoring case: of two classes that differ only in case the first in table order
 // wins, and every answer-0 entry passed on the way is reported, on every call.
 std::int32_t ProductEvidenceCollector::getState() {
-    const Norvik::Mapping::ProductWalk::Result found = table.walk(productClass);
+    const Norvik::Mapping::ProductWalk::Result found = table.get().walk(productClass);
     for (std::size_t i = 0; i < found.answerZeroPassed; ++i)
         Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
     return found.state;
@@ -67,13 +64,4 @@ bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
         return true;
     }
     return false;
-}
-
-void ProductEvidenceCollector::loadMapping() {
-    loaded = true;
-    const std::u16string fileName =
-        Norvik::Mapping::mappingFileName(modelBaseName, Norvik::Mapping::MappingKind::Product);
-    Norvik::Collectors::loadMappingLogged(fileName, [&] {
-        table = Norvik::Mapping::ProductWalk(Norvik::Mapping::readProductMap(fileName));
-    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/ProductWalk.h"
+#include "collectors/LazyMapping.h"
 #include "norvik/collector/EvidenceCollector.h"
 
 #include <string>
@@ -22,10 +22,9 @@ public:
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
 
 private:
-    void loadMapping();
-
-    bool loaded = false;
     std::u16string modelBaseName;
     std::u16string productClass;
-    Norvik::Mapping::ProductWalk table;
+    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Product,
+                                    Norvik::Mapping::ProductWalk>
+        table;
 };

@@ -14,8 +14,8 @@ Norvik::Mapping::EecMap Norvik::Mapping::readEecMap(Xml::XmlDocument document) {
     return readMappingTable<EecKey>(
         std::move(document), format.entryName,
         [&format](const Xml::XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
-            entry.key.first = numberAttribute(element, format.keyAttributes[0]);
-            entry.key.second = texts.add(Xml::getAttributeView(element, format.keyAttributes[1]));
+            entry.key.first = numberAttribute(element, format.keys[0].attribute);
+            entry.key.second = texts.add(Xml::getAttributeView(element, format.keys[1].attribute));
             entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

@@ -14,8 +14,8 @@ Norvik::Mapping::EventMap Norvik::Mapping::readEventMap(Xml::XmlDocument documen
     return readMappingTable<EventKey>(
         std::move(document), format.entryName,
         [&format](const Xml::XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
-            entry.key.first = texts.add(Xml::getAttributeView(element, format.keyAttributes[0]));
-            entry.key.second = numberAttribute(element, format.keyAttributes[1]);
+            entry.key.first = texts.add(Xml::getAttributeView(element, format.keys[0].attribute));
+            entry.key.second = numberAttribute(element, format.keys[1].attribute);
             entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

@@ -1,40 +1,47 @@
 #include "mapping/MappingFormat.h"
 
+#include "norvik/plugin/HostParameters.h"
+
 namespace Norvik::Mapping {
 namespace {
 
-const MappingFormat kProductFormat{MappingKind::Product,
-                                   u"_products.xml",
-                                   u"product_evidence",
-                                   u"answer",
-                                   {u"product_class", {}},
-                                   1,
-                                   u"state",
-                                   NORVIK_WIDE("WHAT_PRODUCT")};
-const MappingFormat kEventFormat{MappingKind::Event,
-                                 u"_events.xml",
-                                 u"event_evidence",
-                                 u"answer",
-                                 {u"source_id", u"event_id"},
-                                 2,
-                                 u"state",
-                                 NORVIK_WIDE("WHAT_EVENT")};
-const MappingFormat kEecFormat{MappingKind::Eec, u"_eecs.xml",           u"eec_evidence",
-                               u"answer",        {u"event_id", u"eec"},  2,
-                               u"state",         NORVIK_WIDE("WHAT_EEC")};
+using Norvik::Parameters::kEventData;
+using Norvik::Parameters::kEventId;
+using Norvik::Parameters::kProductClass;
+using Norvik::Parameters::kSourceId;
+
+// In the order of MappingKind.
+const MappingFormat kFormats[] = {
+    {MappingKind::Product,
+     u"_products.xml",
+     u"product_evidence",
+     u"answer",
+     {{u"product_class", kProductClass.utf16(), false}, {}},
+     1,
+     u"state",
+     NORVIK_WIDE("WHAT_PRODUCT")},
+    {MappingKind::Event,
+     u"_events.xml",
+     u"event_evidence",
+     u"answer",
+     {{u"source_id", kSourceId.utf16(), false}, {u"event_id", kEventId.utf16(), true}},
+     2,
+     u"state",
+     NORVIK_WIDE("WHAT_EVENT")},
+    {MappingKind::Eec,
+     u"_eecs.xml",
+     u"eec_evidence",
+     u"answer",
+     {{u"event_id", kEventId.utf16(), true}, {u"eec", kEventData.utf16(), false}},
+     2,
+     u"state",
+     NORVIK_WIDE("WHAT_EEC")},
+};
 
 } // namespace
 
 const MappingFormat& mappingFormat(MappingKind kind) {
-    switch (kind) {
-    case MappingKind::Product:
-        return kProductFormat;
-    case MappingKind::Event:
-        return kEventFormat;
-    case MappingKind::Eec:
-        break;
-    }
-    return kEecFormat;
+    return kFormats[static_cast<std::size_t>(kind)];
 }
 
 } // namespace Norvik::Mapping

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Norvik::Mapping {
 
@@ -13,9 +14,21 @@ enum class MappingKind { Product, Event, Eec };
 constexpr MappingKind kAllMappingKinds[] = {MappingKind::Product, MappingKind::Event,
                                             MappingKind::Eec};
 
+/// One field of an entry's key: the attribute it is read from, and the host parameter whose
+/// value the leaf looks up against it.
+struct KeyField {
+    /// "source_id".
+    std::u16string attribute;
+    /// "SourceId"; the eec field's is "EventData", from which the leaf cuts the code.
+    std::u16string_view parameter;
+    /// Read as a number, as the leaves read EventId; otherwise taken as written.
+    bool number;
+};
+
 /// What one kind of mapping file is: its name beside the model, the elements and attributes its
-/// reader takes, and the question its table answers. The readers, the leaves, the checker and the
-/// generators of test and benchmark files all take these facts from here.
+/// reader takes, the parameters its leaf matches them against, and the question its table
+/// answers. The readers, the leaves, the checker and the generators of test and benchmark files
+/// all take these facts from here.
 struct MappingFormat {
     MappingKind kind;
     /// Appended to the model's base name: "_products.xml".
@@ -24,8 +37,8 @@ struct MappingFormat {
     std::u16string rootName;
     /// The root's children that are entries: "answer".
     std::u16string entryName;
-    /// The key's attributes, in the order of the key's fields: "source_id", then "event_id".
-    std::u16string keyAttributes[2];
+    /// The key's fields, in the order of the key: source_id, then event_id.
+    KeyField keys[2];
     std::size_t keyCount;
     /// The answer number's attribute: "state".
     std::u16string stateAttribute;

@@ -14,7 +14,7 @@ Norvik::Mapping::ProductMap Norvik::Mapping::readProductMap(Xml::XmlDocument doc
     return readMappingTable<std::u16string>(
         std::move(document), format.entryName,
         [&format](const Xml::XmlNode& element, ProductMap::Entry& entry, TextStore& texts) {
-            entry.key = texts.add(Xml::getAttributeView(element, format.keyAttributes[0]));
+            entry.key = texts.add(Xml::getAttributeView(element, format.keys[0].attribute));
             entry.value = numberAttribute(element, format.stateAttribute);
         });
 }

@@ -3,6 +3,7 @@
 // through the binary contract's headers, and loads it with tshost_support, which knows no more.
 
 #include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -129,6 +131,55 @@ TEST_F(PluginEndToEnd, TypicalRun) {
     const Norvik::StringRef leafName = composite->getChild(1)->getName();
     unload(composite);
     EXPECT_EQ(text(leafName), "EventEvidenceCollector") << "names outlive the collectors";
+}
+
+// A host that goes by the SDK's parameter names reaches every question: each name is spelt as
+// the plug-in takes it, as a zero-terminated StringRef of its own length.
+TEST_F(PluginEndToEnd, TheSdkParameterNamesAreThoseThePluginTakes) {
+    writeModel();
+    TestSupport::LogCapture log;
+    const std::string model = dir.file("m1.net");
+    const std::string base = model.substr(0, model.size() - 4);
+    const struct {
+        Norvik::StringRef name;
+        std::string_view ascii;
+        const char* spelling;
+        std::string value;
+    } rows[] = {
+        {Norvik::Parameters::kModelNetFile.ref(), Norvik::Parameters::kModelNetFile.ascii(),
+         "ModelNetFile", model},
+        {Norvik::Parameters::kModelBaseName.ref(), Norvik::Parameters::kModelBaseName.ascii(),
+         "ModelBaseName", base},
+        {Norvik::Parameters::kProductClass.ref(), Norvik::Parameters::kProductClass.ascii(),
+         "ProductClass", "CLASSA"},
+        {Norvik::Parameters::kSourceId.ref(), Norvik::Parameters::kSourceId.ascii(), "SourceId",
+         "SRC1"},
+        {Norvik::Parameters::kEventId.ref(), Norvik::Parameters::kEventId.ascii(), "EventId",
+         "1001"},
+        {Norvik::Parameters::kEventData.ref(), Norvik::Parameters::kEventData.ascii(), "EventData",
+         "EC=12AB,"},
+    };
+    Norvik::EvidenceCollector* composite = load();
+    ASSERT_NE(composite, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.spelling);
+        EXPECT_EQ(row.ascii, row.spelling);
+        EXPECT_EQ(text(row.name), row.spelling);
+        ASSERT_NE(row.name.chars, nullptr);
+        EXPECT_EQ(row.name.chars[row.name.length], Norvik::WideChar{0});
+        const Norvik::WideString value = Norvik::Text::toWide(toUtf16(row.value));
+        EXPECT_TRUE(composite->setParameter(
+            row.name, {value.data(), static_cast<std::int32_t>(value.size())}));
+    }
+    Tshost::Support::StdoutRedirect out;
+    const std::int32_t expected[] = {1, 4, 2};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        Norvik::EvidenceCollector* leaf = composite->getChild(i);
+        ASSERT_TRUE(leaf->providesEvidence());
+        EXPECT_EQ(leaf->getState(), expected[i]) << text(leaf->getId());
+    }
+    out.stop();
+    unload(composite);
 }
 
 TEST_F(PluginEndToEnd, MissingFilesAndUnloadOfNull) {

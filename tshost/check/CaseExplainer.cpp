@@ -7,6 +7,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 
 using Norvik::Mapping::MappingKind;
 
@@ -17,7 +18,6 @@ namespace {
 constexpr std::size_t kNearKeyLimit = 8;
 // Nor are more elements that the account connects with a miss.
 constexpr std::size_t kConnectionLimit = 8;
-constexpr std::u16string_view kModelNetFile = u"ModelNetFile";
 
 // The value the leaves hold for a parameter: the last one given.
 std::optional<std::u16string> lastValue(const std::vector<CaseParameter>& parameters,
@@ -31,14 +31,13 @@ std::optional<std::u16string> lastValue(const std::vector<CaseParameter>& parame
 }
 
 std::u16string parameterName(const MappingRules& rules, std::size_t attribute) {
-    const std::string_view name = rules.attributes[attribute].parameter;
-    return std::u16string(name.begin(), name.end());
+    return std::u16string(rules.attributes[attribute].parameter);
 }
 
 KeyPart textPart(const MappingRules& rules, std::size_t attribute,
                  const std::optional<std::u16string>& value) {
     KeyPart part;
-    part.parameter = std::string(rules.attributes[attribute].parameter);
+    part.parameter = Norvik::Text::toUtf8(rules.attributes[attribute].parameter);
     part.given = value.has_value();
     part.value = Norvik::Text::toUtf8(value.value_or(u""));
     return part;
@@ -88,7 +87,7 @@ EntryReference referenceTo(const MappingAccount& account, const Entry& entry,
     EntryReference reference;
     reference.file = account.summary.file;
     reference.line = account.lineOf(entry.filePosition);
-    reference.key = keyText(account.kind, text, number);
+    reference.key = keyText(rulesOf(account.kind), text, number);
     reference.state = entry.value;
     return reference;
 }
@@ -125,12 +124,17 @@ struct MeantKey {
     const KeptAttribute* misspelt = nullptr; ///< the first misspelt attribute that stood in
 };
 
+// The product class, the source id and the code: the key attributes taken as text.
+bool isTextRole(AttributeRole role) {
+    return role == AttributeRole::TextKey || role == AttributeRole::CodeKey;
+}
+
 void takeMeant(const MappingRules& rules, const KeptAttribute& attribute, int slot,
                MeantKey& meant) {
     if (slot < 0 || attribute.value.empty())
         return;
     const AttributeRule& rule = rules.attributes[slot];
-    if (rule.role == AttributeRole::TextKey && !meant.hasText) {
+    if (isTextRole(rule.role) && !meant.hasText) {
         meant.text = attribute.value;
         meant.hasText = true;
     } else if (rule.role == AttributeRole::NumberKey && !meant.hasNumber) {
@@ -160,9 +164,10 @@ bool hasNumberKey(const MappingRules& rules) {
     return false;
 }
 
-int slotOf(const MappingRules& rules, AttributeRole role) {
+// The slot of the first attribute for which `wanted` holds, or -1.
+template <class Wanted> int slotWhere(const MappingRules& rules, Wanted wanted) {
     for (std::size_t i = 0; i < rules.attributeCount; ++i) {
-        if (rules.attributes[i].role == role)
+        if (wanted(rules.attributes[i].role))
             return static_cast<int>(i);
     }
     return -1;
@@ -221,8 +226,9 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
             break;
         }
     }
-    const int textSlot = slotOf(rules, AttributeRole::TextKey);
-    const int numberSlot = slotOf(rules, AttributeRole::NumberKey);
+    const int textSlot = slotWhere(rules, isTextRole);
+    const int numberSlot =
+        slotWhere(rules, [](AttributeRole role) { return role == AttributeRole::NumberKey; });
     for (const ScannedEntry& entry : account.scan.entries) {
         if (connected == kConnectionLimit)
             return;
@@ -252,7 +258,7 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
                                "the entry at " + at + " has " + attributeText(*meant.misspelt) +
                                    ", not " + meantName + ": the plug-in ignores the attribute " +
                                    "and reads the entry as " +
-                                   keyText(account.kind, entry.text, entry.number),
+                                   keyText(rulesOf(account.kind), entry.text, entry.number),
                                entry.position.line});
             continue;
         }
@@ -261,7 +267,7 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
                            "the entry at " + at + " has no " +
                                Norvik::Text::toUtf8(rules.attributes[missing].name) +
                                ": the plug-in reads it as " +
-                               keyText(account.kind, entry.text, entry.number),
+                               keyText(rulesOf(account.kind), entry.text, entry.number),
                            entry.position.line});
     }
 }
@@ -313,7 +319,7 @@ void explainProduct(const MappingAccount& account, const std::vector<CaseParamet
     const std::optional<std::u16string> given = lastValue(parameters, parameterName(rules, 0));
     asked.text = given.value_or(u"");
     out.key.push_back(textPart(rules, 0, given));
-    out.lookedUp = keyText(MappingKind::Product, asked.text, 0);
+    out.lookedUp = keyText(rules, asked.text, 0);
     ExplainingVisitor visitor(account, out);
     out.state = account.products.walk(asked.text, &visitor).state;
     if (out.answer)
@@ -337,7 +343,7 @@ void explainEvent(const MappingAccount& account, const std::vector<CaseParameter
     asked.number = Norvik::Text::toInteger(idText.value_or(u""));
     out.key.push_back(textPart(rules, 0, source));
     out.key.push_back(numberPart(rules, 1, idText, asked.number));
-    out.lookedUp = keyText(MappingKind::Event, asked.text, asked.number);
+    out.lookedUp = keyText(rules, asked.text, asked.number);
     if (const auto* entry = account.events.find({asked.text, asked.number})) {
         out.answer = referenceTo(account, *entry, entry->key.first, entry->key.second);
         out.state = entry->value;
@@ -374,7 +380,7 @@ void explainEec(const MappingAccount& account, const std::vector<CaseParameter>&
     KeyPart codePart = textPart(rules, 1, data);
     codePart.code = CodeRead{Norvik::Text::toUtf8(cut.code), cut.marker, cut.comma};
     out.key.push_back(codePart);
-    out.lookedUp = keyText(MappingKind::Eec, asked.text, asked.number);
+    out.lookedUp = keyText(rules, asked.text, asked.number);
 
     // A code that the text after the marker would give if a comma followed it.
     std::optional<std::u16string> unterminated;
@@ -439,7 +445,8 @@ void addFileProblems(const MappingAccount& account, std::vector<Reason>& reasons
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
                                              const std::vector<CaseParameter>& parameters) {
     // ModelNetFile given again among the parameters replaces the model, as it does in the plug-in.
-    const std::u16string model = lastValue(parameters, kModelNetFile).value_or(modelFile);
+    const std::u16string model =
+        lastValue(parameters, Norvik::Parameters::kModelNetFile.utf16()).value_or(modelFile);
     const std::u16string baseName = Norvik::Mapping::modelBaseNameOf(model);
     std::vector<QuestionExplanation> questions;
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds) {

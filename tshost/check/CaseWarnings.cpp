@@ -6,6 +6,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/SystemFiles.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 namespace Tshost::Check {
 
 std::string eventDataWarning(const std::u16string& name, const std::u16string& value) {
-    if (name != u"EventData")
+    if (name != Norvik::Parameters::kEventData.utf16())
         return {};
     const Norvik::Mapping::EecCut cut = Norvik::Mapping::cutEec(value);
     if (!cut.marker || cut.comma || cut.afterMarker.empty())

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-using Norvik::Mapping::MappingKind;
-
 namespace Tshost::Check {
 
 std::u16string_view viewOf(const char16_t* text) {
@@ -44,16 +42,17 @@ std::string shown(std::u16string_view text) {
     return plain ? Norvik::Text::toUtf8(text) : inQuotes(text);
 }
 
-std::string keyText(MappingKind kind, std::u16string_view text, std::int32_t number) {
-    switch (kind) {
-    case MappingKind::Product:
-        return shown(text);
-    case MappingKind::Event:
-        return "(" + shown(text) + ", " + std::to_string(number) + ")";
-    case MappingKind::Eec:
-        break;
+std::string keyText(const MappingRules& rules, std::u16string_view text, std::int32_t number) {
+    std::string fields;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < rules.attributeCount; ++i) {
+        const AttributeRole role = rules.attributes[i].role;
+        if (role == AttributeRole::State)
+            continue;
+        fields += (count++ == 0 ? "" : ", ") +
+                  (role == AttributeRole::NumberKey ? std::to_string(number) : shown(text));
     }
-    return "(" + std::to_string(number) + ", " + shown(text) + ")";
+    return count == 1 ? fields : "(" + fields + ")";
 }
 
 std::string plural(std::size_t count, const char* one, const char* many) {

@@ -18,10 +18,9 @@ std::string inQuotes(std::u16string_view text);
 /// quotes, commas, parentheses or control characters), otherwise `inQuotes(text)`.
 std::string shown(std::u16string_view text);
 
-/// A key as the plug-in's table holds it: the product class, (source id, event id) or
-/// (event id, code).
-std::string keyText(Norvik::Mapping::MappingKind kind, std::u16string_view text,
-                    std::int32_t number);
+/// A key of `rules`' file whose text field is `text` and number field `number`, its fields in
+/// the table's order: the product class, (source id, event id) or (event id, code).
+std::string keyText(const MappingRules& rules, std::u16string_view text, std::int32_t number);
 
 /// "1 entry", "2 entries": `count` and the word for it.
 std::string plural(std::size_t count, const char* one, const char* many);

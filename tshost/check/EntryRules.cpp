@@ -59,19 +59,11 @@ std::string attributeList(const MappingRules& rules) {
     return list;
 }
 
-// What an answer of 0 costs in the field: the product walk warns for every answer-0 entry it
-// passes, the exact lookups only for the entry they find.
-std::string zeroConsequence(const MappingRules& rules) {
-    if (rules.kind == MappingKind::Product)
-        return "logs a warning on every lookup that passes it";
-    return "logs a warning each time it is found";
-}
-
 // What the state number that the plug-in reads for `key` means, when it is no usable answer.
 std::string stateMeaning(const MappingRules& rules, std::int32_t state, const std::string& key) {
     if (state == 0)
         return " for " + key + ", which is reserved for " + std::string(rules.none) + ", and " +
-               zeroConsequence(rules);
+               std::string(rules.zeroConsequence);
     if (state < 0)
         return " for " + key + ", which is no state of " + std::string(rules.question);
     return {};
@@ -81,22 +73,13 @@ std::string emptyKeyConsequence(const MappingRules& rules, const AttributeRule& 
     if (rule.role == AttributeRole::NumberKey)
         return "the plug-in reads event id 0, which only an EventId that is 0, empty or not a "
                "number matches";
-    if (rules.kind == MappingKind::Product)
-        return "the entry is stored under the empty product class, which only an empty or absent "
-               "ProductClass matches";
-    if (rules.kind == MappingKind::Event)
-        return "the entry is stored under the empty source id, which only an empty or absent "
-               "SourceId matches";
-    return "the entry is stored under the empty code, which only event data without a code "
-           "between EC= and a comma matches";
+    return std::string(rules.emptyTextKey);
 }
 
-std::string unmatchedBy(const MappingRules& rules, std::u16string_view trimmed) {
-    if (rules.kind == MappingKind::Eec)
+std::string unmatchedBy(const AttributeRule& rule, std::u16string_view trimmed) {
+    if (rule.role == AttributeRole::CodeKey)
         return "event data with EC=" + Norvik::Text::toUtf8(trimmed) + ", never finds it";
-    if (rules.kind == MappingKind::Product)
-        return "ProductClass " + shown(trimmed) + " never matches it";
-    return "SourceId " + shown(trimmed) + " never matches it";
+    return Norvik::Text::toUtf8(rule.parameter) + " " + shown(trimmed) + " never matches it";
 }
 
 // The attribute rule whose name `name` nearly is (a misspelling, another case), or -1.
@@ -247,6 +230,7 @@ void EntryRules::answer(const SourcePosition& at, const std::vector<ScannedAttri
             entry.empty = static_cast<std::uint8_t>(entry.empty | 1u << slot);
         switch (rule.role) {
         case AttributeRole::TextKey:
+        case AttributeRole::CodeKey:
             entry.text = std::u16string(values[slot]);
             checkTextKey(rule, values[slot], given[slot], where, index);
             break;
@@ -316,11 +300,11 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
                                                 : "trailing";
         add(at, "key-white-space",
             name + " " + inQuotes(value) + " has " + where +
-                " white space: the plug-in keeps it, so " + unmatchedBy(rules_, trimmed),
+                " white space: the plug-in keeps it, so " + unmatchedBy(rule, trimmed),
             index);
     }
     // Whether the collector can cut this code out of any event data at all.
-    if (rules_.kind == MappingKind::Eec &&
+    if (rule.role == AttributeRole::CodeKey &&
         Norvik::Mapping::extractEec(u"EC=" + std::u16string(value) + u",") != value)
         add(at, "eec-comma",
             name + " " + inQuotes(value) +
@@ -349,7 +333,7 @@ void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view v
 void EntryRules::checkState(std::u16string_view value, bool given, const ScannedEntry& entry,
                             const SourcePosition& at, std::int64_t index) {
     const std::int32_t state = entry.state;
-    const std::string key = keyText(rules_.kind, entry.text, entry.number);
+    const std::string key = keyText(rules_, entry.text, entry.number);
     if (value.empty()) {
         add(at, "state-missing",
             std::string(given ? "empty" : "missing") + " state: the plug-in reads 0" +
@@ -368,7 +352,7 @@ void EntryRules::checkState(std::u16string_view value, bool given, const Scanned
     if (state == 0)
         add(at, "state-zero",
             "state 0 is reserved for " + std::string(rules_.none) + ": the plug-in answers 0 for " +
-                key + " and " + zeroConsequence(rules_),
+                key + " and " + std::string(rules_.zeroConsequence),
             index, true);
     // A negative state is no state of the question, as is one at or above its count: the
     // account reports both once it knows the count.

@@ -2,7 +2,6 @@
 
 #include "CheckText.h"
 #include "common/StringFunctions.h"
-#include "mapping/ProductMap.h"
 #include "support/ParseLines.h"
 #include "support/StdoutRedirect.h"
 #include "xml/ReadOnlyFile.h"
@@ -50,28 +49,16 @@ FileAccess openFile(const std::u16string& fileName, Norvik::Xml::ReadOnlyFile& f
     return {"read", {}};
 }
 
-std::u16string keyOf(const ScannedEntry& entry, const std::u16string*) {
-    return entry.text;
-}
-
-Norvik::Mapping::EventKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EventKey*) {
-    return {entry.text, entry.number};
-}
-
-Norvik::Mapping::EecKey keyOf(const ScannedEntry& entry, const Norvik::Mapping::EecKey*) {
-    return {entry.number, entry.text};
-}
-
 // Sets each entry of the scan against the plug-in's table: the first of its key, or dropped in
 // favour of an earlier one; and whether both passes read the same entries.
-template <class Table> void settleEntries(const Table& table, MappingAccount& account) {
-    using Key = typename Table::KeyType;
+template <class Traits> void settleEntries(MappingAccount& account) {
+    const typename Traits::Table& table = tableOf<Traits>(account);
     const ScanResult& scan = account.scan;
     const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
     account.standing.assign(scan.entries.size(), EntryStanding{});
     for (std::size_t i = 0; i < entryCount; ++i) {
         const ScannedEntry& entry = scan.entries[i];
-        const auto* found = table.find(keyOf(entry, static_cast<const Key*>(nullptr)));
+        const auto* found = table.find(Traits::key(entry.text, entry.number));
         if (found == nullptr || found->filePosition > i) {
             account.agrees = false;
             continue;
@@ -163,34 +150,24 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
             // its own pass's.
             Support::StdoutRedirect capture;
             Norvik::Xml::XmlDocument document = Norvik::Xml::parsePreparedXml(bytes.data(), length);
-            switch (kind) {
-            case MappingKind::Product:
-                account.products = Norvik::Mapping::ProductWalk(
-                    Norvik::Mapping::readProductMap(std::move(document)));
-                break;
-            case MappingKind::Event:
-                account.events = Norvik::Mapping::readEventMap(std::move(document));
-                break;
-            case MappingKind::Eec:
-                account.eecs = Norvik::Mapping::readEecMap(std::move(document));
-                break;
-            }
+            Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
+                using Traits = decltype(traits);
+                if constexpr (Traits::kKind == MappingKind::Product)
+                    account.products =
+                        Norvik::Mapping::ProductWalk(Traits::read(std::move(document)));
+                else if constexpr (Traits::kKind == MappingKind::Event)
+                    account.events = Traits::read(std::move(document));
+                else
+                    account.eecs = Traits::read(std::move(document));
+            });
             for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
                 account.pluginMessages.push_back({line.line, line.column});
         }
         account.scan = scanPreparedBytes(kind, bytes);
-        switch (kind) {
-        case MappingKind::Product:
-            settleEntries(account.products.table(), account);
+        Norvik::Mapping::withKindTraits(
+            kind, [&](auto traits) { settleEntries<decltype(traits)>(account); });
+        if (kind == MappingKind::Product)
             settleCaseTwins(account.products.table(), account);
-            break;
-        case MappingKind::Event:
-            settleEntries(account.events, account);
-            break;
-        case MappingKind::Eec:
-            settleEntries(account.eecs, account);
-            break;
-        }
         content = std::string_view(bytes.data(), bytes.size() - 1);
     }
     addFindings(account, access, content);

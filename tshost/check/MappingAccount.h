@@ -9,6 +9,7 @@
 #include "MappingScan.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
+#include "mapping/MappingKindTraits.h"
 #include "mapping/ProductWalk.h"
 
 #include <cstdint>
@@ -72,6 +73,16 @@ struct MappingAccount {
     /// above its state count.
     bool stateOutOfRange(std::int64_t state) const;
 };
+
+/// The plug-in's table in `account`, of the kind of `Traits`.
+template <class Traits> const typename Traits::Table& tableOf(const MappingAccount& account) {
+    if constexpr (Traits::kKind == Norvik::Mapping::MappingKind::Product)
+        return account.products.table();
+    else if constexpr (Traits::kKind == Norvik::Mapping::MappingKind::Event)
+        return account.events;
+    else
+        return account.eecs;
+}
 
 /// Reads the mapping file of `kind` at `fileName` once and gives its account. Needs the XML
 /// parser library initialised; what the plug-in's reader prints is captured.

@@ -6,6 +6,7 @@
 #include "MappingAccount.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
+#include "mapping/MappingKindTraits.h"
 #include "mapping/ModelFiles.h"
 
 #include <algorithm>
@@ -18,30 +19,11 @@ using Norvik::Mapping::MappingKind;
 namespace Tshost::Check {
 namespace {
 
-// The host asks a question for its state count and then gets a state that may be no state of
-// it: the count is the table's size plus one, whatever numbers the entries hold.
-template <class Entry>
-void findStateOutOfRange(const MappingRules& rules, const Entry& entry, std::int64_t stateCount,
-                         const ScanResult& scan, const std::string& display,
-                         std::vector<Finding>& findings) {
-    SourcePosition at{0, 0};
-    if (entry.filePosition < scan.entries.size())
-        at = scan.entries[entry.filePosition].statePosition;
-    findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
-                        "state " + std::to_string(entry.value) + " is not one of the " +
-                            std::to_string(stateCount) + " states that " + rules.question +
-                            " has (0 to " + std::to_string(stateCount - 1) +
-                            ", one per distinct key and 0 for none): the host gets a state the "
-                            "question does not have"});
-}
-
-// Sets the consequences of the plug-in's table against the checker's own pass: which entries
-// the table dropped, which never answer; and makes sure both passes read the same entries.
-template <class Table>
-void analyse(const MappingRules& rules, const Table& table, const MappingAccount& account,
-             const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
+// What the account says of the entries that never answer: each later duplicate, dropped, and
+// each product class that a case twin earlier in table order shadows.
+void reportFates(const MappingRules& rules, const MappingAccount& account,
+                 const std::string& display, std::vector<Finding>& findings) {
     const ScanResult& scan = account.scan;
-    const std::vector<SourcePosition>& pluginMessages = account.pluginMessages;
     const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
     for (std::size_t i = 0; i < entryCount; ++i) {
         const EntryStanding& standing = account.standing[i];
@@ -70,18 +52,79 @@ void analyse(const MappingRules& rules, const Table& table, const MappingAccount
                      std::to_string(entry.number);
         findings.push_back({display, entry.position.line, entry.position.column, Severity::Warning,
                             "duplicate-key",
-                            "duplicate key " + keyText(rules.kind, entry.text, entry.number) +
-                                readAs + ": dropped, the entry at line " +
+                            "duplicate key " + keyText(rules, entry.text, entry.number) + readAs +
+                                ": dropped, the entry at line " +
                                 std::to_string(winner.position.line) + " wins (" + states + ")"});
     }
+}
 
-    for (const ScanFinding& finding : scan.findings) {
+// The pass's own findings about single entries; those about the state of an entry that the
+// table dropped are left out, since that state is never answered.
+void passOnEntryFindings(const MappingAccount& account, const std::string& display,
+                         std::vector<Finding>& findings) {
+    for (const ScanFinding& finding : account.scan.findings) {
         if (finding.aboutState && finding.entry >= 0 &&
             account.standing[static_cast<std::size_t>(finding.entry)].fate == EntryFate::Duplicate)
             continue;
         findings.push_back({display, finding.position.line, finding.position.column,
                             finding.severity, finding.kind, finding.message});
     }
+}
+
+// When the two readings differ, the findings cannot be trusted; so says one error.
+void reportMismatch(const MappingAccount& account, const std::string& display,
+                    std::vector<Finding>& findings) {
+    const ScanResult& scan = account.scan;
+    const std::vector<SourcePosition>& pluginMessages = account.pluginMessages;
+    const bool sameMessages =
+        scan.messages.size() == pluginMessages.size() &&
+        std::equal(scan.messages.begin(), scan.messages.end(), pluginMessages.begin(),
+                   [](const ParseMessage& own, const SourcePosition& printed) {
+                       return own.position.line == printed.line &&
+                              own.position.column == printed.column;
+                   });
+    if (account.agrees && sameMessages)
+        return;
+    const std::size_t tableSize = account.tableSize();
+    findings.push_back({display, 0, 0, Severity::Error, "checker-mismatch",
+                        "the checker read this file differently from the plug-in (" +
+                            plural(tableSize, "entry", "entries") + " in the plug-in's table, " +
+                            std::to_string(account.winners) + " found by the checker; " +
+                            plural(pluginMessages.size(), "parse message", "parse messages") +
+                            " against " + std::to_string(scan.messages.size()) +
+                            "): the findings for this file may be wrong"});
+}
+
+// The lines of `lines` (ascending) as runs of consecutive lines, at most five of them named:
+// " (lines 4 to 9, 12 and 3 more)". A block the decoder drops holds many entries.
+std::string lostLineRuns(const std::vector<std::uint64_t>& lines) {
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
+            ++j;
+        if (j > i + 1) {
+            runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
+        } else {
+            for (std::size_t k = i; k <= j; ++k)
+                runs.push_back(std::to_string(lines[k]));
+        }
+        i = j + 1;
+    }
+    const bool one = runs.size() == 1 && lines.front() == lines.back();
+    std::string text = one ? " (line " : " (lines ";
+    const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i == 0 ? "" : i + 1 == shown && shown == runs.size() ? " and " : ", ") + runs[i];
+    if (shown < runs.size())
+        text += " and " + std::to_string(runs.size() - shown) + " more";
+    return text + ")";
+}
+
+// The parser's messages, and where the reading stopped and what was lost after that point.
+void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const ScanResult& scan,
+                               std::size_t entryCount, const std::string& display,
+                               std::vector<Finding>& findings) {
     // A bad UTF-8 byte is reported where the parser's decoding block began; the finding stands
     // at the byte beside the parser's own message, and says where the parser stopped.
     const InvalidUtf8* const badByte = scan.invalidUtf8 ? &*scan.invalidUtf8 : nullptr;
@@ -104,35 +147,9 @@ void analyse(const MappingRules& rules, const Table& table, const MappingAccount
                             message.severity, "parse-error", Norvik::Text::toUtf8(message.text)});
     }
     const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
-    std::string lostLines;
-    if (badByte != nullptr && !scan.answerLinesAfterFatal.empty()) {
-        // Runs of consecutive lines as ranges: a block the decoder drops holds many entries.
-        const std::vector<std::uint64_t>& lines = scan.answerLinesAfterFatal;
-        std::vector<std::string> runs;
-        for (std::size_t i = 0; i < lines.size();) {
-            std::size_t j = i;
-            while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
-                ++j;
-            if (j > i + 1) {
-                runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
-            } else {
-                for (std::size_t k = i; k <= j; ++k)
-                    runs.push_back(std::to_string(lines[k]));
-            }
-            i = j + 1;
-        }
-        const bool one = runs.size() == 1 && lines.front() == lines.back();
-        lostLines = one ? " (line " : " (lines ";
-        const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
-        for (std::size_t i = 0; i < shown; ++i)
-            lostLines += (i == 0                                   ? ""
-                          : i + 1 == shown && shown == runs.size() ? " and "
-                                                                   : ", ") +
-                         runs[i];
-        if (shown < runs.size())
-            lostLines += " and " + std::to_string(runs.size() - shown) + " more";
-        lostLines += ")";
-    }
+    const std::string lostLines = badByte != nullptr && !scan.answerLinesAfterFatal.empty()
+                                      ? lostLineRuns(scan.answerLinesAfterFatal)
+                                      : std::string();
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
@@ -173,38 +190,53 @@ void analyse(const MappingRules& rules, const Table& table, const MappingAccount
                                       Norvik::Text::toUtf8(scan.rootName) + "> is closed, " + kept
                                 : "content stops early: " + kept + " and reads nothing from " +
                                       (badByte != nullptr ? "there" : "here") + " on" + lost});
-    } else if (!scan.fatal && table.empty()) {
+    } else if (!scan.fatal && tableEmpty) {
         findings.push_back(
             {display, 0, 0, Severity::Note, "no-entries", "no answer entries: " + noEntries});
     }
+}
 
-    std::vector<SourcePosition> own;
-    for (const ParseMessage& message : scan.messages)
-        own.push_back(message.position);
-    const bool sameMessages = own.size() == pluginMessages.size() &&
-                              std::equal(own.begin(), own.end(), pluginMessages.begin(),
-                                         [](const SourcePosition& a, const SourcePosition& b) {
-                                             return a.line == b.line && a.column == b.column;
-                                         });
-    if (!account.agrees || !sameMessages)
-        findings.push_back(
-            {display, 0, 0, Severity::Error, "checker-mismatch",
-             "the checker read this file differently from the plug-in (" +
-                 plural(table.size(), "entry", "entries") + " in the plug-in's table, " +
-                 std::to_string(account.winners) + " found by the checker; " +
-                 plural(pluginMessages.size(), "parse message", "parse messages") + " against " +
-                 std::to_string(own.size()) + "): the findings for this file may be wrong"});
-
-    summary.entriesRead = entryCount;
+// The host asks a question for its state count and then gets a state that may be no state of
+// it: the count is the table's size plus one, whatever numbers the entries hold, and a negative
+// state is none either. Fills in the summary's counts on the way.
+template <class Table>
+void checkStates(const MappingRules& rules, const Table& table, const MappingAccount& account,
+                 const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
+    const ScanResult& scan = account.scan;
     summary.distinctKeys = table.size();
     summary.stateCount = static_cast<std::int64_t>(table.size()) + 1;
     std::int64_t highest = 0;
     for (const auto& entry : table) {
         highest = std::max<std::int64_t>(highest, entry.value);
-        if (account.stateOutOfRange(entry.value))
-            findStateOutOfRange(rules, entry, summary.stateCount, scan, display, findings);
+        if (!account.stateOutOfRange(entry.value))
+            continue;
+        SourcePosition at{0, 0};
+        if (entry.filePosition < scan.entries.size())
+            at = scan.entries[entry.filePosition].statePosition;
+        findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
+                            "state " + std::to_string(entry.value) + " is not one of the " +
+                                std::to_string(summary.stateCount) + " states that " +
+                                rules.question + " has (0 to " +
+                                std::to_string(summary.stateCount - 1) +
+                                ", one per distinct key and 0 for none): the host gets a state "
+                                "the question does not have"});
     }
     summary.statesUsed = highest + 1;
+}
+
+// What the account of a file that was read says, finding by finding.
+template <class Traits>
+void describeReading(const MappingRules& rules, const MappingAccount& account, FileSummary& summary,
+                     std::vector<Finding>& findings) {
+    const typename Traits::Table& table = tableOf<Traits>(account);
+    const std::string& display = summary.file;
+    const std::size_t entryCount = account.scan.threw ? 0 : account.scan.entries.size();
+    reportFates(rules, account, display, findings);
+    passOnEntryFindings(account, display, findings);
+    reportWhereReadingStopped(rules, table.empty(), account.scan, entryCount, display, findings);
+    reportMismatch(account, display, findings);
+    summary.entriesRead = entryCount;
+    checkStates(rules, table, account, display, summary, findings);
 }
 
 } // namespace
@@ -238,17 +270,9 @@ void addFindings(MappingAccount& account, const FileAccess& access, std::string_
         findings.push_back({summary.file, 0, 0, Severity::Error, "file-unreadable",
                             access.why + ": the plug-in reads no entries, " + noEntries});
     if (access.status == "read") {
-        switch (account.kind) {
-        case MappingKind::Product:
-            analyse(rules, account.products.table(), account, summary.file, summary, findings);
-            break;
-        case MappingKind::Event:
-            analyse(rules, account.events, account, summary.file, summary, findings);
-            break;
-        case MappingKind::Eec:
-            analyse(rules, account.eecs, account, summary.file, summary, findings);
-            break;
-        }
+        Norvik::Mapping::withKindTraits(account.kind, [&](auto traits) {
+            describeReading<decltype(traits)>(rules, account, summary, findings);
+        });
         if (std::optional<Finding> encoding =
                 checkEncoding(content, summary.file, summary.entriesRead))
             findings.push_back(std::move(*encoding));

@@ -1,9 +1,7 @@
 #include "MappingRules.h"
 
 #include "common/StringFunctions.h"
-
-#include <initializer_list>
-#include <utility>
+#include "norvik/plugin/HostParameters.h"
 
 using Norvik::Mapping::MappingKind;
 
@@ -19,48 +17,60 @@ const AttributeRule* MappingRules::find(std::u16string_view name) const {
 
 namespace {
 
+struct Wording {
+    std::string_view none;
+    std::string_view fileName;
+    std::string_view zeroConsequence;
+    std::string_view emptyTextKey;
+};
+
 // The names come from the mapping layer's own facts, so the checker looks for exactly what the
 // plug-in reads; what they mean to a user is the checker's own.
-MappingRules makeRules(MappingKind kind, std::string_view none, std::string_view fileName,
-                       std::initializer_list<std::pair<AttributeRole, std::string_view>> keys) {
+MappingRules makeRules(MappingKind kind, const Wording& wording) {
     const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
     MappingRules rules{kind,
                        format.suffix,
                        format.rootName,
                        Norvik::Text::toUtf8(Norvik::Text::fromWide(format.questionId)),
-                       none,
-                       fileName,
+                       wording.none,
+                       wording.fileName,
+                       wording.zeroConsequence,
+                       wording.emptyTextKey,
                        {},
                        0};
-    for (const auto& [role, parameter] : keys) {
-        const std::size_t at = rules.attributeCount++;
-        rules.attributes[at] = {format.keyAttributes[at], role, parameter};
+    for (std::size_t i = 0; i < format.keyCount; ++i) {
+        const Norvik::Mapping::KeyField& key = format.keys[i];
+        const AttributeRole role = key.number ? AttributeRole::NumberKey
+                                   : key.parameter == Norvik::Parameters::kEventData.utf16()
+                                       ? AttributeRole::CodeKey
+                                       : AttributeRole::TextKey;
+        rules.attributes[rules.attributeCount++] = {key.attribute, role, key.parameter};
     }
-    rules.attributes[rules.attributeCount++] = {format.stateAttribute, AttributeRole::State, ""};
+    rules.attributes[rules.attributeCount++] = {format.stateAttribute, AttributeRole::State, u""};
     return rules;
 }
 
 } // namespace
 
 const MappingRules& rulesOf(MappingKind kind) {
-    static const MappingRules product =
-        makeRules(MappingKind::Product, "no product class", "product mapping file",
-                  {{AttributeRole::TextKey, "ProductClass"}});
-    static const MappingRules event =
-        makeRules(MappingKind::Event, "no event", "event mapping file",
-                  {{AttributeRole::TextKey, "SourceId"}, {AttributeRole::NumberKey, "EventId"}});
-    static const MappingRules eec =
-        makeRules(MappingKind::Eec, "no extended error code", "extended-error-code mapping file",
-                  {{AttributeRole::NumberKey, "EventId"}, {AttributeRole::TextKey, "EventData"}});
-    switch (kind) {
-    case MappingKind::Product:
-        return product;
-    case MappingKind::Event:
-        return event;
-    case MappingKind::Eec:
-        break;
-    }
-    return eec;
+    // In the order of MappingKind.
+    static const MappingRules rules[] = {
+        makeRules(MappingKind::Product,
+                  {"no product class", "product mapping file",
+                   "logs a warning on every lookup that passes it",
+                   "the entry is stored under the empty product class, which only an empty or "
+                   "absent ProductClass matches"}),
+        makeRules(MappingKind::Event,
+                  {"no event", "event mapping file", "logs a warning each time it is found",
+                   "the entry is stored under the empty source id, which only an empty or absent "
+                   "SourceId matches"}),
+        makeRules(MappingKind::Eec,
+                  {"no extended error code", "extended-error-code mapping file",
+                   "logs a warning each time it is found",
+                   "the entry is stored under the empty code, which only event data without a "
+                   "code between EC= and a comma matches"}),
+    };
+    return rules[static_cast<std::size_t>(kind)];
 }
 
 } // namespace Tshost::Check

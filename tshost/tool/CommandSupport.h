@@ -1,13 +1,15 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "norvik/plugin/HostParameters.h"
 
 #include <string>
+#include <string_view>
 
 namespace Tshost {
 
-/// The host parameter that carries the model file's name.
-inline constexpr char16_t kModelNetFile[] = u"ModelNetFile";
+/// The host parameter that carries the model file's name, in the tool's text type.
+inline constexpr std::u16string_view kModelNetFile = Norvik::Parameters::kModelNetFile.utf16();
 
 /// The UTF-16 form of a UTF-8 command-line argument; throws a usage error naming the argument
 /// and the byte when it is not valid UTF-8.

@@ -2,6 +2,7 @@
 
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "norvik/plugin/HostParameters.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
@@ -13,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Tshost::Validate {
 namespace {
@@ -33,8 +35,10 @@ constexpr int kMeasuredCycles = 500;
 constexpr std::size_t kAllowedGrowth = 8192;
 
 // The parameters a host gives, and one that no collector takes.
-constexpr const char* kParameterNames[] = {"ModelNetFile", "ProductClass", "SourceId",
-                                           "EventId",      "EventData",    "NoSuchParameter"};
+constexpr std::string_view kParameterNames[] = {
+    Norvik::Parameters::kModelNetFile.ascii(), Norvik::Parameters::kProductClass.ascii(),
+    Norvik::Parameters::kSourceId.ascii(),     Norvik::Parameters::kEventId.ascii(),
+    Norvik::Parameters::kEventData.ascii(),    "NoSuchParameter"};
 constexpr const char* kParameterValue = "MF-500";
 
 WideString wide(const std::string& text) {
@@ -228,13 +232,13 @@ RuleResult checkParameters(const Support::PluginLibrary& library) {
     const StringRef valueRef{value.data(), static_cast<std::int32_t>(value.size())};
     const UnterminatedText unterminatedValue(value);
     for (EvidenceCollector* collector : collectTree(*root)) {
-        for (const char* parameter : kParameterNames) {
-            const WideString name = wide(parameter);
+        for (const std::string_view parameter : kParameterNames) {
+            const WideString name = wide(std::string(parameter));
             const bool took = collector->setParameter(
                 {name.data(), static_cast<std::int32_t>(name.size())}, valueRef);
             const UnterminatedText unterminatedName(name);
             if (collector->setParameter(unterminatedName.ref(), unterminatedValue.ref()) != took)
-                problems.add(nameOf(*collector) + ": setParameter(" + parameter +
+                problems.add(nameOf(*collector) + ": setParameter(" + std::string(parameter) +
                              ") answers otherwise when the texts are not zero-terminated");
             collector->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
                                     {nullptr, 0});
@@ -248,7 +252,7 @@ RuleResult checkParameters(const Support::PluginLibrary& library) {
 
 void loadAndUnloadOnce(const Support::PluginLibrary& library) {
     const Support::Collector root = library.create();
-    const WideString name = wide("ProductClass");
+    const WideString name(Norvik::Parameters::kProductClass.wide());
     const WideString value = wide(kParameterValue);
     for (EvidenceCollector* collector : collectTree(*root)) {
         collector->getId();
