@@ -121,17 +121,16 @@ std::string lostLineRuns(const std::vector<std::uint64_t>& lines) {
     return text + ")";
 }
 
-// The parser's messages, and where the reading stopped and what was lost after that point.
-void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const ScanResult& scan,
-                               std::size_t entryCount, const std::string& display,
-                               std::vector<Finding>& findings) {
-    // A bad UTF-8 byte is reported where the parser's decoding block began; the finding stands
-    // at the byte beside the parser's own message, and says where the parser stopped.
+std::string positionText(const SourcePosition& at) {
+    return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+}
+
+// The parser's messages as findings. A bad UTF-8 byte is reported where the parser's decoding
+// block began; a finding of its own stands at the byte beside the parser's message, and says
+// where the parser stopped.
+void reportParseMessages(const ScanResult& scan, const std::string& display,
+                         std::vector<Finding>& findings) {
     const InvalidUtf8* const badByte = scan.invalidUtf8 ? &*scan.invalidUtf8 : nullptr;
-    std::string stopsAt;
-    if (badByte != nullptr)
-        stopsAt = "line " + std::to_string(scan.fatalPosition.line) + ", column " +
-                  std::to_string(scan.fatalPosition.column);
     for (const ParseMessage& message : scan.messages) {
         if (badByte != nullptr && message.position.line == scan.fatalPosition.line &&
             message.position.column == scan.fatalPosition.column) {
@@ -140,12 +139,22 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
             findings.push_back({display, badByte->position.line, badByte->position.column,
                                 message.severity, "invalid-utf8",
                                 std::string("invalid UTF-8: byte ") + byte +
-                                    " here; the parser reports it at " + stopsAt +
+                                    " here; the parser reports it at " +
+                                    positionText(scan.fatalPosition) +
                                     ", where the block of text it was decoding begins"});
         }
         findings.push_back({display, message.position.line, message.position.column,
                             message.severity, "parse-error", Norvik::Text::toUtf8(message.text)});
     }
+}
+
+// Where the reading stopped and what was lost after that point; or, when nothing stopped it and
+// the table is empty, that there are no entries.
+void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const ScanResult& scan,
+                               std::size_t entryCount, const std::string& display,
+                               std::vector<Finding>& findings) {
+    const InvalidUtf8* const badByte = scan.invalidUtf8 ? &*scan.invalidUtf8 : nullptr;
+    const std::string stopsAt = badByte != nullptr ? positionText(scan.fatalPosition) : "";
     const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
     const std::string lostLines = badByte != nullptr && !scan.answerLinesAfterFatal.empty()
                                       ? lostLineRuns(scan.answerLinesAfterFatal)
@@ -233,6 +242,7 @@ void describeReading(const MappingRules& rules, const MappingAccount& account, F
     const std::size_t entryCount = account.scan.threw ? 0 : account.scan.entries.size();
     reportFates(rules, account, display, findings);
     passOnEntryFindings(account, display, findings);
+    reportParseMessages(account.scan, display, findings);
     reportWhereReadingStopped(rules, table.empty(), account.scan, entryCount, display, findings);
     reportMismatch(account, display, findings);
     summary.entriesRead = entryCount;
