@@ -431,6 +431,8 @@ void addFileProblems(const MappingAccount& account, std::vector<Reason>& reasons
             kindName = finding.kind;
         else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
             kindName = "file-cut-short";
+        else if (finding.kind == "encoding-mismatch")
+            kindName = finding.kind;
         else
             continue;
         std::string where = finding.file;
