@@ -333,11 +333,12 @@ void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view v
 void EntryRules::checkState(std::u16string_view value, bool given, const ScannedEntry& entry,
                             const SourcePosition& at, std::int64_t index) {
     const std::int32_t state = entry.state;
-    const std::string key = keyText(rules_, entry.text, entry.number);
+    // Written only into a finding: most entries have none, and a million of them would pay.
+    const auto key = [&] { return keyText(rules_, entry.text, entry.number); };
     if (value.empty()) {
         add(at, "state-missing",
             std::string(given ? "empty" : "missing") + " state: the plug-in reads 0" +
-                stateMeaning(rules_, 0, key),
+                stateMeaning(rules_, 0, key()),
             index, true);
         return;
     }
@@ -345,14 +346,14 @@ void EntryRules::checkState(std::u16string_view value, bool given, const Scanned
     if (form != NumberForm::Plain) {
         add(at, "number-format",
             "state " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
-                std::to_string(state) + stateMeaning(rules_, state, key),
+                std::to_string(state) + stateMeaning(rules_, state, key()),
             index, true);
         return;
     }
     if (state == 0)
         add(at, "state-zero",
             "state 0 is reserved for " + std::string(rules_.none) + ": the plug-in answers 0 for " +
-                key + " and " + std::string(rules_.zeroConsequence),
+                key() + " and " + std::string(rules_.zeroConsequence),
             index, true);
     // A negative state is no state of the question, as is one at or above its count: the
     // account reports both once it knows the count.

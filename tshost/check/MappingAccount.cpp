@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 using Norvik::Mapping::MappingKind;
 
@@ -49,23 +51,51 @@ FileAccess openFile(const std::u16string& fileName, Norvik::Xml::ReadOnlyFile& f
     return {"read", {}};
 }
 
+// The key of a scanned entry as the table stores one: views into the entry's text.
+std::u16string_view storedKey(const ScannedEntry& entry, const std::u16string_view*) {
+    return entry.text;
+}
+
+std::pair<std::u16string_view, std::int32_t>
+storedKey(const ScannedEntry& entry, const std::pair<std::u16string_view, std::int32_t>*) {
+    return {entry.text, entry.number};
+}
+
+std::pair<std::int32_t, std::u16string_view>
+storedKey(const ScannedEntry& entry, const std::pair<std::int32_t, std::u16string_view>*) {
+    return {entry.number, entry.text};
+}
+
 // Sets each entry of the scan against the plug-in's table: the first of its key, or dropped in
-// favour of an earlier one; and whether both passes read the same entries.
+// favour of an earlier one; and whether both passes read the same entries. Each entry of the
+// table names the one of the file it came from, so the winners take one pass over the table;
+// only the others, the duplicates, are looked up.
 template <class Traits> void settleEntries(MappingAccount& account) {
-    const typename Traits::Table& table = tableOf<Traits>(account);
+    using Table = typename Traits::Table;
+    const Table& table = tableOf<Traits>(account);
     const ScanResult& scan = account.scan;
     const std::size_t entryCount = scan.threw ? 0 : scan.entries.size();
     account.standing.assign(scan.entries.size(), EntryStanding{});
-    for (std::size_t i = 0; i < entryCount; ++i) {
-        const ScannedEntry& entry = scan.entries[i];
-        const auto* found = table.find(Traits::key(entry.text, entry.number));
-        if (found == nullptr || found->filePosition > i) {
+    std::vector<char> won(entryCount, 0);
+    for (const auto& kept : table) {
+        const std::uint32_t at = kept.filePosition;
+        if (at >= entryCount || won[at] != 0 ||
+            storedKey(scan.entries[at], static_cast<const typename Table::Stored*>(nullptr)) !=
+                kept.key ||
+            scan.entries[at].state != kept.value) {
             account.agrees = false;
             continue;
         }
-        if (found->filePosition == i) {
-            ++account.winners;
-            account.agrees = account.agrees && found->value == entry.state;
+        won[at] = 1;
+        ++account.winners;
+    }
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        if (won[i] != 0)
+            continue;
+        const ScannedEntry& entry = scan.entries[i];
+        const auto* found = table.find(Traits::key(entry.text, entry.number));
+        if (found == nullptr || found->filePosition >= i) {
+            account.agrees = false;
             continue;
         }
         account.standing[i] = {EntryFate::Duplicate, found->filePosition, found->value};
@@ -74,16 +104,33 @@ template <class Traits> void settleEntries(MappingAccount& account) {
         account.agrees = false;
 }
 
+// Product classes equal but for ASCII case hash alike and compare equal.
+struct FoldedHash {
+    std::size_t operator()(const Norvik::Mapping::ProductMap::Entry* entry) const {
+        std::size_t hash = 14695981039346656037ull;
+        for (const char16_t c : entry->key)
+            hash = (hash ^ Norvik::Text::asciiLower(c)) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(const Norvik::Mapping::ProductMap::Entry* a,
+                    const Norvik::Mapping::ProductMap::Entry* b) const {
+        return Norvik::Text::equalsNoCase(a->key, b->key);
+    }
+};
+
 // A product class that equals an earlier one in table order ignoring case is never answered:
 // the product walk stops at the earlier one.
 void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& account) {
-    std::unordered_map<std::u16string, const Norvik::Mapping::ProductMap::Entry*> first;
+    std::unordered_set<const Norvik::Mapping::ProductMap::Entry*, FoldedHash, FoldedEqual> first;
     first.reserve(table.size());
     for (const auto& entry : table) {
-        const auto [it, inserted] = first.emplace(foldAsciiCase(entry.key), &entry);
-        if (inserted || !Norvik::Text::equalsNoCase(entry.key, it->second->key))
+        const auto [it, inserted] = first.insert(&entry);
+        if (inserted)
             continue;
-        const Norvik::Mapping::ProductMap::Entry& winner = *it->second;
+        const Norvik::Mapping::ProductMap::Entry& winner = **it;
         if (entry.filePosition >= account.standing.size() ||
             winner.filePosition >= account.standing.size())
             continue; // the passes disagree, which is reported on its own
