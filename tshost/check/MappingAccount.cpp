@@ -11,8 +11,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -139,6 +141,39 @@ void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& a
     }
 }
 
+// The checker's pass over prepared bytes on a thread of its own; joined before it goes, also when
+// the reading beside it throws.
+class ScanBeside {
+public:
+    ScanBeside(MappingKind kind, const Norvik::Xml::XmlFileBytes& bytes)
+        : thread_([this, kind, &bytes] {
+              try {
+                  result_ = scanPreparedBytes(kind, bytes);
+              } catch (...) {
+                  failure_ = std::current_exception();
+              }
+          }) {}
+    ScanBeside(const ScanBeside&) = delete;
+    ScanBeside& operator=(const ScanBeside&) = delete;
+    ~ScanBeside() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    /// The pass's result, once it is done; what it threw, thrown here.
+    ScanResult result() {
+        thread_.join();
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return std::move(result_);
+    }
+
+private:
+    ScanResult result_;
+    std::exception_ptr failure_;
+    std::thread thread_; // last: it starts once the members it fills are there
+};
+
 } // namespace
 
 FileAccess fileAccessOf(const std::u16string& fileName) {
@@ -193,6 +228,10 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
         const auto length = static_cast<std::int32_t>(bytes.size());
         Norvik::Xml::prepareXmlBytes(bytes.data(), length);
         {
+            // The checker's pass runs beside the plug-in's reader: it reads the same bytes, writes
+            // nothing to standard output, and each parse keeps its own memory budget, so the
+            // file costs about one reading instead of two.
+            ScanBeside scan(kind, bytes);
             // The plug-in's parser prints its messages; the checker sets their positions against
             // its own pass's.
             Support::StdoutRedirect capture;
@@ -209,8 +248,8 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
             });
             for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
                 account.pluginMessages.push_back({line.line, line.column});
+            account.scan = scan.result();
         }
-        account.scan = scanPreparedBytes(kind, bytes);
         Norvik::Mapping::withKindTraits(
             kind, [&](auto traits) { settleEntries<decltype(traits)>(account); });
         if (kind == MappingKind::Product)
