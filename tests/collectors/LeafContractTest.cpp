@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -85,6 +86,51 @@ TEST(LeafContractTest, ReceivedNamesAreReadToTheirLengthOnly) {
         dir.write(std::string("m") + leaf.suffix,
                   R"(<r><answer product_class="A" source_id="A" eec="A" state="1"/></r>)");
         EXPECT_EQ(collector->getStateCount(), 2);
+    }
+}
+
+// `count` entries with distinct keys that every kind of mapping file reads.
+std::string entries(int count) {
+    std::string file = "<r>";
+    for (int i = 0; i < count; ++i) {
+        const std::string key = "K" + std::to_string(i);
+        file += "<answer product_class='" + key + "' source_id='" + key + "' eec='" + key +
+                "' state='1'/>";
+    }
+    return file + "</r>";
+}
+
+// Each leaf reads its file on its first providesEvidence or getStateCount, with the model name
+// it holds then, and never again: not for a new model name, a changed file, nor after a reading
+// that found no file.
+TEST(LeafContractTest, EachLeafReadsItsFileOnceOnFirstNeed) {
+    const struct {
+        const char* firstNeed;
+        bool fileAtFirstNeed;
+    } orders[] = {{"providesEvidence", true}, {"getStateCount", true}, {"getStateCount", false}};
+    for (const Leaf& leaf : kLeaves) {
+        for (const auto& order : orders) {
+            SCOPED_TRACE(std::string(leaf.name) + ", first " + order.firstNeed +
+                         (order.fileAtFirstNeed ? "" : ", no file yet"));
+            TestSupport::TempDir dir;
+            const std::string first = dir.file("m");
+            if (order.fileAtFirstNeed)
+                dir.write(std::string("m") + leaf.suffix, entries(1));
+            const std::unique_ptr<Norvik::EvidenceCollector> collector = leaf.make();
+            TestSupport::setParameter(*collector, "ModelBaseName", first);
+            EXPECT_EQ(collector->getState(), 0);
+            if (std::string(order.firstNeed) == "providesEvidence") {
+                EXPECT_TRUE(collector->providesEvidence());
+            }
+            const std::int32_t states = order.fileAtFirstNeed ? 2 : 1;
+            EXPECT_EQ(collector->getStateCount(), states);
+
+            dir.write(std::string("m") + leaf.suffix, entries(3));
+            dir.write(std::string("n") + leaf.suffix, entries(2));
+            TestSupport::setParameter(*collector, "ModelBaseName", dir.file("n"));
+            EXPECT_TRUE(collector->providesEvidence());
+            EXPECT_EQ(collector->getStateCount(), states);
+        }
     }
 }
 
