@@ -41,6 +41,16 @@ LookupFigures timeLookups(const std::string& table, const std::string& kind,
     double withState = 1e300;
     double parametersOnly = 1e300;
     double bareLookup = 1e300;
+    double probeFloor = 1e300;
+    // The even numbers below twice the table's size; a hit asks one of them, a miss an odd one.
+    std::vector<std::int32_t> numbers(bare.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<std::int32_t>(2 * i);
+    std::vector<std::int32_t> asked;
+    Random random(kSeed ^ queries.size());
+    for (std::size_t i = 0; i < queries.size(); ++i)
+        asked.push_back(
+            static_cast<std::int32_t>(2 * random.below(numbers.size()) + (kind == "hits" ? 0 : 1)));
     for (int rep = 0; rep < reps; ++rep) {
         std::size_t wrong = 0;
         Clock::time_point start = Clock::now();
@@ -66,13 +76,24 @@ LookupFigures timeLookups(const std::string& table, const std::string& kind,
             wrong += (it == bare.end() ? 0 : it->second) != q.expected;
         }
         bareLookup = std::min(bareLookup, secondsSince(start));
+
+        start = Clock::now();
+        std::size_t found = 0;
+        for (const std::int32_t number : asked) {
+            const auto it = std::lower_bound(numbers.begin(), numbers.end(), number);
+            found += it != numbers.end() && *it == number;
+        }
+        probeFloor = std::min(probeFloor, secondsSince(start));
+        if (found != (kind == "hits" ? asked.size() : 0))
+            throw std::runtime_error(table + " " + kind + ": the probe floor answered wrongly");
         if (wrong != 0)
             throw std::runtime_error(table + " " + kind + ": " + std::to_string(wrong) +
                                      " wrong answers");
     }
     const double n = static_cast<double>(queries.size());
-    return {table, kind, queries.size(), std::max(withState - parametersOnly, 0.0) / n,
-            bareLookup / n};
+    return {table,          kind,
+            queries.size(), std::max(withState - parametersOnly, 0.0) / n,
+            bareLookup / n, probeFloor / n};
 }
 
 } // namespace
@@ -168,10 +189,10 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
 void printLookups(const std::vector<LookupFigures>& lookups, std::size_t size, int reps) {
     std::printf("\ngetState on the N = %zu tables (per query; fastest of %d)\n", size, reps);
     for (const LookupFigures& l : lookups) {
-        std::printf(
-            "  %-7s %-6s %7zu queries  getState %10.1f ns  std::map %8.1f ns  ratio %7.2f\n",
-            l.table.c_str(), l.kind.c_str(), l.queries, l.getState * 1e9, l.bareMap * 1e9,
-            l.getState / l.bareMap);
+        std::printf("  %-7s %-6s %7zu queries  getState %10.1f ns  std::map %8.1f ns  ratio %7.2f  "
+                    "int32 search %6.1f ns  ratio %5.2f\n",
+                    l.table.c_str(), l.kind.c_str(), l.queries, l.getState * 1e9, l.bareMap * 1e9,
+                    l.getState / l.bareMap, l.probeFloor * 1e9, l.getState / l.probeFloor);
     }
 }
 
@@ -182,6 +203,9 @@ std::vector<Ratio> lookupRatios(const std::vector<LookupFigures>& lookups) {
             continue;
         ratios.push_back({Figure::Lookup, formatText("%-5s %-6s", l.table.c_str(), l.kind.c_str()),
                           l.getState / l.bareMap});
+        ratios.push_back({Figure::ProbeFloor,
+                          formatText("%-5s %-6s", l.table.c_str(), l.kind.c_str()),
+                          l.getState / l.probeFloor});
     }
     return ratios;
 }

@@ -21,6 +21,9 @@ struct LookupFigures {
     std::size_t queries;
     double getState; // seconds per query
     double bareMap;  // seconds per query
+    // Seconds per query of a binary search over a sorted array of as many 32-bit integers as
+    // the table has entries, each query a hit or a miss as the table's: a probe's floor.
+    double probeFloor;
 };
 
 /// Hits and misses of each of `data`'s tables, `count` of each, through one composite of
@@ -31,7 +34,8 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
 /// The table of the look-ups on the tables of `size` entries.
 void printLookups(const std::vector<LookupFigures>& lookups, std::size_t size, int reps);
 
-/// getState against the map for the exact look-ups (events and codes).
+/// getState against the map and against the probe's floor for the exact look-ups (events and
+/// codes).
 std::vector<Ratio> lookupRatios(const std::vector<LookupFigures>& lookups);
 
 } // namespace Bench

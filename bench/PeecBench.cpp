@@ -20,6 +20,7 @@
 
 #include "BatchBench.h"
 #include "BenchFiles.h"
+#include "CaseCostBench.h"
 #include "DataSet.h"
 #include "ExplainBench.h"
 #include "LoadBench.h"
@@ -54,6 +55,7 @@ const struct {
     {Figure::FirstLoad, "first load / bare parse", 1.10, 2, 3},
     {Figure::LoadGrowth, "load at 1M / load at 100k", 11, 0, 2},
     {Figure::Lookup, "getState / std::map", 1.5, 1, 2},
+    {Figure::ProbeFloor, "getState / int32 array search", 2, 0, 2},
     {Figure::Walk, "product getState / length-sum floor", 4, 0, 2},
     {Figure::Batch, "tshost batch / floor", 2, 1, 2},
     {Figure::ToolFloor, "tshost batch, constant plug-in / pass-through", 2, 0, 2},
@@ -133,6 +135,7 @@ int run(const Options& given) {
             ratios.push_back(std::move(ratio));
     }
     if (options.batch) {
+        reportCaseCosts(plugin, options);
         for (Ratio& ratio : reportBatches(options))
             ratios.push_back(std::move(ratio));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapping/MappingTable.h"
+#include "mapping/PrefixSearch.h"
 #include "xml/XmlDocument.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace Norvik::Mapping {
 using EventKey = std::pair<std::u16string, std::int32_t>;
 /// Event key to answer number.
 using EventMap = MappingTable<EventKey>;
+/// The table as its leaf searches it.
+using EventSearch = PrefixSearch<EventKey>;
 
 /// Reads the event mapping file at `fileName`: the `source_id`, `event_id` and `state`
 /// attributes of the root's `answer` children. A missing or malformed file gives an empty or

@@ -19,10 +19,15 @@ ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
     }
 }
 
+// Classes of one family and tier share their first unit and many of them their length; the
+// middle and last units (a model code, its variant) tell most of those apart.
 std::uint32_t ProductWalk::tagOf(std::u16string_view text) {
-    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFF));
-    const std::uint32_t first = text.empty() ? 0u : Text::asciiLower(text[0]);
-    return length << 16 | first;
+    if (text.empty())
+        return 0;
+    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFF));
+    auto low = [](char16_t c) { return static_cast<std::uint32_t>(Text::asciiLower(c) & 0xFF); };
+    return length << 24 | low(text[0]) << 16 | low(text[text.size() / 2]) << 8 |
+           low(text[text.size() - 1]);
 }
 
 ProductWalk::Result ProductWalk::walk(std::u16string_view productClass, Visitor* visitor) const {

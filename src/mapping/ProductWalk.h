@@ -13,10 +13,10 @@ namespace Norvik::Mapping {
 ///
 /// The walk goes through the table in its order and stops at the first entry whose class equals
 /// the asked one ignoring ASCII case. Classes equal but for case have the same length and the
-/// same folded first code unit, so the walk scans a dense array of those two facts (four bytes an
-/// entry instead of a 32-byte entry) and reads a class's text only where both agree. The answer-0
-/// entries' positions are kept too, so that the walk tells how many of them it passed without
-/// looking at the entries' answers.
+/// same folded code units, so the walk scans a dense array of a few of those facts (four bytes an
+/// entry instead of a 32-byte entry) and reads a class's text only where they all agree. The
+/// answer-0 entries' positions are kept too, so that the walk tells how many of them it passed
+/// without looking at the entries' answers.
 class ProductWalk {
 public:
     /// What one walk found.
@@ -54,9 +54,10 @@ public:
     /// Number of entries.
     std::size_t size() const { return table_.size(); }
 
-    /// The first facts the walk tests of a class: its length (0xFFFF for any longer one) in the
-    /// high half, its first code unit folded as `equalsNoCase` folds it (0 for the empty class)
-    /// in the low half. Classes equal ignoring case have equal tags.
+    /// The first facts the walk tests of a class, eight bits each from the high byte down: its
+    /// length (255 for any longer one), then the low bytes of its first, middle and last code
+    /// units folded as `equalsNoCase` folds them; 0 for the empty class. Classes equal ignoring
+    /// case have equal tags.
     static std::uint32_t tagOf(std::u16string_view text);
 
 private:

@@ -213,12 +213,16 @@ TEST_F(ProductWalkTest, AgreesWithAPlainWalkOnRandomTables) {
 }
 
 TEST_F(ProductWalkTest, AgreesOnClassesLongerThanTheKeptLength) {
-    // 0xFFFF units and more are kept as one length: such classes are told apart by their texts.
-    const std::u16string longest(0xFFFF, u'q');
-    const std::vector<Answer> file = {
-        {longest + u"q", 0}, {longest, 4}, {longest + u"Q", 7}, {u"Q", 0}};
-    expectSameWalks(
-        file, {longest, longest + u"Q", longest + u"q", u"Q" + longest, u"q", longest + u"QQ"});
+    // Lengths from 255 units on are kept as one: such classes, alike in their first, middle and
+    // last units, are told apart by their texts.
+    for (const std::size_t length : {std::size_t{255}, std::size_t{0xFFFF}}) {
+        const std::u16string longest(length, u'q');
+        const std::u16string twice = longest + u"qq";
+        const std::vector<Answer> file = {{longest + u"q", 0}, {longest, 4}, {longest + u"Q", 7},
+                                          {twice, 5},          {u"Q", 0},    {u"q" + twice, 2}};
+        expectSameWalks(file, {longest, longest + u"Q", longest + u"q", u"Q" + longest, u"q",
+                               longest + u"QQ", twice, u"Q" + twice, longest.substr(1)});
+    }
 }
 
 } // namespace
