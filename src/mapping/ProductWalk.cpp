@@ -30,35 +30,44 @@ std::uint32_t ProductWalk::tagOf(std::u16string_view text) {
            low(text[text.size() - 1]);
 }
 
-ProductWalk::Result ProductWalk::walk(std::u16string_view productClass, Visitor* visitor) const {
+// One loop for both walks, inlined into each: the leaf's walk compiles to the plain loop.
+inline std::size_t ProductWalk::firstMatch(std::u16string_view productClass) const {
     const std::uint32_t tag = tagOf(productClass);
     const std::size_t count = tags_.size();
     const auto entries = table_.begin();
-    std::size_t at = findTag(tags_.data(), count, 0, tag);
-    Result result{0, answerZeroAt_.size()};
-    for (; at < count; at = findTag(tags_.data(), count, at + 1, tag)) {
-        const ProductMap::Entry& entry = entries[static_cast<std::ptrdiff_t>(at)];
-        if (Text::equalsNoCase(productClass, entry.key)) {
-            const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
-                                                 static_cast<std::uint32_t>(at));
-            result = {entry.value, static_cast<std::size_t>(passed - answerZeroAt_.begin())};
-            break;
-        }
+    for (std::size_t at = findTag(tags_.data(), count, 0, tag); at < count;
+         at = findTag(tags_.data(), count, at + 1, tag)) {
+        if (Text::equalsNoCase(productClass, entries[static_cast<std::ptrdiff_t>(at)].key))
+            return at;
     }
-    // The positions passed follow from the match alone, so the loop above stays as the leaf
-    // needs it and a visitor is told afterwards.
-    if (visitor != nullptr)
-        tell(*visitor, at, result);
-    return result;
+    return count;
 }
 
-void ProductWalk::tell(Visitor& visitor, std::size_t match, const Result& result) const {
+inline ProductWalk::Result ProductWalk::resultAt(std::size_t match) const {
+    if (match == tags_.size())
+        return {0, answerZeroAt_.size()};
+    const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
+                                         static_cast<std::uint32_t>(match));
+    return {table_.begin()[static_cast<std::ptrdiff_t>(match)].value,
+            static_cast<std::size_t>(passed - answerZeroAt_.begin())};
+}
+
+ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
+    return resultAt(firstMatch(productClass));
+}
+
+ProductWalk::Result ProductWalk::walk(std::u16string_view productClass, Visitor& visitor) const {
+    const std::size_t match = firstMatch(productClass);
+    const Result result = resultAt(match);
+    // The answer-0 entries passed are those before the match, and the match itself when its
+    // answer is 0: the walk met them in this order.
     const auto entries = table_.begin();
     for (std::size_t i = 0; i < result.answerZeroPassed; ++i)
         visitor.passedAnswerZero(entries[static_cast<std::ptrdiff_t>(answerZeroAt_[i])],
                                  answerZeroAt_[i]);
     if (match < tags_.size())
         visitor.matched(entries[static_cast<std::ptrdiff_t>(match)], match);
+    return result;
 }
 
 } // namespace Norvik::Mapping

@@ -45,8 +45,10 @@ public:
     /// The walk over `table`, which it keeps.
     explicit ProductWalk(ProductMap table);
 
-    /// Walks the table for `productClass`, telling `visitor`, when there is one, what it passed.
-    Result walk(std::u16string_view productClass, Visitor* visitor = nullptr) const;
+    /// Walks the table for `productClass`.
+    Result walk(std::u16string_view productClass) const;
+    /// The same walk, telling `visitor` what it passed and where it stopped.
+    Result walk(std::u16string_view productClass, Visitor& visitor) const;
 
     /// The table walked, in its order.
     const ProductMap& table() const { return table_; }
@@ -61,7 +63,10 @@ public:
     static std::uint32_t tagOf(std::u16string_view text);
 
 private:
-    void tell(Visitor& visitor, std::size_t match, const Result& result) const;
+    /// The position of the first entry whose class matches `productClass`, or size().
+    std::size_t firstMatch(std::u16string_view productClass) const;
+    /// What the walk answers when it stops at `match` (size() for no match).
+    Result resultAt(std::size_t match) const;
 
     ProductMap table_;
     std::vector<std::uint32_t> tags_;         ///< tagOf each entry's class, in table order

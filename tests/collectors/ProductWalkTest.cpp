@@ -155,7 +155,7 @@ protected:
         for (const std::u16string& question : questions) {
             const Walked expected = referenceWalk(file, question);
             RecordingVisitor visitor(walk.table());
-            const auto result = walk.walk(question, &visitor);
+            const auto result = walk.walk(question, visitor);
             if (result.state != expected.state || visitor.passedZero != expected.passedZero ||
                 visitor.match != expected.matched ||
                 result.answerZeroPassed != expected.passedZero.size()) {

@@ -321,7 +321,7 @@ void explainProduct(const MappingAccount& account, const std::vector<CaseParamet
     out.key.push_back(textPart(rules, 0, given));
     out.lookedUp = keyText(rules, asked.text, 0);
     ExplainingVisitor visitor(account, out);
-    out.state = account.products.walk(asked.text, &visitor).state;
+    out.state = account.products.walk(asked.text, visitor).state;
     if (out.answer)
         return;
     const std::u16string wanted = nearForm(asked.text);
