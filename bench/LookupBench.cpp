@@ -186,6 +186,41 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
     return out;
 }
 
+namespace {
+
+template <class Search, class Read>
+void reportOneSearchBuild(const char* name, const std::string& file, double firstLoad, int reps,
+                          Read read) {
+    std::vector<double> times;
+    std::size_t entries = 0;
+    for (int rep = 0; rep < std::min(reps, 3); ++rep) {
+        typename Search::Table table = read(Norvik::Text::toUtf16(file));
+        entries = table.size();
+        const Clock::time_point start = Clock::now();
+        const Search search(std::move(table));
+        times.push_back(secondsSince(start));
+    }
+    const double low = minimum(times);
+    const double high = *std::max_element(times.begin(), times.end());
+    std::printf("  %-5s %8zu entries  %6.1f ms [%.1f .. %.1f]  %.2f%% of its first load\n", name,
+                entries, median(times) * 1e3, low * 1e3, high * 1e3,
+                100 * median(times) / firstLoad);
+}
+
+} // namespace
+
+void reportSearchBuild(const DataSet& data, const double (&firstLoads)[3], int reps) {
+    std::printf("\nthe searches' probes, built at load (median [min .. max] of %d):\n",
+                std::min(reps, 3));
+    reportOneSearchBuild<Norvik::Mapping::EventSearch>(
+        "event", data.files[leafIndex(MappingKind::Event)],
+        firstLoads[leafIndex(MappingKind::Event)], reps,
+        [](const std::u16string& file) { return Norvik::Mapping::readEventMap(file); });
+    reportOneSearchBuild<Norvik::Mapping::EecSearch>(
+        "eec", data.files[leafIndex(MappingKind::Eec)], firstLoads[leafIndex(MappingKind::Eec)],
+        reps, [](const std::u16string& file) { return Norvik::Mapping::readEecMap(file); });
+}
+
 void printLookups(const std::vector<LookupFigures>& lookups, std::size_t size, int reps) {
     std::printf("\ngetState on the N = %zu tables (per query; fastest of %d)\n", size, reps);
     for (const LookupFigures& l : lookups) {

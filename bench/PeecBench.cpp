@@ -115,6 +115,10 @@ int run(const Options& given) {
     const std::vector<LookupFigures> lookups =
         measureAllLookups(plugin, largest, options.lookups, options.reps);
     printLookups(lookups, largest.size, options.reps);
+    for (const LoadFigures& load : loads) {
+        if (load.size == largest.size)
+            reportSearchBuild(largest, load.plugin, options.reps);
+    }
     for (Ratio& ratio : lookupRatios(lookups))
         ratios.push_back(std::move(ratio));
 

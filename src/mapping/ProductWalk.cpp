@@ -1,6 +1,7 @@
 #include "mapping/ProductWalk.h"
 
 #include "common/StringFunctions.h"
+#include "mapping/FirstWinsSort.h"
 #include "mapping/TagScan.h"
 
 #include <algorithm>
@@ -11,7 +12,17 @@ namespace Norvik::Mapping {
 ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
     tags_.reserve(table_.size());
     std::uint32_t position = 0;
+    const auto entries = table_.begin();
+    constexpr std::size_t kAhead = 16;
     for (const ProductMap::Entry& entry : table_) {
+        // The texts lie in file order, all over the table's store; a tag reads both ends of one.
+        if (position + kAhead < table_.size()) {
+            const std::u16string_view ahead =
+                entries[static_cast<std::ptrdiff_t>(position + kAhead)].key;
+            SortDetail::prefetch(ahead.data());
+            SortDetail::prefetch(ahead.data() + ahead.size() / 2);
+            SortDetail::prefetch(ahead.data() + ahead.size());
+        }
         tags_.push_back(tagOf(entry.key));
         if (entry.value == 0)
             answerZeroAt_.push_back(position);
