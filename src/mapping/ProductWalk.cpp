@@ -1,8 +1,8 @@
 #include "mapping/ProductWalk.h"
 
 #include "common/StringFunctions.h"
-#include "mapping/FirstWinsSort.h"
 #include "mapping/TagScan.h"
+#include "mapping/sort/FirstWinsSort.h"
 
 #include <algorithm>
 #include <utility>
