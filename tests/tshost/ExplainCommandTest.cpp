@@ -432,3 +432,42 @@ TEST(ExplainCommand, RejectsWhatRunRejects) {
 }
 
 } // namespace
+
+// Each mapping file is opened for explain's account once, on top of what run opens (the
+// plug-in's own reading, and the look whether the file can be read at all): the account serves
+// every reason, and the file is not read again for positions or for the table.
+TEST_F(Explain, OpensEachMappingFileOnceMoreThanRun) {
+    const std::string strace = STRACE_PATH;
+    if (strace.empty())
+        GTEST_SKIP() << "strace is not installed";
+    TestSupport::TempDir traces;
+    auto openings = [&](const char* command, const std::string& file) {
+        const std::string log = traces.file(std::string(command) + ".log");
+        ToolTest::ToolOptions options;
+        options.program = strace;
+        const auto result =
+            runTool({"-f", "-e", "trace=open,openat", "-o", log, ToolTest::toolPath(), command,
+                     model, "ProductClass=Zebra", "SourceId=BREWER", "EventId=12"},
+                    options);
+        if (result.exitCode != 0)
+            return -1;
+        const std::string trace = ToolTest::readFile(log);
+        int count = 0;
+        for (std::size_t at = trace.find(file); at != std::string::npos;
+             at = trace.find(file, at + 1)) {
+            const std::size_t end = trace.find('\n', at);
+            if (trace.substr(at, end - at).find("ENOENT") == std::string::npos)
+                ++count;
+        }
+        return count;
+    };
+    // strace escapes the folder's non-ASCII letters, so the files are found by their own names,
+    // which nothing else in the folder has.
+    for (const char* name : {"/coffee_products.xml", "/coffee_events.xml", "/coffee_eecs.xml"}) {
+        SCOPED_TRACE(name);
+        const int run = openings("run", name);
+        if (run <= 0)
+            GTEST_SKIP() << "strace cannot trace here";
+        EXPECT_EQ(openings("explain", name), run + 1);
+    }
+}
