@@ -1,8 +1,8 @@
 #include "BatchBench.h"
 
 #include "BenchFiles.h"
+#include "CaseMix.h"
 #include "DataSet.h"
-#include "Random.h"
 #include "RunProgram.h"
 #include "Timing.h"
 
@@ -37,44 +37,6 @@ Spread spreadOf(const std::vector<double>& values) {
     return {median(values), minimum(values), *std::max_element(values.begin(), values.end())};
 }
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-// Cases as a host would record them: known and unknown product classes, events and codes.
-void writeCases(const std::string& path, const DataSet& model, std::size_t count) {
-    const auto& products = model.records[leafIndex(MappingKind::Product)];
-    const auto& events = model.records[leafIndex(MappingKind::Event)];
-    const auto& eecs = model.records[leafIndex(MappingKind::Eec)];
-    Random random(kSeed ^ count);
-    std::string out = "ProductClass,SourceId,EventId,EventData\n";
-    out.reserve(count * 96);
-    for (std::size_t i = 0; i < count; ++i) {
-        const MappingRecord& product = products[random.below(products.size())];
-        const MappingRecord& event = events[random.below(events.size())];
-        const MappingRecord& eec = eecs[random.below(eecs.size())];
-        // Half of the cases name the event of a known code, half a known event.
-        const std::int32_t eventId = random.below(2) == 0 ? eec.eventId : event.eventId;
-        out += csvField(random.below(10) == 0 ? product.text + " Z" : product.text);
-        out += ',';
-        out += csvField(event.text);
-        out += ',';
-        out += std::to_string(eventId);
-        out += ',';
-        out += csvField("Severity=2,EC=" + eec.text + ",Origin=engine");
-        out += '\n';
-    }
-    writeFile(path, out);
-}
-
 std::size_t countLines(const std::string& path) {
     const std::string content = readFile(path);
     return static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
@@ -91,13 +53,13 @@ double timeTool(const std::string& tool, const std::vector<std::string>& argumen
 }
 
 // The three runs of each repetition, in an order that turns from one repetition to the next.
-BatchFigures measureBatch(const Options& options, const DataSet& model) {
+BatchFigures measureBatch(const Options& options, const DataSet& model, CaseMix mix) {
     BatchFigures figures;
     figures.productSize = model.records[leafIndex(MappingKind::Product)].size();
     const std::string cases = options.dir + "/cases.csv";
     const std::string outs[3] = {options.dir + "/batch-real.csv", options.dir + "/batch-floor.csv",
                                  options.dir + "/batch-pass.csv"};
-    writeCases(cases, model, options.batchCases);
+    writeFile(cases, casesCsv(makeCases(model, options.batchCases, mix)));
     std::vector<double> times[3];
     const int reps = std::min(options.reps, 3);
     for (int rep = 0; rep < reps; ++rep) {
@@ -148,28 +110,34 @@ std::vector<Ratio> reportBatches(const Options& options) {
                 "writer alone (fastest of %d,\nseconds; ratios: median [min .. max] of the "
                 "alternated repetitions)\n",
                 options.batchCases, options.batchModel, reps);
-    std::printf("  product classes   real plug-in   floor    pass-through   real / floor           "
-                "floor / pass-through\n");
+    std::printf("  mix            product classes   real plug-in   floor    pass-through   real / "
+                "floor           floor / pass-through\n");
     for (std::size_t products : options.batchProducts) {
         const DataSet model = makeDataSet(options.dir, options.batchModel, products);
-        const BatchFigures batch = measureBatch(options, model);
+        for (const CaseMix mix : {CaseMix::ServiceDesk, CaseMix::Catalogue}) {
+            const BatchFigures batch = measureBatch(options, model, mix);
+            const Spread overFloor = spreadOf(batch.overFloor);
+            const Spread overPass = spreadOf(batch.overPassThrough);
+            std::printf("  %-12s   %15zu   %12.3f   %5.3f    %12.3f   %5.2f [%.2f .. %.2f]   %5.2f "
+                        "[%.2f .. %.2f]\n",
+                        caseMixName(mix), batch.productSize, batch.real, batch.floor,
+                        batch.passThrough, overFloor.median, overFloor.low, overFloor.high,
+                        overPass.median, overPass.low, overPass.high);
+            // 1.5 up to a thousand classes, 2 up to ten thousand; beyond that, no target.
+            if (products <= 10000)
+                ratios.push_back(
+                    {Figure::Batch,
+                     formatText("%-12s %6zu product classes", caseMixName(mix), batch.productSize),
+                     overFloor.median,
+                     formatText("  [%.2f .. %.2f]", overFloor.low, overFloor.high),
+                     products <= 1000 ? 1.5 : 2.0});
+            if (products == options.batchProducts.front())
+                ratios.push_back(
+                    {Figure::ToolFloor,
+                     formatText("%-12s %zu cases", caseMixName(mix), options.batchCases),
+                     overPass.median, formatText("  [%.2f .. %.2f]", overPass.low, overPass.high)});
+        }
         removeDataSet(model);
-        const Spread overFloor = spreadOf(batch.overFloor);
-        const Spread overPass = spreadOf(batch.overPassThrough);
-        std::printf("  %15zu   %12.3f   %5.3f    %12.3f   %5.2f [%.2f .. %.2f]   %5.2f [%.2f .. "
-                    "%.2f]\n",
-                    batch.productSize, batch.real, batch.floor, batch.passThrough, overFloor.median,
-                    overFloor.low, overFloor.high, overPass.median, overPass.low, overPass.high);
-        // 1.5 up to a thousand classes, 2 up to ten thousand; beyond that, no target.
-        if (products <= 10000)
-            ratios.push_back({Figure::Batch, formatText("%6zu product classes", batch.productSize),
-                              overFloor.median,
-                              formatText("  [%.2f .. %.2f]", overFloor.low, overFloor.high),
-                              products <= 1000 ? 1.5 : 2.0});
-        if (products == options.batchProducts.front())
-            ratios.push_back({Figure::ToolFloor, formatText("%zu cases", options.batchCases),
-                              overPass.median,
-                              formatText("  [%.2f .. %.2f]", overPass.low, overPass.high)});
     }
     return ratios;
 }

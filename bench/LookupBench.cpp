@@ -41,6 +41,16 @@ LookupFigures timeLookups(const std::string& table, const std::string& kind,
     double withState = 1e300;
     double parametersOnly = 1e300;
     double bareLookup = 1e300;
+    double probeFloor = 1e300;
+    // The even numbers below twice the table's size; a hit asks one of them, a miss an odd one.
+    std::vector<std::int32_t> numbers(bare.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<std::int32_t>(2 * i);
+    std::vector<std::int32_t> asked;
+    Random random(kSeed ^ queries.size());
+    for (std::size_t i = 0; i < queries.size(); ++i)
+        asked.push_back(
+            static_cast<std::int32_t>(2 * random.below(numbers.size()) + (kind == "hits" ? 0 : 1)));
     for (int rep = 0; rep < reps; ++rep) {
         std::size_t wrong = 0;
         Clock::time_point start = Clock::now();
@@ -66,13 +76,24 @@ LookupFigures timeLookups(const std::string& table, const std::string& kind,
             wrong += (it == bare.end() ? 0 : it->second) != q.expected;
         }
         bareLookup = std::min(bareLookup, secondsSince(start));
+
+        start = Clock::now();
+        std::size_t found = 0;
+        for (const std::int32_t number : asked) {
+            const auto it = std::lower_bound(numbers.begin(), numbers.end(), number);
+            found += it != numbers.end() && *it == number;
+        }
+        probeFloor = std::min(probeFloor, secondsSince(start));
+        if (found != (kind == "hits" ? asked.size() : 0))
+            throw std::runtime_error(table + " " + kind + ": the probe floor answered wrongly");
         if (wrong != 0)
             throw std::runtime_error(table + " " + kind + ": " + std::to_string(wrong) +
                                      " wrong answers");
     }
     const double n = static_cast<double>(queries.size());
-    return {table, kind, queries.size(), std::max(withState - parametersOnly, 0.0) / n,
-            bareLookup / n};
+    return {table,          kind,
+            queries.size(), std::max(withState - parametersOnly, 0.0) / n,
+            bareLookup / n, probeFloor / n};
 }
 
 } // namespace
@@ -165,13 +186,48 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
     return out;
 }
 
+namespace {
+
+template <class Search, class Read>
+void reportOneSearchBuild(const char* name, const std::string& file, double firstLoad, int reps,
+                          Read read) {
+    std::vector<double> times;
+    std::size_t entries = 0;
+    for (int rep = 0; rep < std::min(reps, 3); ++rep) {
+        typename Search::Table table = read(Norvik::Text::toUtf16(file));
+        entries = table.size();
+        const Clock::time_point start = Clock::now();
+        const Search search(std::move(table));
+        times.push_back(secondsSince(start));
+    }
+    const double low = minimum(times);
+    const double high = *std::max_element(times.begin(), times.end());
+    std::printf("  %-5s %8zu entries  %6.1f ms [%.1f .. %.1f]  %.2f%% of its first load\n", name,
+                entries, median(times) * 1e3, low * 1e3, high * 1e3,
+                100 * median(times) / firstLoad);
+}
+
+} // namespace
+
+void reportSearchBuild(const DataSet& data, const double (&firstLoads)[3], int reps) {
+    std::printf("\nthe searches' probes, built at load (median [min .. max] of %d):\n",
+                std::min(reps, 3));
+    reportOneSearchBuild<Norvik::Mapping::EventSearch>(
+        "event", data.files[leafIndex(MappingKind::Event)],
+        firstLoads[leafIndex(MappingKind::Event)], reps,
+        [](const std::u16string& file) { return Norvik::Mapping::readEventMap(file); });
+    reportOneSearchBuild<Norvik::Mapping::EecSearch>(
+        "eec", data.files[leafIndex(MappingKind::Eec)], firstLoads[leafIndex(MappingKind::Eec)],
+        reps, [](const std::u16string& file) { return Norvik::Mapping::readEecMap(file); });
+}
+
 void printLookups(const std::vector<LookupFigures>& lookups, std::size_t size, int reps) {
     std::printf("\ngetState on the N = %zu tables (per query; fastest of %d)\n", size, reps);
     for (const LookupFigures& l : lookups) {
-        std::printf(
-            "  %-7s %-6s %7zu queries  getState %10.1f ns  std::map %8.1f ns  ratio %7.2f\n",
-            l.table.c_str(), l.kind.c_str(), l.queries, l.getState * 1e9, l.bareMap * 1e9,
-            l.getState / l.bareMap);
+        std::printf("  %-7s %-6s %7zu queries  getState %10.1f ns  std::map %8.1f ns  ratio %7.2f  "
+                    "int32 search %6.1f ns  ratio %5.2f\n",
+                    l.table.c_str(), l.kind.c_str(), l.queries, l.getState * 1e9, l.bareMap * 1e9,
+                    l.getState / l.bareMap, l.probeFloor * 1e9, l.getState / l.probeFloor);
     }
 }
 
@@ -182,6 +238,9 @@ std::vector<Ratio> lookupRatios(const std::vector<LookupFigures>& lookups) {
             continue;
         ratios.push_back({Figure::Lookup, formatText("%-5s %-6s", l.table.c_str(), l.kind.c_str()),
                           l.getState / l.bareMap});
+        ratios.push_back({Figure::ProbeFloor,
+                          formatText("%-5s %-6s", l.table.c_str(), l.kind.c_str()),
+                          l.getState / l.probeFloor});
     }
     return ratios;
 }

@@ -1,13 +1,15 @@
 // Mapping-file loading measured the way a host pays for it, against a bare Xerces-C DOM parse of
 // the same bytes alternated with it in the same process; look-ups against a std::map; the product
-// walk against a loop that sums as many lengths; peak memory; and `tshost batch` against the same
-// tool with a plug-in that does nothing and against a pass-through of the CSV. It prints figures
+// walk against a loop that sums as many lengths; peak memory; `tshost batch` against the same
+// tool with a plug-in that does nothing and against a pass-through of the CSV; and `tshost
+// explain` against `tshost run` on one case. It prints figures
 // and ratios and asserts nothing about time, so it also serves as the smoke test.
 //
 //   peec_bench [--sizes N,N,...] [--reps R] [--lookups Q] [--dir DIR] [--data FILE]
 //              [--batch-cases N] [--batch-model N] [--batch-products N,N,...]
 //              [--walk-products N,N,...] [--tshost PATH] [--floor-plugin PATH]
-//              [--pass-through PATH] [--no-memory] [--no-walk] [--no-batch] [--breakdown]
+//              [--pass-through PATH] [--explain-model N] [--no-memory] [--no-walk]
+//              [--no-batch] [--no-explain] [--breakdown]
 //
 // Writes the three files of N entries, as the run would, for profiling:
 //   peec_bench --generate DIR N
@@ -18,7 +20,9 @@
 
 #include "BatchBench.h"
 #include "BenchFiles.h"
+#include "CaseCostBench.h"
 #include "DataSet.h"
+#include "ExplainBench.h"
 #include "LoadBench.h"
 #include "LookupBench.h"
 #include "MemoryBench.h"
@@ -51,9 +55,11 @@ const struct {
     {Figure::FirstLoad, "first load / bare parse", 1.10, 2, 3},
     {Figure::LoadGrowth, "load at 1M / load at 100k", 11, 0, 2},
     {Figure::Lookup, "getState / std::map", 1.5, 1, 2},
+    {Figure::ProbeFloor, "getState / int32 array search", 2, 0, 2},
     {Figure::Walk, "product getState / length-sum floor", 4, 0, 2},
     {Figure::Batch, "tshost batch / floor", 2, 1, 2},
     {Figure::ToolFloor, "tshost batch, constant plug-in / pass-through", 2, 0, 2},
+    {Figure::Explain, "tshost explain / tshost run", 2.5, 1, 2},
     {Figure::PeakMemory, "peak memory / bare parse's", 1.10, 2, 3},
 };
 
@@ -109,6 +115,10 @@ int run(const Options& given) {
     const std::vector<LookupFigures> lookups =
         measureAllLookups(plugin, largest, options.lookups, options.reps);
     printLookups(lookups, largest.size, options.reps);
+    for (const LoadFigures& load : loads) {
+        if (load.size == largest.size)
+            reportSearchBuild(largest, load.plugin, options.reps);
+    }
     for (Ratio& ratio : lookupRatios(lookups))
         ratios.push_back(std::move(ratio));
 
@@ -129,7 +139,12 @@ int run(const Options& given) {
             ratios.push_back(std::move(ratio));
     }
     if (options.batch) {
+        reportCaseCosts(plugin, options);
         for (Ratio& ratio : reportBatches(options))
+            ratios.push_back(std::move(ratio));
+    }
+    if (options.explain) {
+        for (Ratio& ratio : reportExplain(options, largest))
             ratios.push_back(std::move(ratio));
     }
     printRatios(ratios);

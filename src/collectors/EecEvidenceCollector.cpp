@@ -8,9 +8,9 @@
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EecEvidenceCollector");
-constexpr std::u16string_view kModelBaseName = Norvik::Parameters::kModelBaseName.utf16();
-constexpr std::u16string_view kEventId = Norvik::Parameters::kEventId.utf16();
-constexpr std::u16string_view kEventData = Norvik::Parameters::kEventData.utf16();
+constexpr Norvik::WideStringView kModelBaseName = Norvik::Parameters::kModelBaseName.wide();
+constexpr Norvik::WideStringView kEventId = Norvik::Parameters::kEventId.wide();
+constexpr Norvik::WideStringView kEventData = Norvik::Parameters::kEventData.wide();
 constexpr char16_t kAnswerZeroWarning[] = u"Answer 0 is associated with an eventid/eec pair, but 0 "
                                           u"is reserved for no extended error code!";
 
@@ -38,7 +38,9 @@ std::int32_t EecEvidenceCollector::getStateCount() {
 }
 
 std::int32_t EecEvidenceCollector::getState() {
-    const Norvik::Mapping::EecKey key{Norvik::Text::toInteger(eventId), extendedErrorCode};
+    // The key's text is a view of `extendedErrorCode`: the search only reads it.
+    const Norvik::Mapping::EecSearch::Stored key{Norvik::Text::toInteger(eventId),
+                                                 extendedErrorCode};
     const auto* entry = table.get().find(key);
     if (entry == nullptr)
         return 0;
@@ -57,17 +59,21 @@ Norvik::EvidenceCollector* EecEvidenceCollector::getChild(std::int32_t /*index*/
 
 bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                         const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::Text::toText(name);
+    // The name is only compared, so it is compared where the host holds it; a value taken is
+    // copied into the leaf's own text, and of `EventData` only the code is copied.
+    const Norvik::WideStringView key = Norvik::Text::viewOf(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::Text::toText(value);
+        Norvik::Text::assignText(modelBaseName, value);
         return true;
     }
     if (key == kEventId) {
-        eventId = Norvik::Text::toText(value);
+        Norvik::Text::assignText(eventId, value);
         return true;
     }
     if (key == kEventData) {
-        extendedErrorCode = Norvik::Mapping::extractEec(Norvik::Text::toText(value));
+        const Norvik::WideStringView code =
+            Norvik::Mapping::cutEecOf(Norvik::Text::viewOf(value)).code;
+        extendedErrorCode.assign(code.begin(), code.end());
         return true;
     }
     return false;

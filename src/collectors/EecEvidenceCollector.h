@@ -26,5 +26,6 @@ private:
     std::u16string modelBaseName;
     std::u16string eventId;
     std::u16string extendedErrorCode;
-    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Eec> table;
+    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Eec, Norvik::Mapping::EecSearch>
+        table;
 };

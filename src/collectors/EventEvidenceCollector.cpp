@@ -7,9 +7,9 @@
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EventEvidenceCollector");
-constexpr std::u16string_view kModelBaseName = Norvik::Parameters::kModelBaseName.utf16();
-constexpr std::u16string_view kSourceId = Norvik::Parameters::kSourceId.utf16();
-constexpr std::u16string_view kEventId = Norvik::Parameters::kEventId.utf16();
+constexpr Norvik::WideStringView kModelBaseName = Norvik::Parameters::kModelBaseName.wide();
+constexpr Norvik::WideStringView kSourceId = Norvik::Parameters::kSourceId.wide();
+constexpr Norvik::WideStringView kEventId = Norvik::Parameters::kEventId.wide();
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no event!";
 
@@ -37,7 +37,8 @@ std::int32_t EventEvidenceCollector::getStateCount() {
 }
 
 std::int32_t EventEvidenceCollector::getState() {
-    const Norvik::Mapping::EventKey key{sourceId, Norvik::Text::toInteger(eventId)};
+    // The key's text is a view of `sourceId`: the search only reads it.
+    const Norvik::Mapping::EventSearch::Stored key{sourceId, Norvik::Text::toInteger(eventId)};
     const auto* entry = table.get().find(key);
     if (entry == nullptr)
         return 0;
@@ -56,17 +57,19 @@ Norvik::EvidenceCollector* EventEvidenceCollector::getChild(std::int32_t /*index
 
 bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                           const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::Text::toText(name);
+    // The name is only compared, so it is compared where the host holds it; a value taken is
+    // copied into the leaf's own text.
+    const Norvik::WideStringView key = Norvik::Text::viewOf(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::Text::toText(value);
+        Norvik::Text::assignText(modelBaseName, value);
         return true;
     }
     if (key == kSourceId) {
-        sourceId = Norvik::Text::toText(value);
+        Norvik::Text::assignText(sourceId, value);
         return true;
     }
     if (key == kEventId) {
-        eventId = Norvik::Text::toText(value);
+        Norvik::Text::assignText(eventId, value);
         return true;
     }
     return false;

@@ -25,5 +25,7 @@ private:
     std::u16string modelBaseName;
     std::u16string sourceId;
     std::u16string eventId;
-    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Event> table;
+    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Event,
+                                    Norvik::Mapping::EventSearch>
+        table;
 };

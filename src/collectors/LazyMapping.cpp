@@ -14,7 +14,7 @@ void LazyMapping<Kind, Held>::readOnce(const std::u16string& modelBaseName) {
 }
 
 template class LazyMapping<Mapping::MappingKind::Product, Mapping::ProductWalk>;
-template class LazyMapping<Mapping::MappingKind::Event>;
-template class LazyMapping<Mapping::MappingKind::Eec>;
+template class LazyMapping<Mapping::MappingKind::Event, Mapping::EventSearch>;
+template class LazyMapping<Mapping::MappingKind::Eec, Mapping::EecSearch>;
 
 } // namespace Norvik::Collectors

@@ -31,7 +31,7 @@ private:
 };
 
 extern template class LazyMapping<Mapping::MappingKind::Product, Mapping::ProductWalk>;
-extern template class LazyMapping<Mapping::MappingKind::Event>;
-extern template class LazyMapping<Mapping::MappingKind::Eec>;
+extern template class LazyMapping<Mapping::MappingKind::Event, Mapping::EventSearch>;
+extern template class LazyMapping<Mapping::MappingKind::Eec, Mapping::EecSearch>;
 
 } // namespace Norvik::Collectors

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("ProductEventEvidenceCollector");
-constexpr std::u16string_view kModelNetFile = Norvik::Parameters::kModelNetFile.utf16();
+constexpr Norvik::WideStringView kModelNetFile = Norvik::Parameters::kModelNetFile.wide();
 
 // Built on first use; a function-local static is safe when two composites are used from two
 // threads at once.
@@ -63,7 +63,8 @@ Norvik::EvidenceCollector* ProductEventEvidenceCollector::getChild(std::int32_t 
 
 bool ProductEventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                                  const Norvik::StringRef& value) {
-    if (Norvik::Text::toText(name) == kModelNetFile) {
+    // The name is only compared, so it is compared where the host holds it.
+    if (Norvik::Text::viewOf(name) == kModelNetFile) {
         const Norvik::WideString baseName =
             Norvik::Text::toWide(Norvik::Mapping::modelBaseNameOf(Norvik::Text::toText(value)));
         const Norvik::StringRef baseNameName = Norvik::Text::toStringRef(modelBaseNameParameter());

@@ -7,8 +7,8 @@
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("ProductEvidenceCollector");
-constexpr std::u16string_view kModelBaseName = Norvik::Parameters::kModelBaseName.utf16();
-constexpr std::u16string_view kProductClass = Norvik::Parameters::kProductClass.utf16();
+constexpr Norvik::WideStringView kModelBaseName = Norvik::Parameters::kModelBaseName.wide();
+constexpr Norvik::WideStringView kProductClass = Norvik::Parameters::kProductClass.wide();
 constexpr char16_t kAnswerZeroWarning[] =
     u"Answer 0 is associated with a productclass, but 0 is reserved for no productclass!";
 
@@ -54,13 +54,15 @@ Norvik::EvidenceCollector* ProductEvidenceCollector::getChild(std::int32_t /*ind
 
 bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                             const Norvik::StringRef& value) {
-    const std::u16string key = Norvik::Text::toText(name);
+    // The name is only compared, so it is compared where the host holds it; a value taken is
+    // copied into the leaf's own text.
+    const Norvik::WideStringView key = Norvik::Text::viewOf(name);
     if (key == kModelBaseName) {
-        modelBaseName = Norvik::Text::toText(value);
+        Norvik::Text::assignText(modelBaseName, value);
         return true;
     }
     if (key == kProductClass) {
-        productClass = Norvik::Text::toText(value);
+        Norvik::Text::assignText(productClass, value);
         return true;
     }
     return false;

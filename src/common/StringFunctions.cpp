@@ -6,10 +6,19 @@
 
 namespace Norvik::Text {
 
-std::u16string toText(const StringRef& ref) {
+WideStringView viewOf(const StringRef& ref) {
     if (ref.chars == nullptr || ref.length <= 0)
         return {};
-    return fromWide(WideStringView(ref.chars, static_cast<std::size_t>(ref.length)));
+    return WideStringView(ref.chars, static_cast<std::size_t>(ref.length));
+}
+
+std::u16string toText(const StringRef& ref) {
+    return fromWide(viewOf(ref));
+}
+
+void assignText(std::u16string& text, const StringRef& ref) {
+    const WideStringView view = viewOf(ref);
+    text.assign(view.begin(), view.end());
 }
 
 StringRef toStringRef(const WideString& text) {

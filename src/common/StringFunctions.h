@@ -9,8 +9,15 @@
 
 namespace Norvik::Text {
 
-/// A text of our own holding exactly `ref.length` characters; a null `chars` gives the empty text.
+/// The characters of `ref` where they lie: exactly `ref.length` of them, none when `chars` is
+/// null or the length is not above 0. Valid while the host's record is.
+WideStringView viewOf(const StringRef& ref);
+
+/// A text of our own holding exactly the characters of `viewOf(ref)`.
 std::u16string toText(const StringRef& ref);
+
+/// `text` made to hold exactly the characters of `viewOf(ref)`, reusing its storage.
+void assignText(std::u16string& text, const StringRef& ref);
 
 /// A `StringRef` over a zero-terminated character array, such as a library constant.
 template <std::size_t N> constexpr StringRef literalRef(const WideChar (&text)[N]) {

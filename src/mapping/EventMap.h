@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mapping/MappingTable.h"
+#include "mapping/PrefixSearch.h"
+#include "xml/XmlDocument.h"
 
 #include <cstdint>
 #include <string>
@@ -12,11 +14,17 @@ namespace Norvik::Mapping {
 using EventKey = std::pair<std::u16string, std::int32_t>;
 /// Event key to answer number.
 using EventMap = MappingTable<EventKey>;
+/// The table as its leaf searches it.
+using EventSearch = PrefixSearch<EventKey>;
 
 /// Reads the event mapping file at `fileName`: the `source_id`, `event_id` and `state`
 /// attributes of the root's `answer` children. A missing or malformed file gives an empty or
 /// partial table, not an exception; as for the product file, only std::bad_alloc and
 /// std::length_error can leave it.
 EventMap readEventMap(const std::u16string& fileName);
+
+/// The same for a document already parsed, which it takes over (and releases before the
+/// table is sorted).
+EventMap readEventMap(Xml::XmlDocument document);
 
 } // namespace Norvik::Mapping

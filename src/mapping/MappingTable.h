@@ -64,9 +64,8 @@ public:
     }
 
     /// The entry whose key equals `key`, or null.
-    const Entry* find(const Key& key) const {
+    const Entry* find(const Stored& probe) const {
         using Order = KeyOrder<Stored>;
-        const Stored probe = key;
         auto it = std::lower_bound(
             entries_.begin(), entries_.end(), probe,
             [](const Entry& e, const Stored& k) { return Order::compare(e.key, k) < 0; });

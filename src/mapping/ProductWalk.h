@@ -13,10 +13,10 @@ namespace Norvik::Mapping {
 ///
 /// The walk goes through the table in its order and stops at the first entry whose class equals
 /// the asked one ignoring ASCII case. Classes equal but for case have the same length and the
-/// same folded first code unit, so the walk scans a dense array of those two facts (four bytes an
-/// entry instead of a 32-byte entry) and reads a class's text only where both agree. The answer-0
-/// entries' positions are kept too, so that the walk tells how many of them it passed without
-/// looking at the entries' answers.
+/// same folded code units, so the walk scans a dense array of a few of those facts (four bytes an
+/// entry instead of a 32-byte entry) and reads a class's text only where they all agree. The
+/// answer-0 entries' positions are kept too, so that the walk tells how many of them it passed
+/// without looking at the entries' answers.
 class ProductWalk {
 public:
     /// What one walk found.
@@ -28,6 +28,18 @@ public:
         std::size_t answerZeroPassed;
     };
 
+    /// Told the positions a walk passes, for a tool that explains an answer; the leaf walks
+    /// without one.
+    class Visitor {
+    public:
+        virtual ~Visitor() = default;
+        /// An answer-0 entry at `position` in table order that the walk passed (the match
+        /// included), in table order; each is one warning in the host log.
+        virtual void passedAnswerZero(const ProductMap::Entry& entry, std::size_t position) = 0;
+        /// The entry at `position` whose class matched; not called when none does.
+        virtual void matched(const ProductMap::Entry& entry, std::size_t position) = 0;
+    };
+
     /// The walk over the empty table.
     ProductWalk() = default;
     /// The walk over `table`, which it keeps.
@@ -35,16 +47,27 @@ public:
 
     /// Walks the table for `productClass`.
     Result walk(std::u16string_view productClass) const;
+    /// The same walk, telling `visitor` what it passed and where it stopped.
+    Result walk(std::u16string_view productClass, Visitor& visitor) const;
+
+    /// The table walked, in its order.
+    const ProductMap& table() const { return table_; }
 
     /// Number of entries.
     std::size_t size() const { return table_.size(); }
 
-    /// The first facts the walk tests of a class: its length (0xFFFF for any longer one) in the
-    /// high half, its first code unit folded as `equalsNoCase` folds it (0 for the empty class)
-    /// in the low half. Classes equal ignoring case have equal tags.
+    /// The first facts the walk tests of a class, eight bits each from the high byte down: its
+    /// length (255 for any longer one), then the low bytes of its first, middle and last code
+    /// units folded as `equalsNoCase` folds them; 0 for the empty class. Classes equal ignoring
+    /// case have equal tags.
     static std::uint32_t tagOf(std::u16string_view text);
 
 private:
+    /// The position of the first entry whose class matches `productClass`, or size().
+    std::size_t firstMatch(std::u16string_view productClass) const;
+    /// What the walk answers when it stops at `match` (size() for no match).
+    Result resultAt(std::size_t match) const;
+
     ProductMap table_;
     std::vector<std::uint32_t> tags_;         ///< tagOf each entry's class, in table order
     std::vector<std::uint32_t> answerZeroAt_; ///< positions of the answer-0 entries, ascending
