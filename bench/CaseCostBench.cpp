@@ -19,7 +19,7 @@ namespace {
 // The loops timed, alternated: the records alone, the parameters, and the parameters with each
 // leaf's getState. A part's cost is its loop less the parameters' loop; the parameters' cost is
 // their loop less the records'.
-enum Loop { Records, Parameters, WithEvent, WithEec, WithProduct, kLoops };
+enum Loop { Records, Parameters, WithEvent, WithEec, WithProduct, LoopCount };
 
 struct HostCase {
     std::array<Norvik::WideString, 4> values;
@@ -95,12 +95,12 @@ void reportCaseCosts(const Tshost::Support::PluginLibrary& plugin, const Options
                 composite->getChild(leaf)->providesEvidence();
 
             long sink = 0;
-            std::array<std::vector<double>, kLoops> parts;
+            std::array<std::vector<double>, LoopCount> parts;
             std::vector<double> inAll;
             for (int rep = 0; rep < options.reps; ++rep) {
-                std::array<double, kLoops> seconds{};
-                for (int turn = 0; turn < kLoops; ++turn) {
-                    const auto loop = static_cast<Loop>((turn + rep) % kLoops);
+                std::array<double, LoopCount> seconds{};
+                for (int turn = 0; turn < LoopCount; ++turn) {
+                    const auto loop = static_cast<Loop>((turn + rep) % LoopCount);
                     seconds[loop] = timeLoop(loop, *composite, cases, sink);
                 }
                 parts[Parameters].push_back(seconds[Parameters] - seconds[Records]);
