@@ -44,6 +44,8 @@ Options parseOptions(int argc, char** argv) {
             options.batchModel = std::max<std::size_t>(1, std::stoul(value()));
         else if (arg == "--batch-products")
             options.batchProducts = parseSizes(value());
+        else if (arg == "--explain-model")
+            options.explainModel = std::max<std::size_t>(1, std::stoul(value()));
         else if (arg == "--walk-products")
             options.walkProducts = parseSizes(value());
         else if (arg == "--tshost")
@@ -58,6 +60,8 @@ Options parseOptions(int argc, char** argv) {
             options.walk = false;
         else if (arg == "--no-batch")
             options.batch = false;
+        else if (arg == "--no-explain")
+            options.explain = false;
         else if (arg == "--breakdown")
             options.breakdown = true;
         else

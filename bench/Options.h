@@ -20,12 +20,15 @@ struct Options {
     std::vector<std::size_t> batchProducts = {100, 1000, 10000, 100000};
     // The product walk alone is measured for these sizes of the product file.
     std::vector<std::size_t> walkProducts = {100, 1000, 10000, 100000};
+    // explain is timed against run on a model whose three files have this many entries.
+    std::size_t explainModel = 1000000;
     std::string tshost;
     std::string floorPlugin;
     std::string passThrough;
     bool memory = true;
     bool batch = true;
     bool walk = true;
+    bool explain = true;
     bool breakdown = false;
 };
 

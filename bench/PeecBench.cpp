@@ -1,13 +1,15 @@
 // Mapping-file loading measured the way a host pays for it, against a bare Xerces-C DOM parse of
 // the same bytes alternated with it in the same process; look-ups against a std::map; the product
-// walk against a loop that sums as many lengths; peak memory; and `tshost batch` against the same
-// tool with a plug-in that does nothing and against a pass-through of the CSV. It prints figures
+// walk against a loop that sums as many lengths; peak memory; `tshost batch` against the same
+// tool with a plug-in that does nothing and against a pass-through of the CSV; and `tshost
+// explain` against `tshost run` on one case. It prints figures
 // and ratios and asserts nothing about time, so it also serves as the smoke test.
 //
 //   peec_bench [--sizes N,N,...] [--reps R] [--lookups Q] [--dir DIR] [--data FILE]
 //              [--batch-cases N] [--batch-model N] [--batch-products N,N,...]
 //              [--walk-products N,N,...] [--tshost PATH] [--floor-plugin PATH]
-//              [--pass-through PATH] [--no-memory] [--no-walk] [--no-batch] [--breakdown]
+//              [--pass-through PATH] [--explain-model N] [--no-memory] [--no-walk]
+//              [--no-batch] [--no-explain] [--breakdown]
 //
 // Writes the three files of N entries, as the run would, for profiling:
 //   peec_bench --generate DIR N
@@ -20,6 +22,7 @@
 #include "BenchFiles.h"
 #include "CaseCostBench.h"
 #include "DataSet.h"
+#include "ExplainBench.h"
 #include "LoadBench.h"
 #include "LookupBench.h"
 #include "MemoryBench.h"
@@ -56,6 +59,7 @@ const struct {
     {Figure::Walk, "product getState / length-sum floor", 4, 0, 2},
     {Figure::Batch, "tshost batch / floor", 2, 1, 2},
     {Figure::ToolFloor, "tshost batch, constant plug-in / pass-through", 2, 0, 2},
+    {Figure::Explain, "tshost explain / tshost run", 2.5, 1, 2},
     {Figure::PeakMemory, "peak memory / bare parse's", 1.10, 2, 3},
 };
 
@@ -137,6 +141,10 @@ int run(const Options& given) {
     if (options.batch) {
         reportCaseCosts(plugin, options);
         for (Ratio& ratio : reportBatches(options))
+            ratios.push_back(std::move(ratio));
+    }
+    if (options.explain) {
+        for (Ratio& ratio : reportExplain(options, largest))
             ratios.push_back(std::move(ratio));
     }
     printRatios(ratios);

@@ -8,7 +8,17 @@
 namespace Bench {
 
 /// The figures that have targets, in the order of the report.
-enum class Figure { FirstLoad, LoadGrowth, Lookup, ProbeFloor, Walk, Batch, ToolFloor, PeakMemory };
+enum class Figure {
+    FirstLoad,
+    LoadGrowth,
+    Lookup,
+    ProbeFloor,
+    Walk,
+    Batch,
+    ToolFloor,
+    Explain,
+    PeakMemory
+};
 
 struct Ratio {
     Figure figure;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the loading benchmark in Release and runs it over 10,000, 100,000 and 1,000,000 entries:
 # first load against the bare parse, getState against std::map, the product walk against a
-# length-sum floor, peak memory, and tshost batch over 1,000,000 cases against its floor and the
-# CSV pass-through. Takes about ten minutes.
+# length-sum floor, peak memory, tshost batch over 1,000,000 cases against its floor and the
+# CSV pass-through, and tshost explain against tshost run on three million-entry files. Takes
+# about twelve minutes.
 #
 #   bash bench/run.sh [peec_bench options]       e.g. --reps 3, --sizes 10000,100000
 #

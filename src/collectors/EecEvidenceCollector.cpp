@@ -72,7 +72,7 @@ bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
     }
     if (key == kEventData) {
         const Norvik::WideStringView code =
-            Norvik::Mapping::extractEec(Norvik::Text::viewOf(value));
+            Norvik::Mapping::cutEecOf(Norvik::Text::viewOf(value)).code;
         extendedErrorCode.assign(code.begin(), code.end());
         return true;
     }

@@ -3,10 +3,16 @@
 #include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
+#include <utility>
+
 Norvik::Mapping::EecMap Norvik::Mapping::readEecMap(const std::u16string& fileName) {
+    return readEecMap(Xml::loadXmlFile(fileName));
+}
+
+Norvik::Mapping::EecMap Norvik::Mapping::readEecMap(Xml::XmlDocument document) {
     const MappingFormat& format = mappingFormat(MappingKind::Eec);
     return readMappingTable<EecKey>(
-        fileName, format.entryName,
+        std::move(document), format.entryName,
         [&format](const Xml::XmlNode& element, EecMap::Entry& entry, TextStore& texts) {
             entry.key.first = numberAttribute(element, format.keys[0].attribute);
             entry.key.second = texts.add(Xml::getAttributeView(element, format.keys[1].attribute));

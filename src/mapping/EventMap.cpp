@@ -3,10 +3,16 @@
 #include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
+#include <utility>
+
 Norvik::Mapping::EventMap Norvik::Mapping::readEventMap(const std::u16string& fileName) {
+    return readEventMap(Xml::loadXmlFile(fileName));
+}
+
+Norvik::Mapping::EventMap Norvik::Mapping::readEventMap(Xml::XmlDocument document) {
     const MappingFormat& format = mappingFormat(MappingKind::Event);
     return readMappingTable<EventKey>(
-        fileName, format.entryName,
+        std::move(document), format.entryName,
         [&format](const Xml::XmlNode& element, EventMap::Entry& entry, TextStore& texts) {
             entry.key.first = texts.add(Xml::getAttributeView(element, format.keys[0].attribute));
             entry.key.second = numberAttribute(element, format.keys[1].attribute);

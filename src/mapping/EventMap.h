@@ -2,6 +2,7 @@
 
 #include "mapping/MappingTable.h"
 #include "mapping/PrefixSearch.h"
+#include "xml/XmlDocument.h"
 
 #include <cstdint>
 #include <string>
@@ -21,5 +22,9 @@ using EventSearch = PrefixSearch<EventKey>;
 /// partial table, not an exception; as for the product file, only std::bad_alloc and
 /// std::length_error can leave it.
 EventMap readEventMap(const std::u16string& fileName);
+
+/// The same for a document already parsed, which it takes over (and releases before the
+/// table is sorted).
+EventMap readEventMap(Xml::XmlDocument document);
 
 } // namespace Norvik::Mapping

@@ -22,6 +22,7 @@ template <> struct MappingKindTraits<MappingKind::Product> {
     using Key = std::u16string;
     using Table = ProductMap;
     static Table read(const std::u16string& fileName) { return readProductMap(fileName); }
+    static Table read(Xml::XmlDocument document) { return readProductMap(std::move(document)); }
     /// The key whose text field is `text`; products have no number field.
     static Key key(std::u16string text, std::int32_t /*number*/) { return text; }
 };
@@ -31,6 +32,7 @@ template <> struct MappingKindTraits<MappingKind::Event> {
     using Key = EventKey;
     using Table = EventMap;
     static Table read(const std::u16string& fileName) { return readEventMap(fileName); }
+    static Table read(Xml::XmlDocument document) { return readEventMap(std::move(document)); }
     static Key key(std::u16string text, std::int32_t number) { return {std::move(text), number}; }
 };
 
@@ -39,6 +41,7 @@ template <> struct MappingKindTraits<MappingKind::Eec> {
     using Key = EecKey;
     using Table = EecMap;
     static Table read(const std::u16string& fileName) { return readEecMap(fileName); }
+    static Table read(Xml::XmlDocument document) { return readEecMap(std::move(document)); }
     static Key key(std::u16string text, std::int32_t number) { return {number, std::move(text)}; }
 };
 

@@ -12,11 +12,11 @@
 
 namespace Norvik::Mapping {
 
-/// The steps the three readers share: load `fileName`, take the root's `answer` children and
-/// turn each, in document order, into an entry with `makeEntry(element, entry, texts)`, which
-/// fills in the key and value, copying the key's texts into `texts`.
+/// The steps the three readers share: take the root's `answer` children of `document` and turn
+/// each, in document order, into an entry with `makeEntry(element, entry, texts)`, which fills
+/// in the key and value, copying the key's texts into `texts`.
 template <class Key, class MakeEntry>
-MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u16string& answer,
+MappingTable<Key> readMappingTable(Xml::XmlDocument document, const std::u16string& answer,
                                    MakeEntry makeEntry) {
     using Entry = typename MappingTable<Key>::Entry;
     EntryBlocks<Entry> entries;
@@ -24,7 +24,7 @@ MappingTable<Key> readMappingTable(const std::u16string& fileName, const std::u1
     {
         // Each element is read as the walk reaches it, while its memory is at hand; a list of
         // the elements first would walk the whole document twice.
-        const Xml::XmlNode root = Xml::getRootElement(Xml::loadXmlFile(fileName));
+        const Xml::XmlNode root = Xml::getRootElement(std::exchange(document, {}));
         std::uint32_t position = 0;
         Xml::forEachChild(root, answer, [&](const Xml::XmlNode& element) {
             Entry& entry = entries.emplace_back(Entry{{}, 0, position++});

@@ -3,10 +3,16 @@
 #include "mapping/MappingFormat.h"
 #include "mapping/MappingReader.h"
 
+#include <utility>
+
 Norvik::Mapping::ProductMap Norvik::Mapping::readProductMap(const std::u16string& fileName) {
+    return readProductMap(Xml::loadXmlFile(fileName));
+}
+
+Norvik::Mapping::ProductMap Norvik::Mapping::readProductMap(Xml::XmlDocument document) {
     const MappingFormat& format = mappingFormat(MappingKind::Product);
     return readMappingTable<std::u16string>(
-        fileName, format.entryName,
+        std::move(document), format.entryName,
         [&format](const Xml::XmlNode& element, ProductMap::Entry& entry, TextStore& texts) {
             entry.key = texts.add(Xml::getAttributeView(element, format.keys[0].attribute));
             entry.value = numberAttribute(element, format.stateAttribute);

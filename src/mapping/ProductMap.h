@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapping/MappingTable.h"
+#include "xml/XmlDocument.h"
 
 #include <string>
 
@@ -14,5 +15,9 @@ using ProductMap = MappingTable<std::u16string>;
 /// not an exception; what can still leave it is a failure to obtain memory (std::bad_alloc) or a
 /// table too large to sort (std::length_error), both caught and logged by the leaf.
 ProductMap readProductMap(const std::u16string& fileName);
+
+/// The same for a document already parsed, which it takes over (and releases before the
+/// table is sorted).
+ProductMap readProductMap(Xml::XmlDocument document);
 
 } // namespace Norvik::Mapping

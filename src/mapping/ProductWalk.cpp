@@ -41,20 +41,44 @@ std::uint32_t ProductWalk::tagOf(std::u16string_view text) {
            low(text[text.size() - 1]);
 }
 
-ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
+// One loop for both walks, inlined into each: the leaf's walk compiles to the plain loop.
+inline std::size_t ProductWalk::firstMatch(std::u16string_view productClass) const {
     const std::uint32_t tag = tagOf(productClass);
     const std::size_t count = tags_.size();
     const auto entries = table_.begin();
     for (std::size_t at = findTag(tags_.data(), count, 0, tag); at < count;
          at = findTag(tags_.data(), count, at + 1, tag)) {
-        const ProductMap::Entry& entry = entries[static_cast<std::ptrdiff_t>(at)];
-        if (Text::equalsNoCase(productClass, entry.key)) {
-            const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
-                                                 static_cast<std::uint32_t>(at));
-            return {entry.value, static_cast<std::size_t>(passed - answerZeroAt_.begin())};
-        }
+        if (Text::equalsNoCase(productClass, entries[static_cast<std::ptrdiff_t>(at)].key))
+            return at;
     }
-    return {0, answerZeroAt_.size()};
+    return count;
+}
+
+inline ProductWalk::Result ProductWalk::resultAt(std::size_t match) const {
+    if (match == tags_.size())
+        return {0, answerZeroAt_.size()};
+    const auto passed = std::upper_bound(answerZeroAt_.begin(), answerZeroAt_.end(),
+                                         static_cast<std::uint32_t>(match));
+    return {table_.begin()[static_cast<std::ptrdiff_t>(match)].value,
+            static_cast<std::size_t>(passed - answerZeroAt_.begin())};
+}
+
+ProductWalk::Result ProductWalk::walk(std::u16string_view productClass) const {
+    return resultAt(firstMatch(productClass));
+}
+
+ProductWalk::Result ProductWalk::walk(std::u16string_view productClass, Visitor& visitor) const {
+    const std::size_t match = firstMatch(productClass);
+    const Result result = resultAt(match);
+    // The answer-0 entries passed are those before the match, and the match itself when its
+    // answer is 0: the walk met them in this order.
+    const auto entries = table_.begin();
+    for (std::size_t i = 0; i < result.answerZeroPassed; ++i)
+        visitor.passedAnswerZero(entries[static_cast<std::ptrdiff_t>(answerZeroAt_[i])],
+                                 answerZeroAt_[i]);
+    if (match < tags_.size())
+        visitor.matched(entries[static_cast<std::ptrdiff_t>(match)], match);
+    return result;
 }
 
 } // namespace Norvik::Mapping

@@ -28,6 +28,18 @@ public:
         std::size_t answerZeroPassed;
     };
 
+    /// Told the positions a walk passes, for a tool that explains an answer; the leaf walks
+    /// without one.
+    class Visitor {
+    public:
+        virtual ~Visitor() = default;
+        /// An answer-0 entry at `position` in table order that the walk passed (the match
+        /// included), in table order; each is one warning in the host log.
+        virtual void passedAnswerZero(const ProductMap::Entry& entry, std::size_t position) = 0;
+        /// The entry at `position` whose class matched; not called when none does.
+        virtual void matched(const ProductMap::Entry& entry, std::size_t position) = 0;
+    };
+
     /// The walk over the empty table.
     ProductWalk() = default;
     /// The walk over `table`, which it keeps.
@@ -35,6 +47,11 @@ public:
 
     /// Walks the table for `productClass`.
     Result walk(std::u16string_view productClass) const;
+    /// The same walk, telling `visitor` what it passed and where it stopped.
+    Result walk(std::u16string_view productClass, Visitor& visitor) const;
+
+    /// The table walked, in its order.
+    const ProductMap& table() const { return table_; }
 
     /// Number of entries.
     std::size_t size() const { return table_.size(); }
@@ -46,6 +63,11 @@ public:
     static std::uint32_t tagOf(std::u16string_view text);
 
 private:
+    /// The position of the first entry whose class matches `productClass`, or size().
+    std::size_t firstMatch(std::u16string_view productClass) const;
+    /// What the walk answers when it stops at `match` (size() for no match).
+    Result resultAt(std::size_t match) const;
+
     ProductMap table_;
     std::vector<std::uint32_t> tags_;         ///< tagOf each entry's class, in table order
     std::vector<std::uint32_t> answerZeroAt_; ///< positions of the answer-0 entries, ascending

@@ -62,10 +62,14 @@ void Norvik::Xml::prepareXmlBytes(char* bytes, std::int32_t length) {
 }
 
 Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length) {
+    prepareXmlBytes(bytes, length);
+    return parsePreparedXml(bytes, length);
+}
+
+Norvik::Xml::XmlDocument Norvik::Xml::parsePreparedXml(const char* bytes, std::int32_t length) {
     using namespace XERCES_CPP_NAMESPACE;
     if (bytes == nullptr || length <= 0)
         return {};
-    prepareXmlBytes(bytes, length);
 
     // A last zero byte ends the text for the edits only: the parser must not read it as content,
     // or a file that breaks off reports that byte instead of its own end.

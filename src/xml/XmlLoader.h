@@ -31,6 +31,9 @@ XmlDocument parseXml(char* bytes, std::int32_t length);
 /// How many of the `length` bytes at `bytes` the parser reads: all of them, or all but the last
 /// when that one is zero, as the zero byte that `readXmlFile` puts after a file's content is.
 std::int32_t parsedLength(const char* bytes, std::int32_t length);
+/// `parseXml` on bytes that `prepareXmlBytes` has already edited: for a tool that parses the same
+/// bytes twice, since the edits are not to be made twice (a second "%lp_ents;" would go too).
+XmlDocument parsePreparedXml(const char* bytes, std::int32_t length);
 
 /// The in-place edits made before parsing, only when the last of the `length` bytes is zero: the
 /// first "%lp_ents;" becomes nine spaces and every "&nbsp;" becomes "&#160;", both looked for

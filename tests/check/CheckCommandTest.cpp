@@ -394,20 +394,21 @@ TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {
 
     EXPECT_EQ(option.status, 2);
     EXPECT_NE(option.err.find("unknown option '-x.net'"), std::string::npos) << option.err;
-    // The one entry's state 2 is beyond the two states its table gives the question: an error.
+    // The one entry's state 2 is not one of the two states its table gives the question: an error.
     EXPECT_EQ(model.status, 1) << model.err;
     // A missing file leaves the question only its state 0.
-    EXPECT_EQ(model.out,
-              "-x_products.xml:1:19: error: state 2 is beyond the 2 states that WHAT_PRODUCT has "
-              "(0 to 1, one per distinct key and 0 for none): the host gets a state the question "
-              "does not have\n"
-              "-x_events.xml: note: no such file: WHAT_EVENT answers only state 0 (no event) "
-              "for this model\n"
-              "-x_eecs.xml: note: no such file: WHAT_EEC answers only state 0 (no extended "
-              "error code) for this model\n"
-              "-x_products.xml: 1 entry read, 1 distinct key, 2 states, 1 problem found\n"
-              "-x_events.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n"
-              "-x_eecs.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n");
+    EXPECT_EQ(
+        model.out,
+        "-x_products.xml:1:45: error: state 2 is not one of the 2 states that WHAT_PRODUCT has "
+        "(0 to 1, one per distinct key and 0 for none): the host gets a state the question "
+        "does not have\n"
+        "-x_events.xml: note: no such file: WHAT_EVENT answers only state 0 (no event) "
+        "for this model\n"
+        "-x_eecs.xml: note: no such file: WHAT_EEC answers only state 0 (no extended "
+        "error code) for this model\n"
+        "-x_products.xml: 1 entry read, 1 distinct key, 2 states, 1 problem found\n"
+        "-x_events.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n"
+        "-x_eecs.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n");
 }
 
 } // namespace

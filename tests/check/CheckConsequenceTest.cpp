@@ -163,15 +163,16 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "state 0 is reserved for no extended error code",
          2,
          {{eec("7", "EC=J01,"), 0, 1}}},
-        {"a negative state is answered as it stands",
+        {"a negative state is no state of the question, as one at the count is not",
          MappingKind::Event,
          R"(<event_evidence>
   <answer source_id="S1" event_id="1" state="-1"/>
 </event_evidence>)",
-         "state-negative",
-         Severity::Warning,
+         "state-out-of-range",
+         Severity::Error,
          2,
-         "negative state -1: the plug-in answers -1 for (S1, 1), which is no state of WHAT_EVENT",
+         "state -1 is not one of the 2 states that WHAT_EVENT has (0 to 1, one per distinct key "
+         "and 0 for none): the host gets a state the question does not have",
          2,
          {{event("S1", "1"), -1, 0}}},
         {"a missing state reads as the reserved 0",
@@ -522,10 +523,10 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "state-out-of-range",
          Severity::Error,
          3,
-         "state 42 is beyond the 3 states that WHAT_PRODUCT has (0 to 2",
+         "state 42 is not one of the 3 states that WHAT_PRODUCT has (0 to 2",
          3,
          {{product("b"), 42, 0}}},
-        {"a state equal to the state count is beyond it too",
+        {"a state equal to the state count is none of its states either",
          MappingKind::Event,
          R"(<event_evidence>
   <answer source_id="S" event_id="1" state="1"/>
@@ -534,7 +535,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "state-out-of-range",
          Severity::Error,
          3,
-         "state 3 is beyond the 3 states that WHAT_EVENT has",
+         "state 3 is not one of the 3 states that WHAT_EVENT has",
          3,
          {{event("S", "2"), 3, 0}}},
         {"a bad UTF-8 byte is placed where it stands, not where the parser's block begins",

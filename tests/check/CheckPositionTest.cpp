@@ -42,7 +42,7 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
          "state-zero", 1, 51},
         {"an attribute whose name occurs in an earlier value",
          "<product_evidence><answer product_class='state=\"x\"' state='-1'/></product_evidence>",
-         "state-negative", 1, 53},
+         "state-out-of-range", 1, 53},
         {"CR LF line ends",
          "<product_evidence>\r\n<answer product_class=\"A\" state=\"1\"/>\r\n"
          "<answer product_class=\"A\" state=\"2\"/>\r\n</product_evidence>",

@@ -7,12 +7,15 @@
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
+#include "mapping/ProductMap.h"
+#include "mapping/ProductWalk.h"
 #include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +35,8 @@ struct Answer {
 struct Walked {
     int state;
     std::vector<LogEntry> messages;
+    std::vector<std::u16string> passedZero; ///< the classes of the answer-0 entries passed
+    std::optional<std::u16string> matched;
 };
 
 char16_t lower(char16_t c) {
@@ -42,15 +47,18 @@ Walked referenceWalk(const std::vector<Answer>& file, const std::u16string& prod
     std::map<std::u16string, int> table;
     for (const Answer& answer : file)
         table.emplace(answer.productClass, answer.state);
-    Walked walked{0, {}};
+    Walked walked{0, {}, {}, {}};
     for (const auto& [key, state] : table) {
-        if (state == 0)
+        if (state == 0) {
             walked.messages.push_back(kAnswerZero);
+            walked.passedZero.push_back(key);
+        }
         bool same = key.size() == productClass.size();
         for (std::size_t i = 0; same && i < key.size(); ++i)
             same = lower(key[i]) == lower(productClass[i]);
         if (same) {
             walked.state = state;
+            walked.matched = key;
             return walked;
         }
     }
@@ -70,6 +78,30 @@ std::string productFile(const std::vector<Answer>& file) {
                "\" state=\"" + std::to_string(answer.state) + "\"/>\n";
     return xml + "</product_evidence>\n";
 }
+
+// What a tool's visitor is told: the classes, and that the positions are the entries' own.
+class RecordingVisitor final : public Norvik::Mapping::ProductWalk::Visitor {
+public:
+    explicit RecordingVisitor(const Norvik::Mapping::ProductMap& table) : table_(table) {}
+
+    void passedAnswerZero(const Norvik::Mapping::ProductMap::Entry& entry,
+                          std::size_t position) override {
+        EXPECT_EQ(&*(table_.begin() + static_cast<std::ptrdiff_t>(position)), &entry);
+        EXPECT_EQ(entry.value, 0);
+        passedZero.emplace_back(entry.key);
+    }
+    void matched(const Norvik::Mapping::ProductMap::Entry& entry, std::size_t position) override {
+        EXPECT_EQ(&*(table_.begin() + static_cast<std::ptrdiff_t>(position)), &entry);
+        EXPECT_FALSE(match.has_value()) << "told of two matches";
+        match = std::u16string(entry.key);
+    }
+
+    std::vector<std::u16string> passedZero;
+    std::optional<std::u16string> match;
+
+private:
+    const Norvik::Mapping::ProductMap& table_;
+};
 
 // Few letters and short lengths, so that many classes share a length and a first letter and
 // differ further on; letters next to the ASCII capitals and non-ASCII letters with case forms
@@ -110,8 +142,24 @@ protected:
         ProductEvidenceCollector leaf;
         TestSupport::setParameter(leaf, "ModelBaseName", dir.file("w"));
         ASSERT_TRUE(leaf.providesEvidence());
+        const Norvik::Mapping::ProductWalk walk(
+            Norvik::Mapping::readProductMap(Norvik::Text::toUtf16(dir.file("w_products.xml"))));
         for (const std::u16string& question : questions) {
             const Walked expected = referenceWalk(file, question);
+            RecordingVisitor visitor(walk.table());
+            const auto result = walk.walk(question, visitor);
+            if (result.state != expected.state || visitor.passedZero != expected.passedZero ||
+                visitor.match != expected.matched ||
+                result.answerZeroPassed != expected.passedZero.size()) {
+                ADD_FAILURE() << "table:\n"
+                              << productFile(file) << "class '" << Norvik::Text::toUtf8(question)
+                              << "': the visited walk tells " << visitor.passedZero.size()
+                              << " answer-0 entries and "
+                              << (visitor.match ? "a match" : "no match") << ", expected "
+                              << expected.passedZero.size() << " and "
+                              << (expected.matched ? "a match" : "no match");
+                return;
+            }
             TestSupport::setParameter(leaf, "ProductClass", Norvik::Text::toUtf8(question));
             for (int call = 0; call < 2; ++call) {
                 log.clear();

@@ -49,26 +49,35 @@ TEST(EventDataCodeTest, CutsTheCodeBetweenMarkerAndComma) {
     struct Row {
         const char* eventData;
         const char* code;
+        bool marker;
+        bool comma;
+        const char* afterMarker;
     };
     const Row rows[] = {
-        {"x=1,EC=1A2B,y=2", "1A2B"},
-        {"EC=1A2B", ""},
-        {"EC=1A2B;y=2", ""},
-        {"no marker here,", ""},
-        {"ec=1A2B,", ""},
-        {"EC=,x", ""},
-        {"EC= 1A2B ,x", " 1A2B "},
-        {"EC=1,EC=2,", "1"},
-        {"CODEC=7,x", "7"},
-        {"", ""},
-        {"EC=", ""},
-        {"EC", ""},
-        {"a,b,EC=\xc3\xa9z,", "\xc3\xa9z"},
-        {"E EC=EC=3,", "EC=3"},
+        {"x=1,EC=1A2B,y=2", "1A2B", true, true, "1A2B,y=2"},
+        {"EC=1A2B", "", true, false, "1A2B"},
+        {"EC=1A2B;y=2", "", true, false, "1A2B;y=2"},
+        {"no marker here,", "", false, false, ""},
+        {"ec=1A2B,", "", false, false, ""},
+        {"EC=,x", "", true, true, ",x"},
+        {"EC= 1A2B ,x", " 1A2B ", true, true, " 1A2B ,x"},
+        {"EC=1,EC=2,", "1", true, true, "1,EC=2,"},
+        {"CODEC=7,x", "7", true, true, "7,x"},
+        {"", "", false, false, ""},
+        {"EC=", "", true, false, ""},
+        {"EC", "", false, false, ""},
+        {"a,b,EC=\xc3\xa9z,", "\xc3\xa9z", true, true, "\xc3\xa9z,"},
+        {"E EC=EC=3,", "EC=3", true, true, "EC=3,"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.eventData);
-        EXPECT_EQ(Norvik::Mapping::extractEec(toUtf16(row.eventData)), toUtf16(row.code));
+        const std::u16string eventData = toUtf16(row.eventData);
+        EXPECT_EQ(Norvik::Mapping::extractEec(eventData), toUtf16(row.code));
+        const Norvik::Mapping::EecCut cut = Norvik::Mapping::cutEec(eventData);
+        EXPECT_EQ(cut.code, toUtf16(row.code));
+        EXPECT_EQ(cut.marker, row.marker);
+        EXPECT_EQ(cut.comma, row.comma);
+        EXPECT_EQ(cut.afterMarker, toUtf16(row.afterMarker));
     }
 }
 

@@ -59,8 +59,7 @@ TEST(CommandLine, EveryReportNamesTheToolsVersion) {
         SCOPED_TRACE(arguments[0]);
         const auto result = runTool(arguments);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(ToolTest::JsonValue::parse(result.out)["tshostVersion"].asString(),
-                  TSHOST_VERSION);
+        EXPECT_EQ(ToolTest::JsonValue::parse(result.out)["toolVersion"].asString(), TSHOST_VERSION);
     }
     const auto validate = runTool({"validate", PLUGIN_PATH});
     EXPECT_EQ(validate.out.rfind("tshost " TSHOST_VERSION " validate ", 0), 0u) << validate.out;

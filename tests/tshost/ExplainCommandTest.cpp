@@ -68,7 +68,8 @@ struct ExplainCase {
     int nearLine; ///< the first near key's line, 0 for none
     const char* nearDiffers;
     std::vector<int> passedZeroLines;
-    const char* readAs; ///< of the key's last part, "" when it reads as written
+    const char*
+        readAs; ///< the fields of the key's last part's readAs, as `readAsFields` writes them
 };
 
 const ExplainCase kCases[] = {
@@ -111,7 +112,7 @@ const ExplainCase kCases[] = {
      0,
      "",
      {},
-     "12"},
+     "number 12"},
     {"event id with trailing letters read as a number",
      {"SourceId=BREWER", "EventId=12abc"},
      1,
@@ -121,7 +122,7 @@ const ExplainCase kCases[] = {
      0,
      "",
      {},
-     "12"},
+     "number 12"},
     {"same source, other event id",
      {"SourceId=BREWER", "EventId=13"},
      1,
@@ -131,7 +132,7 @@ const ExplainCase kCases[] = {
      2,
      "same source id, event id 12",
      {},
-     ""},
+     "number 13"},
     {"source id differs in case",
      {"SourceId=grinder", "EventId=7"},
      1,
@@ -141,7 +142,7 @@ const ExplainCase kCases[] = {
      4,
      "source id differs only in case",
      {},
-     ""},
+     "number 7"},
     {"source id with a trailing space",
      {"SourceId=Grinder ", "EventId=7"},
      1,
@@ -151,7 +152,7 @@ const ExplainCase kCases[] = {
      4,
      "source id differs only in surrounding white space",
      {},
-     ""},
+     "number 7"},
     {"code cut out of EventData",
      {"EventId=12", "EventData=tank=low,EC=W01,x"},
      2,
@@ -161,7 +162,7 @@ const ExplainCase kCases[] = {
      0,
      "",
      {},
-     "code \"W01\""},
+     "code \"W01\" marker comma"},
     {"no EC= marker in EventData",
      {"EventId=12", "EventData=tank=low"},
      2,
@@ -181,7 +182,7 @@ const ExplainCase kCases[] = {
      2,
      "the code that EventData gives with a comma after it",
      {},
-     "code \"\""},
+     "code \"\" marker"},
     {"code differs in case",
      {"EventId=12", "EventData=EC=w01,"},
      2,
@@ -191,7 +192,7 @@ const ExplainCase kCases[] = {
      2,
      "code differs only in case",
      {},
-     "code \"w01\""},
+     "code \"w01\" marker comma"},
     {"same code, other event id",
      {"EventId=40", "EventData=EC=W01,"},
      2,
@@ -201,8 +202,20 @@ const ExplainCase kCases[] = {
      2,
      "same code, event id 12",
      {},
-     "code \"W01\""},
+     "code \"W01\" marker comma"},
 };
+
+// A key part's readAs in one line: "number 12", "code \"W01\" marker comma"; "" when it has none.
+std::string readAsFields(const JsonValue& part) {
+    if (!part.has("readAs"))
+        return "";
+    const JsonValue& readAs = part["readAs"];
+    if (readAs.has("number"))
+        return "number " + std::to_string(static_cast<long long>(readAs["number"].asNumber()));
+    return "code \"" + readAs["code"].asString() + "\"" +
+           (readAs["marker"].asBool() ? " marker" : "") +
+           (readAs["comma"].asBool() ? " comma" : "");
+}
 
 bool hasReason(const JsonValue& question, const std::string& kind) {
     for (const JsonValue& reason : question["reasons"].asArray()) {
@@ -259,7 +272,7 @@ TEST_F(Explain, GivesEachQuestionItsReasonBesideThePluginsState) {
         const auto& key = question["key"].asArray();
         ASSERT_FALSE(key.empty());
         const JsonValue& last = key.back();
-        EXPECT_EQ(last.has("readAs") ? last["readAs"].asString() : "", example.readAs);
+        EXPECT_EQ(readAsFields(last), example.readAs);
         // Every answer-0 entry the product walk passed is one warning in the host log (the
         // other two files have none).
         std::size_t warnings = 0;
@@ -526,3 +539,42 @@ TEST(ExplainCommand, RejectsWhatRunRejects) {
 }
 
 } // namespace
+
+// Each mapping file is opened for explain's account once, on top of what run opens (the
+// plug-in's own reading, and the look whether the file can be read at all): the account serves
+// every reason, and the file is not read again for positions or for the table.
+TEST_F(Explain, OpensEachMappingFileOnceMoreThanRun) {
+    const std::string strace = STRACE_PATH;
+    if (strace.empty())
+        GTEST_SKIP() << "strace is not installed";
+    TestSupport::TempDir traces;
+    auto openings = [&](const char* command, const std::string& file) {
+        const std::string log = traces.file(std::string(command) + ".log");
+        ToolTest::ToolOptions options;
+        options.program = strace;
+        const auto result =
+            runTool({"-f", "-e", "trace=open,openat", "-o", log, ToolTest::toolPath(), command,
+                     model, "ProductClass=Zebra", "SourceId=BREWER", "EventId=12"},
+                    options);
+        if (result.exitCode != 0)
+            return -1;
+        const std::string trace = ToolTest::readFile(log);
+        int count = 0;
+        for (std::size_t at = trace.find(file); at != std::string::npos;
+             at = trace.find(file, at + 1)) {
+            const std::size_t end = trace.find('\n', at);
+            if (trace.substr(at, end - at).find("ENOENT") == std::string::npos)
+                ++count;
+        }
+        return count;
+    };
+    // strace escapes the folder's non-ASCII letters, so the files are found by their own names,
+    // which nothing else in the folder has.
+    for (const char* name : {"/coffee_products.xml", "/coffee_events.xml", "/coffee_eecs.xml"}) {
+        SCOPED_TRACE(name);
+        const int run = openings("run", name);
+        if (run <= 0)
+            GTEST_SKIP() << "strace cannot trace here";
+        EXPECT_EQ(openings("explain", name), run + 1);
+    }
+}

@@ -35,7 +35,7 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
     const auto json = runTool({"info", "--json", "--plugin", PLUGIN_PATH});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const JsonValue document = JsonValue::parse(json.out);
-    EXPECT_EQ(document["tshostVersion"].asString(), TSHOST_VERSION);
+    EXPECT_EQ(document["toolVersion"].asString(), TSHOST_VERSION);
 #if defined(_WIN32)
     EXPECT_EQ(document["pluginVersion"].asString(), TSHOST_VERSION ".0");
 #endif

@@ -112,8 +112,9 @@ TEST(ToolWarnings, RunAndBatchNameAMappingFileThatIsThereButCannotBeRead) {
     TestSupport::TempDir folder;
     const std::string model = folder.write("m.net", "");
     ASSERT_EQ(::mkdir(folder.file("m_events.xml").c_str(), 0700), 0);
-    const std::string warning = "warning: cannot read '" + folder.file("m_events.xml") +
-                                "': Is a directory: WHAT_EVENT answers only state 0 for this model";
+    const std::string warning =
+        "warning: cannot read '" + folder.file("m_events.xml") +
+        "': not a regular file: WHAT_EVENT answers only state 0 for this model";
     const auto text = runTool({"run", model, "SourceId=S", "EventId=1"});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.err, "tshost: " + warning + "\n");

@@ -1,8 +1,9 @@
 #pragma once
 
-// Why one case gets the states it gets: the model's three mapping files read with the plug-in's
-// own readers (and once more with positions, as `tshost check` reads them), and each question's
-// look-up done again on that reading, with the entries it met on the way.
+// Why one case gets the states it gets: the account of each of the model's three mapping files
+// (read once, with the plug-in's own reader and with positions, as `tshost check` reads them),
+// and each question's look-up done again on that reading with the plug-in's own code, with the
+// entries it met on the way and what the account knows of the entries it did not meet.
 
 #include "mapping/MappingFormat.h"
 
@@ -19,12 +20,22 @@ struct CaseParameter {
     std::u16string value;
 };
 
+/// What the extended-error-code leaf cuts out of EventData.
+struct CodeRead {
+    std::string code;    ///< UTF-8; empty when there is no marker or no comma after it
+    bool marker = false; ///< "EC=" is there
+    bool comma = false;  ///< a comma follows the marker
+};
+
 /// One part of a look-up key: the parameter it comes from and what the plug-in makes of it.
 struct KeyPart {
     std::string parameter; ///< "ProductClass", "SourceId", "EventId" or "EventData"
     bool given = false;
-    std::string value;  ///< as given, UTF-8
-    std::string readAs; ///< what the plug-in makes of it when that is not the text itself
+    std::string value; ///< as given, UTF-8
+    /// For EventId: the number the plug-in reads.
+    std::optional<std::int32_t> number;
+    /// For EventData: the code the plug-in cuts out.
+    std::optional<CodeRead> code;
 };
 
 /// A mapping-file entry that the explanation refers to.
@@ -36,10 +47,12 @@ struct EntryReference {
     std::string differs; ///< for a near key: how it differs from the key looked up
 };
 
-/// Why a question got no entry, or what is wrong with its file.
+/// Why a question got no entry, or what is wrong with its file, or why an entry that seems to
+/// answer does not.
 struct Reason {
-    std::string kind;    ///< stable: "no-such-key", "no-marker", "no-comma", "file-missing", ...
-    std::string message; ///< UTF-8, lower-case
+    std::string kind;       ///< stable: "no-such-key", "no-marker", "no-comma", "file-missing", ...
+    std::string message;    ///< UTF-8, lower-case
+    std::uint64_t line = 0; ///< the line of the element it is about; 0 for none
 };
 
 /// One message of the parser, which the plug-in printed as a parse line, with the level the

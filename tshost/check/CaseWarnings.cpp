@@ -1,12 +1,12 @@
 #include "CaseWarnings.h"
 
+#include "MappingAccount.h"
 #include "MappingCheck.h"
 #include "MappingRules.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
 #include "norvik/plugin/HostParameters.h"
-#include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
 
 #include <algorithm>
@@ -18,17 +18,12 @@ namespace Tshost::Check {
 std::string eventDataWarning(const std::u16string& name, const std::u16string& value) {
     if (name != Norvik::Parameters::kEventData.utf16())
         return {};
-    constexpr std::u16string_view kMarker = u"EC=";
-    const std::size_t marker = value.find(kMarker);
-    if (marker == std::u16string::npos ||
-        value.find(u',', marker + kMarker.size()) != std::u16string::npos)
+    const Norvik::Mapping::EecCut cut = Norvik::Mapping::cutEec(value);
+    if (!cut.marker || cut.comma || cut.afterMarker.empty())
         return {};
-    const std::u16string after = value.substr(marker + kMarker.size());
-    if (after.empty() || !Norvik::Mapping::extractEec(value).empty())
-        return {};
-    return "warning: EventData holds \"EC=" + Norvik::Text::toUtf8(after) +
-           "\" with no comma after the code: the code is then empty (write \"EC=" +
-           Norvik::Text::toUtf8(after) + ",\")";
+    const std::string after = Norvik::Text::toUtf8(cut.afterMarker);
+    return "warning: EventData holds \"EC=" + after +
+           "\" with no comma after the code: the code is then empty (write \"EC=" + after + ",\")";
 }
 
 std::vector<std::string> modelFileWarnings(const std::u16string& modelFile) {
@@ -36,13 +31,14 @@ std::vector<std::string> modelFileWarnings(const std::u16string& modelFile) {
     if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
         warnings.push_back("warning: " + std::move(misnamed));
     for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
-        const std::string file = Norvik::Text::toUtf8(mappingFileName(modelFile, kind));
-        std::error_code error;
-        if (!std::filesystem::exists(Support::systemPath(file), error))
-            continue; // an absent file is an ordinary empty table
-        if (const auto why = Support::whyUnreadable(file))
-            warnings.push_back("warning: cannot read '" + file + "': " + *why + ": " +
-                               rulesOf(kind).question + " answers only state 0 for this model");
+        const std::u16string fileName = mappingFileName(modelFile, kind);
+        // An absent file is an ordinary empty table; one that is there and cannot be read is
+        // met as check meets it.
+        const FileAccess access = fileAccessOf(fileName);
+        if (access.status == "unreadable")
+            warnings.push_back("warning: cannot read '" + Norvik::Text::toUtf8(fileName) +
+                               "': " + access.why + ": " + rulesOf(kind).question +
+                               " answers only state 0 for this model");
     }
     return warnings;
 }

@@ -7,6 +7,7 @@
 #include "norvik/host/XercesSession.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
+#include "support/ToolVersion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -146,7 +147,7 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (format == "json")
         Check::writeJson(report, out);
     else if (format == "sarif")
-        Check::writeSarif(report, TSHOST_VERSION, out);
+        Check::writeSarif(report, Support::toolVersion(), out);
     else
         Check::writeText(report, showAccepted, out);
     out.flush();

@@ -68,6 +68,35 @@ std::u16string foldAsciiCase(std::u16string_view text) {
     return out;
 }
 
+namespace {
+
+char16_t lowerLetter(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) ||
+        (c >= 0x0391 && c <= 0x03AB && c != 0x03A2) || (c >= 0x0410 && c <= 0x042F))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x0400 && c <= 0x040F)
+        return static_cast<char16_t>(c + 0x50);
+    if (c == 0x0178)
+        return 0x00FF;
+    // Latin Extended-A pairs a capital with the small letter after it: on even code points up to
+    // U+0137 and from U+014A, on odd ones between.
+    const bool evenPairs =
+        (c >= 0x0100 && c <= 0x0137 && c != 0x0130) || (c >= 0x014A && c <= 0x0177);
+    const bool oddPairs = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
+    if ((evenPairs && c % 2 == 0) || (oddPairs && c % 2 == 1))
+        return static_cast<char16_t>(c + 1);
+    return c;
+}
+
+} // namespace
+
+std::u16string foldLetterCase(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& c : out)
+        c = lowerLetter(c);
+    return out;
+}
+
 // Optimal string alignment distance; names are short, so the full table is cheap.
 std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit) {
     const std::size_t longer = std::max(a.size(), b.size());

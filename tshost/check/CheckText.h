@@ -28,6 +28,11 @@ std::string plural(std::size_t count, const char* one, const char* many);
 /// `text` with the ASCII capitals made small, as the plug-in folds case.
 std::u16string foldAsciiCase(std::u16string_view text);
 
+/// `text` with the capitals of ASCII and of the common Latin, Greek and Cyrillic letters made
+/// small: for telling a user that two texts differ only in case where the plug-in, which folds
+/// ASCII letters only, takes them for different ones.
+std::u16string foldLetterCase(std::u16string_view text);
+
 /// The number of single-character edits (insertion, deletion, substitution, swap of neighbours)
 /// between `a` and `b`, counted up to `limit` + 1.
 std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit);

@@ -82,6 +82,16 @@ std::string unmatchedBy(const AttributeRule& rule, std::u16string_view trimmed) 
     return Norvik::Text::toUtf8(rule.parameter) + " " + shown(trimmed) + " never matches it";
 }
 
+// The attribute rule whose name `name` nearly is (a misspelling, another case), or -1.
+int nearRule(const MappingRules& rules, std::u16string_view name) {
+    const std::u16string folded = foldAsciiCase(name);
+    for (std::size_t i = 0; i < rules.attributeCount; ++i) {
+        if (editDistance(folded, rules.attributes[i].name, 2) <= 2)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 // Where each kind of mapping file keeps its attribute names, for "belongs in" hints.
 const MappingRules* otherFileWith(const MappingRules& rules, std::u16string_view name) {
     for (const MappingKind kind : kAllMappingKinds) {
@@ -118,7 +128,30 @@ void EntryRules::root(std::u16string_view name, const SourcePosition& at) {
             "same");
 }
 
-void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at) {
+KeptAttribute EntryRules::keep(const ScannedAttribute& attribute) const {
+    KeptAttribute kept{std::u16string(attribute.name), std::u16string(attribute.value),
+                       attribute.position, -1, -1};
+    if (const AttributeRule* rule = rules_.find(attribute.name))
+        kept.slot = static_cast<int>(rule - rules_.attributes);
+    else
+        kept.near = nearRule(rules_, attribute.name);
+    return kept;
+}
+
+void EntryRules::ignore(const SourcePosition& at, std::u16string_view name, IgnoredWhy why,
+                        std::u16string_view context,
+                        const std::vector<ScannedAttribute>& attributes) {
+    IgnoredElement& element = result_.ignored.emplace_back();
+    element.position = at;
+    element.name = std::u16string(name);
+    element.why = why;
+    element.context = std::u16string(context);
+    for (const ScannedAttribute& attribute : attributes)
+        element.attributes.push_back(keep(attribute));
+}
+
+void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at,
+                            const std::vector<ScannedAttribute>& attributes) {
     const std::u16string folded = foldAsciiCase(name);
     const std::size_t colon = name.rfind(u':');
     const char* how = nullptr;
@@ -138,20 +171,25 @@ void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at) 
             "element <" + Norvik::Text::toUtf8(name) + "> is not an entry: the plug-in ignores it";
         return;
     }
+    ignore(at, name, IgnoredWhy::LookAlike, {}, attributes);
     add(at, "answer-look-alike",
         "element <" + Norvik::Text::toUtf8(name) +
             "> is not an entry: the plug-in reads only elements " +
             "named answer exactly, and this name " + how);
 }
 
-void EntryRules::answerFromEntity(const SourcePosition& at, std::u16string_view entity) {
+void EntryRules::answerFromEntity(const SourcePosition& at, std::u16string_view entity,
+                                  const std::vector<ScannedAttribute>& attributes) {
+    ignore(at, answerName_, IgnoredWhy::FromEntity, entity, attributes);
     add(at, "nested-answer",
         "answer element comes from entity &" + Norvik::Text::toUtf8(entity) +
             ";: the plug-in's tree holds it under an entity reference, not directly under the "
             "root, and ignores it");
 }
 
-void EntryRules::answerInside(const SourcePosition& at, std::u16string_view parent) {
+void EntryRules::answerInside(const SourcePosition& at, std::u16string_view parent,
+                              const std::vector<ScannedAttribute>& attributes) {
+    ignore(at, answerName_, IgnoredWhy::Nested, parent, attributes);
     add(at, "nested-answer",
         "answer element inside <" + Norvik::Text::toUtf8(parent) +
             "> is not a direct child of the root: the plug-in ignores it");
@@ -177,6 +215,7 @@ void EntryRules::answer(const SourcePosition& at, const std::vector<ScannedAttri
         const AttributeRule* rule = rules_.find(attribute.name);
         if (rule == nullptr) {
             unknownAttribute(attribute.name, attribute.position, index);
+            entry.unknown.push_back(keep(attribute));
             continue;
         }
         const auto slot = static_cast<std::size_t>(rule - rules_.attributes);
@@ -187,6 +226,8 @@ void EntryRules::answer(const SourcePosition& at, const std::vector<ScannedAttri
     for (std::size_t slot = 0; slot < rules_.attributeCount; ++slot) {
         const AttributeRule& rule = rules_.attributes[slot];
         const SourcePosition& where = positions[slot];
+        if (values[slot].empty())
+            entry.empty = static_cast<std::uint8_t>(entry.empty | 1u << slot);
         switch (rule.role) {
         case AttributeRole::TextKey:
         case AttributeRole::CodeKey:
@@ -199,6 +240,7 @@ void EntryRules::answer(const SourcePosition& at, const std::vector<ScannedAttri
             break;
         case AttributeRole::State:
             entry.state = Norvik::Text::toInteger(values[slot]);
+            entry.statePosition = where;
             checkState(values[slot], given[slot], entry, where, index);
             break;
         }
@@ -207,7 +249,10 @@ void EntryRules::answer(const SourcePosition& at, const std::vector<ScannedAttri
 
 void EntryRules::answerWithoutAttributes(const SourcePosition& at, const std::string& what) {
     const auto index = static_cast<std::int64_t>(result_.entries.size());
-    result_.entries.emplace_back().position = at;
+    ScannedEntry& entry = result_.entries.emplace_back();
+    entry.position = at;
+    entry.statePosition = at;
+    entry.empty = static_cast<std::uint8_t>((1u << rules_.attributeCount) - 1);
     add(at, "answer-node",
         what + " is read as an entry without attributes: the plug-in stores it with " +
             "empty keys and state 0, which is reserved for " + std::string(rules_.none),
@@ -217,11 +262,8 @@ void EntryRules::answerWithoutAttributes(const SourcePosition& at, const std::st
 void EntryRules::unknownAttribute(std::u16string_view name, const SourcePosition& at,
                                   std::int64_t index) {
     std::string hint;
-    const std::u16string folded = foldAsciiCase(name);
-    for (std::size_t i = 0; i < rules_.attributeCount && hint.empty(); ++i) {
-        if (editDistance(folded, rules_.attributes[i].name, 2) <= 2)
-            hint = " (did you mean " + Norvik::Text::toUtf8(rules_.attributes[i].name) + "?)";
-    }
+    if (const int near = nearRule(rules_, name); near >= 0)
+        hint = " (did you mean " + Norvik::Text::toUtf8(rules_.attributes[near].name) + "?)";
     if (hint.empty()) {
         if (const MappingRules* other = otherFileWith(rules_, name))
             hint = " (" + Norvik::Text::toUtf8(name) + " belongs in the " +
@@ -291,11 +333,12 @@ void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view v
 void EntryRules::checkState(std::u16string_view value, bool given, const ScannedEntry& entry,
                             const SourcePosition& at, std::int64_t index) {
     const std::int32_t state = entry.state;
-    const std::string key = keyText(rules_, entry.text, entry.number);
+    // Written only into a finding: most entries have none, and a million of them would pay.
+    const auto key = [&] { return keyText(rules_, entry.text, entry.number); };
     if (value.empty()) {
         add(at, "state-missing",
             std::string(given ? "empty" : "missing") + " state: the plug-in reads 0" +
-                stateMeaning(rules_, 0, key),
+                stateMeaning(rules_, 0, key()),
             index, true);
         return;
     }
@@ -303,21 +346,17 @@ void EntryRules::checkState(std::u16string_view value, bool given, const Scanned
     if (form != NumberForm::Plain) {
         add(at, "number-format",
             "state " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
-                std::to_string(state) + stateMeaning(rules_, state, key),
+                std::to_string(state) + stateMeaning(rules_, state, key()),
             index, true);
         return;
     }
     if (state == 0)
         add(at, "state-zero",
             "state 0 is reserved for " + std::string(rules_.none) + ": the plug-in answers 0 for " +
-                key + " and " + std::string(rules_.zeroConsequence),
+                key() + " and " + std::string(rules_.zeroConsequence),
             index, true);
-    else if (state < 0)
-        add(at, "state-negative",
-            "negative state " + std::to_string(state) + ": the plug-in answers " +
-                std::to_string(state) + " for " + key + ", which is no state of " +
-                std::string(rules_.question),
-            index, true);
+    // A negative state is no state of the question, as is one at or above its count: the
+    // account reports both once it knows the count.
 }
 
 void EntryRules::add(const SourcePosition& at, const char* kind, std::string message,

@@ -29,19 +29,25 @@ public:
     /// The root element `name`, whose start tag is at `at`.
     void root(std::u16string_view name, const SourcePosition& at);
     /// An element `name` directly under the root that is not named answer.
-    void otherChild(std::u16string_view name, const SourcePosition& at);
+    void otherChild(std::u16string_view name, const SourcePosition& at,
+                    const std::vector<ScannedAttribute>& attributes);
     /// An answer element directly under the root: an entry, read as the reader reads it.
     void answer(const SourcePosition& at, const std::vector<ScannedAttribute>& attributes);
     /// An answer element under the root that the reference to `entity` brought in.
-    void answerFromEntity(const SourcePosition& at, std::u16string_view entity);
+    void answerFromEntity(const SourcePosition& at, std::u16string_view entity,
+                          const std::vector<ScannedAttribute>& attributes);
     /// An answer element inside the element `parent`, below the root's children.
-    void answerInside(const SourcePosition& at, std::u16string_view parent);
+    void answerInside(const SourcePosition& at, std::u16string_view parent,
+                      const std::vector<ScannedAttribute>& attributes);
     /// `<?answer ...?>` directly under the root: the reader takes it as an entry.
     void answerProcessingInstruction(const SourcePosition& at);
     /// `&answer;` directly under the root: the reader takes it as an entry too.
     void answerEntityReference(const SourcePosition& at);
 
 private:
+    void ignore(const SourcePosition& at, std::u16string_view name, IgnoredWhy why,
+                std::u16string_view context, const std::vector<ScannedAttribute>& attributes);
+    KeptAttribute keep(const ScannedAttribute& attribute) const;
     void answerWithoutAttributes(const SourcePosition& at, const std::string& what);
     void unknownAttribute(std::u16string_view name, const SourcePosition& at, std::int64_t index);
     void keyMissing(const AttributeRule& rule, bool given, const SourcePosition& at,

@@ -3,28 +3,18 @@
 #include "CaseWarnings.h"
 #include "CheckText.h"
 #include "EncodingCheck.h"
+#include "MappingAccount.h"
 #include "MappingScan.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingKindTraits.h"
 #include "mapping/ModelFiles.h"
-#include "support/ParseLines.h"
 #include "support/PlatformName.h"
-#include "support/StdoutRedirect.h"
-#include "support/SystemFiles.h"
-#include "xml/ReadOnlyFile.h"
-#include "xml/XmlFileBytes.h"
-#include "xml/XmlParseFailure.h"
 #include "xml/XmlParserInput.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <iterator>
 #include <optional>
-#include <system_error>
-#include <unordered_map>
 
 using Norvik::Mapping::kAllMappingKinds;
 using Norvik::Mapping::MappingKind;
@@ -32,144 +22,52 @@ using Norvik::Mapping::MappingKind;
 namespace Tshost::Check {
 namespace {
 
-struct Reading {
-    bool ok = false;
-    Norvik::Xml::XmlFileBytes bytes; ///< the content and one zero byte, as the plug-in parses it
-};
-
-// Opens and reads the file as the plug-in's XML layer does, explaining why it cannot.
-Reading readFile(const MappingRules& rules, const std::u16string& fileName,
-                 const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
-    Reading reading;
-    const std::filesystem::path path = Support::systemPath(fileName);
-    const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
-                                  std::string(rules.none) + ") for this model";
-    auto fail = [&](const std::string& why) {
-        summary.status = "unreadable";
-        findings.push_back({display, 0, 0, Severity::Error, "file-unreadable",
-                            why + ": the plug-in reads no entries, " + noEntries});
-        return Reading{};
-    };
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        summary.status = "missing";
-        findings.push_back(
-            {display, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
-        return reading;
-    }
-    if (!error && status.type() != std::filesystem::file_type::regular)
-        return fail("not a regular file");
-
-    Norvik::Xml::ReadOnlyFile file;
-    errno = 0;
-    if (!file.open(fileName)) {
-        std::string why = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        if (!why.empty())
-            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-        return fail("cannot open the file (" + why + ")");
-    }
-    try {
-        reading.bytes = Norvik::Xml::XmlFileBytes::read(file);
-        if (reading.bytes.empty())
-            return fail("the file is 2 GiB or longer");
-    } catch (const std::system_error& exception) {
-        return fail(std::string("cannot read the file (") + exception.code().message() + ")");
-    }
-    summary.status = "read";
-    reading.ok = true;
-    return reading;
-}
-
-// A product class that equals an earlier one in table order ignoring case is never answered:
-// the product walk stops at the earlier one.
-void findCaseTwins(const Norvik::Mapping::ProductMap& table, const ScanResult& scan,
-                   const std::string& display, std::vector<Finding>& findings) {
-    std::unordered_map<std::u16string, const Norvik::Mapping::ProductMap::Entry*> first;
-    first.reserve(table.size());
-    for (const auto& entry : table) {
-        const auto [it, inserted] = first.emplace(foldAsciiCase(entry.key), &entry);
-        if (inserted || !Norvik::Text::equalsNoCase(entry.key, it->second->key))
+// What the account says of the entries that never answer: each later duplicate, dropped, and
+// each product class that a case twin earlier in table order shadows.
+void reportFates(const MappingRules& rules, const MappingAccount& account,
+                 const std::string& display, std::vector<Finding>& findings) {
+    const ScanResult& scan = account.scan;
+    const std::size_t entryCount = account.noDocument() ? 0 : scan.entries.size();
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        const EntryStanding& standing = account.standing[i];
+        if (standing.fate == EntryFate::InTable)
             continue;
-        const Norvik::Mapping::ProductMap::Entry& winner = *it->second;
-        if (entry.filePosition >= scan.entries.size() || winner.filePosition >= scan.entries.size())
-            continue; // the passes disagree, which is reported on its own
-        const SourcePosition& at = scan.entries[entry.filePosition].position;
-        const std::string states = winner.value == entry.value
-                                       ? "same state " + std::to_string(winner.value)
-                                       : "state " + std::to_string(winner.value) + ", never " +
-                                             std::to_string(entry.value);
-        findings.push_back(
-            {display, at.line, at.column, Severity::Warning, "case-twin",
-             "product class " + shown(entry.key) + " is never answered: " + shown(winner.key) +
-                 " (line " + std::to_string(scan.entries[winner.filePosition].position.line) +
-                 ") differs only in case and comes first in table order, so it wins (" + states +
-                 ")"});
-    }
-}
-
-void findCaseTwins(const Norvik::Mapping::EventMap&, const ScanResult&, const std::string&,
-                   std::vector<Finding>&) {}
-void findCaseTwins(const Norvik::Mapping::EecMap&, const ScanResult&, const std::string&,
-                   std::vector<Finding>&) {}
-
-// How the plug-in's table and the checker's pass of the same file relate, entry by entry.
-struct Agreement {
-    std::size_t entryCount = 0; ///< the entries of the checker's pass that the plug-in read
-    std::vector<char> dropped;  ///< per entry of the pass: a later duplicate the table dropped
-    std::size_t winners = 0;    ///< entries of the pass that are the table's own
-    bool sameEntries = true;    ///< every entry of the pass is in the table as the pass read it
-};
-
-// Sets the plug-in's table against the checker's pass: which entries the table dropped (each a
-// duplicate-key finding) and which it keeps, and whether the two read the same entries. When the
-// plug-in's parser gave up (its document tree refuses what a SAX pass reads through), the plug-in
-// has no document and no entries, whatever the pass read.
-template <class Traits>
-Agreement matchEntries(const MappingRules& rules, const typename Traits::Table& table,
-                       const ScanResult& scan, bool noDocument, const std::string& display,
-                       std::vector<Finding>& findings) {
-    Agreement agreement;
-    agreement.entryCount = noDocument ? 0 : scan.entries.size();
-    agreement.dropped.assign(scan.entries.size(), 0);
-    for (std::size_t i = 0; i < agreement.entryCount; ++i) {
         const ScannedEntry& entry = scan.entries[i];
-        const auto* found = table.find(Traits::key(entry.text, entry.number));
-        if (found == nullptr || found->filePosition > i) {
-            agreement.sameEntries = false;
+        const ScannedEntry& winner = scan.entries[static_cast<std::size_t>(standing.winner)];
+        const std::string states = standing.winnerState == entry.state
+                                       ? "same state " + std::to_string(entry.state)
+                                       : "state " + std::to_string(standing.winnerState) +
+                                             ", never " + std::to_string(entry.state);
+        if (standing.fate == EntryFate::CaseTwin) {
+            findings.push_back({display, entry.position.line, entry.position.column,
+                                Severity::Warning, "case-twin",
+                                "product class " + shown(entry.text) +
+                                    " is never answered: " + shown(winner.text) + " (line " +
+                                    std::to_string(winner.position.line) +
+                                    ") differs only in case and comes first in table order, so "
+                                    "it wins (" +
+                                    states + ")"});
             continue;
         }
-        if (found->filePosition == i) {
-            ++agreement.winners;
-            agreement.sameEntries = agreement.sameEntries && found->value == entry.state;
-            continue;
-        }
-        agreement.dropped[i] = 1;
-        const ScannedEntry& winner = scan.entries[found->filePosition];
         std::string readAs;
         if (!entry.numberText.empty())
             readAs = ", event_id " + inQuotes(entry.numberText) + " read as " +
                      std::to_string(entry.number);
-        const std::string states = found->value == entry.state
-                                       ? "same state " + std::to_string(found->value)
-                                       : "state " + std::to_string(found->value) + ", never " +
-                                             std::to_string(entry.state);
         findings.push_back({display, entry.position.line, entry.position.column, Severity::Warning,
                             "duplicate-key",
                             "duplicate key " + keyText(rules, entry.text, entry.number) + readAs +
                                 ": dropped, the entry at line " +
                                 std::to_string(winner.position.line) + " wins (" + states + ")"});
     }
-    return agreement;
 }
 
 // The pass's own findings about single entries; those about the state of an entry that the
 // table dropped are left out, since that state is never answered.
-void passOnEntryFindings(const ScanResult& scan, const Agreement& agreement,
-                         const std::string& display, std::vector<Finding>& findings) {
-    for (const ScanFinding& finding : scan.findings) {
+void passOnEntryFindings(const MappingAccount& account, const std::string& display,
+                         std::vector<Finding>& findings) {
+    for (const ScanFinding& finding : account.scan.findings) {
         if (finding.aboutState && finding.entry >= 0 &&
-            agreement.dropped[static_cast<std::size_t>(finding.entry)] != 0)
+            account.standing[static_cast<std::size_t>(finding.entry)].fate == EntryFate::Duplicate)
             continue;
         findings.push_back({display, finding.position.line, finding.position.column,
                             finding.severity, finding.kind, finding.message});
@@ -177,10 +75,10 @@ void passOnEntryFindings(const ScanResult& scan, const Agreement& agreement,
 }
 
 // When the two readings differ, the findings cannot be trusted; so says one error.
-template <class Table>
-void reportMismatch(const Table& table, const ScanResult& scan, const Agreement& agreement,
-                    const std::vector<SourcePosition>& pluginMessages, const std::string& display,
+void reportMismatch(const MappingAccount& account, const std::string& display,
                     std::vector<Finding>& findings) {
+    const ScanResult& scan = account.scan;
+    const std::vector<SourcePosition>& pluginMessages = account.pluginMessages;
     const bool sameMessages =
         scan.messages.size() == pluginMessages.size() &&
         std::equal(scan.messages.begin(), scan.messages.end(), pluginMessages.begin(),
@@ -188,12 +86,13 @@ void reportMismatch(const Table& table, const ScanResult& scan, const Agreement&
                        return own.position.line == printed.line &&
                               own.position.column == printed.column;
                    });
-    if (agreement.sameEntries && agreement.winners == table.size() && sameMessages)
+    if (account.agrees && sameMessages)
         return;
+    const std::size_t tableSize = account.tableSize();
     findings.push_back({display, 0, 0, Severity::Error, "checker-mismatch",
                         "the checker read this file differently from the plug-in (" +
-                            plural(table.size(), "entry", "entries") + " in the plug-in's table, " +
-                            std::to_string(agreement.winners) + " found by the checker; " +
+                            plural(tableSize, "entry", "entries") + " in the plug-in's table, " +
+                            std::to_string(account.winners) + " found by the checker; " +
                             plural(pluginMessages.size(), "parse message", "parse messages") +
                             " against " + std::to_string(scan.messages.size()) +
                             "): the findings for this file may be wrong"});
@@ -321,23 +220,24 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
 }
 
 // The host asks a question for its state count and then gets a state that may be no state of
-// it: the count is the table's size plus one, whatever numbers the entries hold. Fills in the
-// summary's counts on the way.
+// it: the count is the table's size plus one, whatever numbers the entries hold, and a negative
+// state is none either. Fills in the summary's counts on the way.
 template <class Table>
-void checkStates(const MappingRules& rules, const Table& table, const ScanResult& scan,
+void checkStates(const MappingRules& rules, const Table& table, const MappingAccount& account,
                  const std::string& display, FileSummary& summary, std::vector<Finding>& findings) {
+    const ScanResult& scan = account.scan;
     summary.distinctKeys = table.size();
     summary.stateCount = static_cast<std::int64_t>(table.size()) + 1;
     std::int64_t highest = 0;
     for (const auto& entry : table) {
         highest = std::max<std::int64_t>(highest, entry.value);
-        if (entry.value < summary.stateCount)
+        if (!account.stateOutOfRange(entry.value))
             continue;
         SourcePosition at{0, 0};
         if (entry.filePosition < scan.entries.size())
-            at = scan.entries[entry.filePosition].position;
+            at = scan.entries[entry.filePosition].statePosition;
         findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
-                            "state " + std::to_string(entry.value) + " is beyond the " +
+                            "state " + std::to_string(entry.value) + " is not one of the " +
                                 std::to_string(summary.stateCount) + " states that " +
                                 rules.question + " has (0 to " +
                                 std::to_string(summary.stateCount - 1) +
@@ -347,36 +247,21 @@ void checkStates(const MappingRules& rules, const Table& table, const ScanResult
     summary.statesUsed = highest + 1;
 }
 
-// Reads the file with the plug-in's own reader (capturing the parse lines it prints) and with
-// the checker's pass, and reports what the plug-in makes of it.
+// What the account of a file that was read says, finding by finding.
 template <class Traits>
-void checkWith(const MappingRules& rules, const std::u16string& fileName,
-               Norvik::Xml::XmlFileBytes& bytes, const std::string& display, FileSummary& summary,
-               std::vector<Finding>& findings) {
-    Support::StdoutRedirect capture;
-    typename Traits::Table table;
-    std::optional<std::string> failure;
-    try {
-        table = Traits::read(fileName);
-    } catch (const Norvik::Xml::XmlParseFailure& parseFailure) {
-        failure = Norvik::Text::toUtf8(parseFailure.reason());
-    }
-    std::vector<SourcePosition> printed;
-    for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
-        printed.push_back({line.line, line.column});
-    const ScanResult scan = scanMappingFile(rules.kind, bytes);
-
-    const bool noDocument = scan.threw || failure.has_value();
-    const Agreement agreement =
-        matchEntries<Traits>(rules, table, scan, noDocument, display, findings);
-    findCaseTwins(table, scan, display, findings);
-    passOnEntryFindings(scan, agreement, display, findings);
-    reportParseMessages(scan, display, findings);
-    reportWhereReadingStopped(rules, table.empty(), scan, failure, agreement.entryCount, display,
-                              findings);
-    reportMismatch(table, scan, agreement, printed, display, findings);
-    summary.entriesRead = agreement.entryCount;
-    checkStates(rules, table, scan, display, summary, findings);
+void describeReading(const MappingRules& rules, const MappingAccount& account, FileSummary& summary,
+                     std::vector<Finding>& findings) {
+    const typename Traits::Table& table = tableOf<Traits>(account);
+    const std::string& display = summary.file;
+    const std::size_t entryCount = account.noDocument() ? 0 : account.scan.entries.size();
+    reportFates(rules, account, display, findings);
+    passOnEntryFindings(account, display, findings);
+    reportParseMessages(account.scan, display, findings);
+    reportWhereReadingStopped(rules, table.empty(), account.scan, account.pluginFailure, entryCount,
+                              display, findings);
+    reportMismatch(account, display, findings);
+    summary.entriesRead = entryCount;
+    checkStates(rules, table, account, display, summary, findings);
 }
 
 } // namespace
@@ -418,39 +303,45 @@ std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind
     return Norvik::Mapping::mappingFileName(Norvik::Mapping::modelBaseNameOf(modelFile), kind);
 }
 
-FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
-                             std::vector<Finding>& findings) {
-    const MappingRules& rules = rulesOf(kind);
-    FileSummary summary;
-    summary.file = Norvik::Text::toUtf8(fileName);
-    summary.question = std::string(rules.question);
-    const std::size_t first = findings.size();
-
-    Reading reading = readFile(rules, fileName, summary.file, summary, findings);
-    if (reading.ok) {
-        Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
-            checkWith<decltype(traits)>(rules, fileName, reading.bytes, summary.file, summary,
-                                        findings);
+void addFindings(MappingAccount& account, const FileAccess& access, std::string_view content) {
+    const MappingRules& rules = rulesOf(account.kind);
+    FileSummary& summary = account.summary;
+    std::vector<Finding>& findings = account.findings;
+    const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
+                                  std::string(rules.none) + ") for this model";
+    if (access.status == "missing")
+        findings.push_back(
+            {summary.file, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
+    else if (access.status == "unreadable")
+        findings.push_back({summary.file, 0, 0, Severity::Error, "file-unreadable",
+                            access.why + ": the plug-in reads no entries, " + noEntries});
+    if (access.status == "read") {
+        Norvik::Mapping::withKindTraits(account.kind, [&](auto traits) {
+            describeReading<decltype(traits)>(rules, account, summary, findings);
         });
-        const std::string_view content(reading.bytes.data(), reading.bytes.size() - 1);
         if (std::optional<Finding> encoding =
                 checkEncoding(content, summary.file, summary.entriesRead))
             findings.push_back(std::move(*encoding));
     }
-
-    const auto begin = findings.begin() + static_cast<std::ptrdiff_t>(first);
-    std::stable_sort(begin, findings.end(), [](const Finding& a, const Finding& b) {
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    for (auto it = begin; it != findings.end(); ++it) {
-        if (it->severity == Severity::Error)
+    for (const Finding& finding : findings) {
+        if (finding.severity == Severity::Error)
             ++summary.errors;
-        else if (it->severity == Severity::Warning)
+        else if (finding.severity == Severity::Warning)
             ++summary.warnings;
         else
             ++summary.notes;
     }
-    return summary;
+}
+
+FileSummary checkMappingFile(MappingKind kind, const std::u16string& fileName,
+                             std::vector<Finding>& findings) {
+    MappingAccount account = accountOf(kind, fileName);
+    findings.insert(findings.end(), std::make_move_iterator(account.findings.begin()),
+                    std::make_move_iterator(account.findings.end()));
+    return account.summary;
 }
 
 CheckReport checkModel(const std::u16string& modelFile) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tshost::Check {
@@ -72,7 +73,14 @@ struct CheckReport {
 /// The mapping file of `kind` for the model file `modelFile`, named as the plug-in names it.
 std::u16string mappingFileName(const std::u16string& modelFile, Norvik::Mapping::MappingKind kind);
 
-/// Checks one mapping file and appends its findings (unsorted) to `findings`.
+struct MappingAccount;
+struct FileAccess;
+
+/// Makes check's findings of `account`, whose file was met as `access` and holds `content`
+/// (empty when it was not read), and counts them in its summary.
+void addFindings(MappingAccount& account, const FileAccess& access, std::string_view content);
+
+/// Checks one mapping file and appends its findings (sorted by position) to `findings`.
 FileSummary checkMappingFile(Norvik::Mapping::MappingKind kind, const std::u16string& fileName,
                              std::vector<Finding>& findings);
 

@@ -20,7 +20,7 @@ using Norvik::Mapping::MappingKind;
 
 namespace Tshost::Check {
 
-ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
+ScanResult scanPreparedBytes(MappingKind kind, const Norvik::Xml::XmlFileBytes& bytes) {
     using namespace XERCES_CPP_NAMESPACE;
     ScanResult result;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
@@ -29,7 +29,6 @@ ScanResult scanMappingFile(MappingKind kind, Norvik::Xml::XmlFileBytes& bytes) {
     result.emptyFile = bytes.size() == 1;
     result.encoding =
         Norvik::Xml::declaredEncoding(std::string_view(bytes.data(), bytes.size() - 1));
-    Norvik::Xml::prepareXmlBytes(bytes.data(), length);
     // The cursor and the parser see the bytes before the terminating zero, as the plug-in's
     // parser does.
     const Norvik::Xml::XmlParserInput input(bytes.data(), length);

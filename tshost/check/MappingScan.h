@@ -17,13 +17,43 @@
 
 namespace Tshost::Check {
 
+/// An attribute kept for the account of the file: one that the reader ignores, or any attribute
+/// of an element that it ignores.
+struct KeptAttribute {
+    std::u16string name;
+    std::u16string value;
+    SourcePosition position;
+    int slot = -1; ///< the attribute rule of that exact name, or -1
+    int near = -1; ///< for another name: the rule whose name it is nearly, or -1
+};
+
+/// Why an element that looks like an entry is none.
+enum class IgnoredWhy {
+    Nested,     ///< an answer element below a child of the root
+    FromEntity, ///< an answer element that an entity reference brought in
+    LookAlike,  ///< a child of the root whose name is nearly answer
+};
+
+/// An element that its author probably meant as an entry and the reader ignores.
+struct IgnoredElement {
+    SourcePosition position;
+    std::u16string name;
+    IgnoredWhy why = IgnoredWhy::Nested;
+    std::u16string context; ///< the element it sits in, the entity that brought it in
+    std::vector<KeptAttribute> attributes;
+};
+
 /// One `answer` node that the plug-in's reader takes, read as the reader reads it.
 struct ScannedEntry {
-    std::u16string text;       ///< product_class, source_id or eec
-    std::int32_t number = 0;   ///< event_id (events, extended error codes)
-    std::int32_t state = 0;    ///< the answer
-    SourcePosition position;   ///< where the node starts
+    std::u16string text;          ///< product_class, source_id or eec
+    std::int32_t number = 0;      ///< event_id (events, extended error codes)
+    std::int32_t state = 0;       ///< the answer
+    SourcePosition position;      ///< where the node starts
+    SourcePosition statePosition; ///< where its state attribute's name stands; else `position`
     std::u16string numberText; ///< event_id as written, kept only when it does not read as itself
+    std::vector<KeptAttribute> unknown; ///< the attributes the reader ignores
+    /// One bit per attribute rule (1 << slot): the attribute is missing or empty.
+    std::uint8_t empty = 0;
 };
 
 /// A finding made during the pass, before the plug-in's table is known.
@@ -48,6 +78,7 @@ struct ParseMessage {
 
 struct ScanResult {
     std::vector<ScannedEntry> entries;
+    std::vector<IgnoredElement> ignored;
     std::vector<ScanFinding> findings;
     std::vector<ParseMessage> messages;
     std::u16string rootName;
@@ -66,8 +97,9 @@ struct ScanResult {
     std::string exceptionText;
 };
 
-/// Prepares `bytes` (the file's content followed by one zero byte) as the plug-in does and scans
-/// them as a file of `kind`.
-ScanResult scanMappingFile(Norvik::Mapping::MappingKind kind, Norvik::Xml::XmlFileBytes& bytes);
+/// Scans `bytes` (the file's content followed by one zero byte, already edited by
+/// `prepareXmlBytes` as the plug-in edits them) as a file of `kind`.
+ScanResult scanPreparedBytes(Norvik::Mapping::MappingKind kind,
+                             const Norvik::Xml::XmlFileBytes& bytes);
 
 } // namespace Tshost::Check

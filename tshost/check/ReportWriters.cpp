@@ -3,6 +3,7 @@
 #include "CheckText.h"
 #include "FindingKinds.h"
 #include "support/JsonWriter.h"
+#include "support/ToolVersion.h"
 
 #include <cstdio>
 #include <ostream>
@@ -38,6 +39,9 @@ void writeText(const CheckReport& report, bool showAccepted, std::ostream& out) 
     }
 }
 
+// The version of the --json document's shape; the README says what a new one may change.
+constexpr int kJsonShape = 1;
+
 void writeJson(const CheckReport& report, std::ostream& out) {
     using Support::JsonWriter;
     JsonWriter json;
@@ -45,7 +49,7 @@ void writeJson(const CheckReport& report, std::ostream& out) {
     std::size_t warnings = 0;
     std::size_t notes = 0;
     std::size_t accepted = 0;
-    json.beginDocument();
+    json.beginDocument(kJsonShape);
     json.key("model");
     json.string(report.model);
     json.key("files");

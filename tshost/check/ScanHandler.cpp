@@ -48,16 +48,18 @@ void ScanHandler::startElement(const XMLCh* const, const XMLCh* const, const XML
             readAttributes(attributes, at);
             entries_.answer(at, attributes_);
         } else {
-            entries_.otherChild(name, at);
+            readAttributes(attributes, at);
+            entries_.otherChild(name, at, attributes_);
         }
         return;
     }
     if (name != answerName_)
         return;
+    readAttributes(attributes, at);
     if (level == 1)
-        entries_.answerFromEntity(at, entities_.back().name);
+        entries_.answerFromEntity(at, entities_.back().name, attributes_);
     else
-        entries_.answerInside(at, open_[level - 1]);
+        entries_.answerInside(at, open_[level - 1], attributes_);
 }
 
 void ScanHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) {
@@ -156,7 +158,16 @@ SourcePosition ScanHandler::attributePosition(std::u16string_view name,
                                               const SourcePosition& tag) const {
     if (!tagFromSource_)
         return tag;
-    const std::string wanted = Norvik::Text::toUtf8(name);
+    // Attribute names are ASCII as a rule; those are compared as they stand, without a copy.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
+    const std::string wanted = ascii ? std::string() : Norvik::Text::toUtf8(name);
+    auto isWanted = [&](std::string_view text) {
+        if (!ascii)
+            return text == wanted;
+        return text.size() == name.size() &&
+               std::equal(text.begin(), text.end(), name.begin(),
+                          [](char a, char16_t b) { return static_cast<char16_t>(a) == b; });
+    };
     const char* bytes = cursor_.bytes();
     const std::size_t end = cursor_.mark().offset;
     std::size_t i = tagStart_.offset + 1;
@@ -172,7 +183,7 @@ SourcePosition ScanHandler::attributePosition(std::u16string_view name,
             ++i;
         if (i == start)
             return tag;
-        if (std::string_view(bytes + start, i - start) == wanted)
+        if (isWanted(std::string_view(bytes + start, i - start)))
             return cursor_.positionOf(tagStart_, start);
         while (i < end && bytes[i] != '"' && bytes[i] != '\'')
             ++i;

@@ -1,15 +1,18 @@
 #include "JsonWriter.h"
 
+#include "ToolVersion.h"
 #include "Utf8Text.h"
 
 #include <cstdio>
 
 namespace Tshost::Support {
 
-void JsonWriter::beginDocument() {
+void JsonWriter::beginDocument(int shapeVersion) {
     beginObject();
-    key("tshostVersion");
-    string(TSHOST_VERSION);
+    key("toolVersion");
+    string(toolVersion());
+    key("shapeVersion");
+    number(shapeVersion);
 }
 
 void JsonWriter::beginObject(Layout layout) {

@@ -21,9 +21,10 @@ public:
         OneLine, ///< all on one line, `{"a": 1, "b": 2}`; so is every container inside it
     };
 
-    /// Opens the outermost object of a document; its first member is `tshostVersion`, so that
-    /// every document says which tool wrote it.
-    void beginDocument();
+    /// Opens the outermost object of a document; its first members are "toolVersion", so that
+    /// every document says which tool wrote it, and "shapeVersion", the version of the shape of
+    /// the command's document (the README says what a new one may change).
+    void beginDocument(int shapeVersion);
     void beginObject(Layout layout = Layout::Lines);
     void endObject();
     void beginArray(Layout layout = Layout::Lines);

@@ -9,6 +9,7 @@
 #include "norvik/host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
+#include "support/ToolVersion.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,14 +29,19 @@ const char* const kUsage =
     "got its state: the key looked up (the numbers as the plug-in reads them, the code cut out\n"
     "of EventData), the entry that answered as FILE:LINE with the answer-0 entries passed on the\n"
     "way, or, when nothing answered, why: no such key, the keys near it, no usable EC= code, a\n"
-    "mapping file that is missing, unreadable or cut short. The files are read as 'tshost check'\n"
-    "reads them. Exit status 1 when that reading and the plug-in's answer disagree.\n"
+    "mapping file that is missing, unreadable or cut short, and the entries meant for the key\n"
+    "that the plug-in does not take (misplaced, misspelt, shadowed), each with its line. The\n"
+    "files are read once each, as 'tshost check' reads them. Exit status 1 when that reading and\n"
+    "the plug-in's answer disagree.\n"
     "\n"
     "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
     "  --json         print one JSON document\n"
     "  --help         show this help\n"
     "\n"
     "Log messages go to standard error; with --json they go into the document.\n";
+
+// The version of the --json document's shape; the README says what a new one may change.
+constexpr int kJsonShape = 1;
 
 // A disagreement between the explanation and the plug-in, in the checker's words.
 struct Disagreement {
@@ -87,8 +93,10 @@ std::string keyText(const QuestionExplanation& question) {
         if (!text.empty())
             text += ", ";
         text += part.parameter + (part.given ? " \"" + part.value + "\"" : " not given");
-        if (!part.readAs.empty())
-            text += " read as " + part.readAs;
+        if (part.number && part.value != std::to_string(*part.number))
+            text += " read as " + std::to_string(*part.number);
+        if (part.code)
+            text += " read as code \"" + part.code->code + "\"";
     }
     return text;
 }
@@ -170,9 +178,23 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
         json.boolean(part.given);
         json.key("value");
         json.string(part.value);
-        if (!part.readAs.empty()) {
+        if (part.number) {
             json.key("readAs");
-            json.string(part.readAs);
+            json.beginObject();
+            json.key("number");
+            json.number(*part.number);
+            json.endObject();
+        }
+        if (part.code) {
+            json.key("readAs");
+            json.beginObject();
+            json.key("code");
+            json.string(part.code->code);
+            json.key("marker");
+            json.boolean(part.code->marker);
+            json.key("comma");
+            json.boolean(part.code->comma);
+            json.endObject();
         }
         json.endObject();
     }
@@ -192,6 +214,8 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
         json.key("kind");
         json.string(reason.kind);
+        json.key("line");
+        json.number(reason.line);
         json.key("message");
         json.string(reason.message);
         json.endObject();
@@ -224,7 +248,7 @@ void printJson(const Tshost::CaseOutcome& outcome,
                const std::string& pluginPath, const std::vector<Tshost::CaseArgument>& arguments,
                const std::vector<std::string>& warnings) {
     Tshost::Support::JsonWriter json;
-    json.beginDocument();
+    json.beginDocument(kJsonShape);
     json.key("model");
     json.string(modelFile);
     json.key("modelUsed");

@@ -12,6 +12,7 @@
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
 #include "support/PluginSession.h"
+#include "support/ToolVersion.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -95,9 +96,12 @@ void writeNode(Tshost::Support::JsonWriter& json, const Tshost::OutlineNode& nod
     json.endObject();
 }
 
+// The version of the --json document's shape; the README says what a new one may change.
+constexpr int kJsonShape = 1;
+
 void printJson(const Outline& result, const std::string& pluginPath) {
     Tshost::Support::JsonWriter json;
-    json.beginDocument();
+    json.beginDocument(kJsonShape);
     json.key("plugin");
     json.string(pluginPath);
     if (const std::optional<std::string> version = Tshost::fileVersion(pluginPath)) {
@@ -134,7 +138,8 @@ int Tshost::infoCommand(const std::vector<std::string>& argv) {
         for (const LogMessage& message : result.log)
             std::fprintf(stderr, "%s\n", message.text.c_str());
         std::fwrite(result.pluginOutput.data(), 1, result.pluginOutput.size(), stderr);
-        std::string text = "tshost " TSHOST_VERSION "\nplugin: " + pluginPath;
+        std::string text =
+            "tshost " + std::string(Support::toolVersion()) + "\nplugin: " + pluginPath;
         if (const std::optional<std::string> version = fileVersion(pluginPath))
             text += " (file version " + *version + ")";
         text += "\n";

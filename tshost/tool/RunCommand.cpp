@@ -8,6 +8,7 @@
 #include "ToolError.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
+#include "support/ToolVersion.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,9 @@ const char* const kUsage =
     "  --help         show this help\n"
     "\n"
     "Log messages go to standard error; with --json they go into the document.\n";
+
+// The version of the --json document's shape; the README says what a new one may change.
+constexpr int kJsonShape = 1;
 
 void printTable(const Tshost::CaseOutcome& outcome) {
     using Align = Tshost::TextTable::Align;
@@ -54,7 +58,7 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
                const std::string& modelFile, const std::string& pluginPath,
                const std::vector<Tshost::CaseArgument>& parameters) {
     Tshost::Support::JsonWriter json;
-    json.beginDocument();
+    json.beginDocument(kJsonShape);
     json.key("model");
     json.string(modelFile);
     json.key("modelUsed");

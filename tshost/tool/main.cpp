@@ -9,6 +9,7 @@
 #include "ToolError.h"
 #include "ToolMain.h"
 #include "check/CheckCommand.h"
+#include "support/ToolVersion.h"
 #include "validate/ValidateCommand.h"
 
 #include <cstdio>
@@ -68,7 +69,7 @@ int dispatch(const std::vector<std::string>& argv, const Subcommand* command) {
         return 0;
     }
     if (argv[1] == "--version") {
-        std::printf("tshost %s\n", TSHOST_VERSION);
+        std::printf("tshost %s\n", Tshost::Support::toolVersion());
         return 0;
     }
     throw Tshost::usageError("unknown command '" + argv[1] + "'");

@@ -413,10 +413,10 @@ std::string thrown(const std::string& exception) {
 }
 
 // The rules that need no model, in the rules' table, which passes one to every rule.
-template <RuleResult (*check)(const Support::PluginLibrary&)>
+template <RuleResult (*Check)(const Support::PluginLibrary&)>
 RuleResult withoutModel(const Support::PluginLibrary& library,
                         const std::optional<std::u16string>& /*model*/) {
-    return check(library);
+    return Check(library);
 }
 
 } // namespace

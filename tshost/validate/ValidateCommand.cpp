@@ -9,6 +9,7 @@
 #include "support/PluginSession.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
+#include "support/ToolVersion.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,10 +71,13 @@ const char* label(Validate::Outcome outcome) {
     return "?";
 }
 
+// The version of the shape of the JSON document; the README says what a new one may change.
+constexpr int kJsonShape = 1;
+
 void writeJson(const std::string& path, const std::vector<Validate::RuleResult>& results,
                std::size_t failed, std::ostream& out) {
     Support::JsonWriter json;
-    json.beginDocument();
+    json.beginDocument(kJsonShape);
     json.key("plugin");
     json.string(path);
     json.key("rules");
@@ -268,7 +272,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         out.flush();
         return failed == 0 ? 0 : 1;
     }
-    out << "tshost " TSHOST_VERSION " validate " << path << "\n";
+    out << "tshost " << Support::toolVersion() << " validate " << path << "\n";
     for (const Validate::RuleResult& result : results)
         out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
     if (failed == 0)

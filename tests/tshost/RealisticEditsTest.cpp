@@ -1,0 +1,439 @@
+// Edits that people who keep mapping files make, each on a small printer model: what check,
+// explain and run say about it, beside the state the plug-in answers. The three must tell the
+// same story, and it must be the plug-in's.
+
+#include "JsonValue.h"
+#include "TestSupport.h"
+#include "ToolProcess.h"
+#include "common/StringFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ToolTest::JsonValue;
+using ToolTest::runTool;
+
+// Line numbers below refer to these files as they stand before an edit.
+const char* const kProducts = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<product_evidence>\n"
+                              "  <answer product_class=\"LX-200\" state=\"1\"/>\n"
+                              "  <answer product_class=\"LX-300\" state=\"2\"/>\n"
+                              "  <answer product_class=\"MF-500\" state=\"3\"/>\n"
+                              "  <answer product_class=\"B\xC3\xBCro\xE2\x80\x93"
+                              "500F\" state=\"4\"/>\n"
+                              "</product_evidence>\n";
+const char* const kEvents = "<event_evidence>\n"
+                            "  <answer source_id=\"FUSER\" event_id=\"12\" state=\"1\"/>\n"
+                            "  <answer source_id=\"FUSER\" event_id=\"40\" state=\"2\"/>\n"
+                            "</event_evidence>\n";
+const char* const kEecs = "<eec_evidence>\n"
+                          "  <answer event_id=\"12\" eec=\"W01\" state=\"1\"/>\n"
+                          "  <answer event_id=\"40\" eec=\"W02\" state=\"2\"/>\n"
+                          "</eec_evidence>\n";
+
+enum File { Products, Events, Eecs };
+
+struct Edit {
+    File file;
+    const char* from; ///< replaced once, where it first stands
+    const char* to;
+};
+
+struct Row {
+    const char* edit;
+    std::vector<Edit> edits;
+    std::vector<std::string> parameters;
+    std::size_t question; ///< 0 WHAT_PRODUCT, 1 WHAT_EVENT, 2 WHAT_EEC
+    int pluginState;      ///< what the plug-in answers, through run
+    // check
+    const char* checkKind; ///< the finding the edit gives; "" for none at all
+    const char* checkSeverity;
+    int checkLine;
+    int werrorExit; ///< check --werror's exit status
+    // explain
+    int answerLine;            ///< the entry that answered; 0 for none
+    const char* explainReason; ///< a reason's kind, "near" for the first near key; "" for none
+    int explainLine;           ///< the reason's (or near key's) line
+    const char* explainHas;    ///< in the reason's message or the near key's "differs"
+    // run
+    const char* runWarning; ///< in one of run's warnings; "" for no warning
+    bool utf16 = false;     ///< the product file is written as UTF-16 with a byte-order mark
+    bool misnamed = false;  ///< the model file is named in another case than its mapping files
+};
+
+const std::string kBuero = "B\xC3\x9CRO\xE2\x80\x93"
+                           "500F";
+
+const Row kRows[] = {
+    {"a negative state",
+     {{Products, "\"LX-200\" state=\"1\"", "\"LX-200\" state=\"-1\""}},
+     {"ProductClass=LX-200"},
+     0,
+     -1,
+     "state-out-of-range",
+     "error",
+     3,
+     1,
+     3,
+     "state-out-of-range",
+     3,
+     "answers state -1",
+     "the plug-in answers state -1"},
+    {"a state at or beyond the state count",
+     {{Products, "\"LX-300\" state=\"2\"", "\"LX-300\" state=\"42\""}},
+     {"ProductClass=lx-300"},
+     0,
+     42,
+     "state-out-of-range",
+     "error",
+     4,
+     1,
+     4,
+     "state-out-of-range",
+     4,
+     "answers state 42",
+     "the plug-in answers state 42"},
+    {"a misspelt key attribute",
+     {{Products, "product_class=\"LX-300\"", "product_clas=\"LX-300\""}},
+     {"ProductClass=LX-300"},
+     0,
+     0,
+     "unknown-attribute",
+     "warning",
+     4,
+     1,
+     0,
+     "misspelt-attribute",
+     4,
+     "product_clas=\"LX-300\", not product_class",
+     ""},
+    {"an entry inside a <group>",
+     {{Products, "  <answer product_class=\"MF-500\" state=\"3\"/>",
+       "  <group><answer product_class=\"MF-500\" state=\"3\"/></group>"}},
+     {"ProductClass=MF-500"},
+     0,
+     0,
+     "nested-answer",
+     "warning",
+     5,
+     1,
+     0,
+     "misplaced-entry",
+     5,
+     "inside <group>",
+     ""},
+    {"an exact match that a case twin shadows",
+     {{Products, "\"LX-200\" state=\"1\"/>",
+       "\"LX-200\" state=\"1\"/>\n  <answer product_class=\"lx-200\" state=\"5\"/>"}},
+     {"ProductClass=lx-200"},
+     0,
+     1,
+     "case-twin",
+     "warning",
+     4,
+     1,
+     3,
+     "case-twin-wins",
+     4,
+     "LX-200 at line 3 differs only in case",
+     ""},
+    {"a key that differs only in the case of non-ASCII letters",
+     {},
+     {"ProductClass=" + kBuero},
+     0,
+     0,
+     "",
+     "",
+     0,
+     0,
+     0,
+     "near",
+     6,
+     "non-ASCII letters, which the plug-in does not fold",
+     ""},
+    {"a model named in another case than its mapping files",
+     {},
+     {"ProductClass=LX-200"},
+     0,
+     0,
+     "misnamed-model",
+     "warning",
+     0,
+     1,
+     0,
+     "file-missing",
+     0,
+     "no such file",
+     "differ from their names only in case",
+     false,
+     true},
+    {"UTF-16 with a byte-order mark under a UTF-8 declaration",
+     {},
+     {"ProductClass=LX-200"},
+     0,
+     0,
+     "encoding-mismatch",
+     "error",
+     1,
+     1,
+     0,
+     "encoding-mismatch",
+     1,
+     "UTF-16 little-endian byte-order mark",
+     "",
+     true},
+    {"EventData with EC= and no comma after the code",
+     {},
+     {"EventId=12", "EventData=EC=W01"},
+     2,
+     0,
+     "",
+     "",
+     0,
+     0,
+     0,
+     "no-comma",
+     0,
+     "write \"EC=W01,\"",
+     "with no comma after the code"},
+    {"a duplicate key further down",
+     {{Products, "\"LX-300\" state=\"2\"/>",
+       "\"LX-300\" state=\"2\"/>\n  <answer product_class=\"LX-300\" state=\"9\"/>"}},
+     {"ProductClass=LX-300"},
+     0,
+     2,
+     "duplicate-key",
+     "warning",
+     5,
+     1,
+     4,
+     "duplicate-dropped",
+     5,
+     "the entry at line 4 comes first in the file and wins (state 2, never 9)",
+     ""},
+    {"white space around a key",
+     {{Products, "\"LX-300\"", "\" LX-300 \""}},
+     {"ProductClass=LX-300"},
+     0,
+     0,
+     "key-white-space",
+     "warning",
+     4,
+     1,
+     0,
+     "near",
+     4,
+     "surrounding white space",
+     ""},
+    {"answer 0 on a product class",
+     {{Products, "\"MF-500\" state=\"3\"", "\"MF-500\" state=\"0\""}},
+     {"ProductClass=MF-500"},
+     0,
+     0,
+     "state-zero",
+     "warning",
+     5,
+     1,
+     5,
+     "",
+     0,
+     "",
+     ""},
+    {"an event id that is not a plain number",
+     {{Events, "event_id=\"12\"", "event_id=\"12abc\""}},
+     {"SourceId=FUSER", "EventId=12"},
+     1,
+     1,
+     "number-format",
+     "warning",
+     2,
+     1,
+     2,
+     "",
+     0,
+     "",
+     ""},
+    {"an element named Answer",
+     {{Products, "<answer product_class=\"LX-300\"", "<Answer product_class=\"LX-300\""}},
+     {"ProductClass=LX-300"},
+     0,
+     0,
+     "answer-look-alike",
+     "warning",
+     4,
+     1,
+     0,
+     "look-alike-element",
+     4,
+     "element <Answer>",
+     ""},
+    {"an event entry without its event id",
+     {{Events, "source_id=\"FUSER\" event_id=\"40\"", "source_id=\"PAPER\""}},
+     {"SourceId=PAPER", "EventId=40"},
+     1,
+     0,
+     "key-missing",
+     "warning",
+     3,
+     1,
+     0,
+     "key-missing",
+     3,
+     "has no event_id: the plug-in reads it as (PAPER, 0)",
+     ""},
+    {"a code with a comma in it",
+     {{Eecs, "eec=\"W02\"", "eec=\"W,02\""}},
+     {"EventId=40", "EventData=EC=W,02,"},
+     2,
+     0,
+     "eec-comma",
+     "warning",
+     3,
+     1,
+     0,
+     "no-such-key",
+     0,
+     "(40, W)",
+     ""},
+    {"the root element of another file",
+     {{Products, "<product_evidence>", "<event_evidence>"},
+      {Products, "</product_evidence>", "</event_evidence>"}},
+     {"ProductClass=LX-200"},
+     0,
+     1,
+     "root-name",
+     "warning",
+     2,
+     1,
+     3,
+     "",
+     0,
+     "",
+     ""},
+    {"a bare ampersand cuts the file short",
+     {{Products, "\"LX-300\"", "\"LX&300\""}},
+     {"ProductClass=MF-500"},
+     0,
+     0,
+     "content-stops-early",
+     "error",
+     4,
+     1,
+     0,
+     "file-cut-short",
+     4,
+     "keeps the 1 entry before this point",
+     ""},
+};
+
+std::string applied(std::string text, const Row& row, File file) {
+    for (const Edit& edit : row.edits) {
+        if (edit.file != file)
+            continue;
+        const std::size_t at = text.find(edit.from);
+        if (at == std::string::npos)
+            throw std::logic_error(std::string("the fixture has no ") + edit.from);
+        text.replace(at, std::string(edit.from).size(), edit.to);
+    }
+    return text;
+}
+
+// UTF-16LE with its byte-order mark; the fixtures' non-ASCII letters are all in the BMP.
+std::string asUtf16(const std::string& utf8) {
+    std::string out = "\xFF\xFE";
+    for (const char16_t unit : Norvik::Text::toUtf16(utf8)) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+std::vector<std::string> withParameters(std::vector<std::string> arguments,
+                                        const std::vector<std::string>& parameters) {
+    arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+    return arguments;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(RealisticEdits, CheckExplainAndRunTellThePluginsStory) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.edit);
+#if defined(_WIN32)
+        if (row.misnamed)
+            continue; // the file system finds the files whatever their case
+#endif
+        const TestSupport::TempDir folder;
+        const std::string products = applied(kProducts, row, Products);
+        folder.write("printer_products.xml", row.utf16 ? asUtf16(products) : products);
+        folder.write("printer_events.xml", applied(kEvents, row, Events));
+        folder.write("printer_eecs.xml", applied(kEecs, row, Eecs));
+        const std::string model = folder.write(row.misnamed ? "Printer.net" : "printer.net", "");
+
+        const auto run = runTool(withParameters({"run", model, "--json"}, row.parameters));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const JsonValue ran = JsonValue::parse(run.out);
+        EXPECT_EQ(ran["questions"][row.question]["state"].asNumber(), row.pluginState);
+        const auto& warnings = ran["warnings"].asArray();
+        if (*row.runWarning == '\0') {
+            EXPECT_TRUE(warnings.empty()) << run.out;
+        } else {
+            bool warned = false;
+            for (const JsonValue& warning : warnings)
+                warned = warned || contains(warning.asString(), row.runWarning);
+            EXPECT_TRUE(warned) << run.out;
+        }
+
+        const auto check = runTool({"check", "--werror", "--json", model});
+        EXPECT_EQ(check.exitCode, row.werrorExit) << check.out;
+        const JsonValue checked = JsonValue::parse(check.out);
+        const auto& findings = checked["findings"].asArray();
+        if (*row.checkKind == '\0') {
+            EXPECT_TRUE(findings.empty()) << check.out;
+        } else {
+            bool found = false;
+            for (const JsonValue& finding : findings)
+                found = found || (finding["kind"].asString() == row.checkKind &&
+                                  finding["severity"].asString() == row.checkSeverity &&
+                                  finding["line"].asNumber() == row.checkLine);
+            EXPECT_TRUE(found) << check.out;
+        }
+
+        const auto explain = runTool(withParameters({"explain", model, "--json"}, row.parameters));
+        ASSERT_EQ(explain.exitCode, 0) << explain.out << explain.err;
+        const JsonValue explained = JsonValue::parse(explain.out);
+        EXPECT_TRUE(explained["errors"].asArray().empty());
+        const JsonValue& question = explained["questions"][row.question];
+        EXPECT_EQ(question["state"].asNumber(), row.pluginState);
+        if (row.answerLine != 0) {
+            ASSERT_TRUE(question.has("answer")) << explain.out;
+            EXPECT_EQ(question["answer"]["line"].asNumber(), row.answerLine);
+        } else {
+            EXPECT_FALSE(question.has("answer")) << explain.out;
+        }
+        if (std::string(row.explainReason) == "near") {
+            const auto& near = question["nearKeys"].asArray();
+            ASSERT_FALSE(near.empty()) << explain.out;
+            EXPECT_EQ(near[0]["line"].asNumber(), row.explainLine);
+            EXPECT_TRUE(contains(near[0]["differs"].asString(), row.explainHas)) << explain.out;
+        } else if (*row.explainReason == '\0') {
+            EXPECT_TRUE(question["reasons"].asArray().empty()) << explain.out;
+        } else {
+            bool found = false;
+            for (const JsonValue& reason : question["reasons"].asArray())
+                found = found || (reason["kind"].asString() == row.explainReason &&
+                                  reason["line"].asNumber() == row.explainLine &&
+                                  contains(reason["message"].asString(), row.explainHas));
+            EXPECT_TRUE(found) << explain.out;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+// One account of a mapping file, made once per command: the plug-in's own reader gives the
+// table, the checker's positional pass gives every answer element and attribute, and the two
+// together say what the plug-in does with each. check's findings, explain's reasons and the
+// warnings of run and batch are read from it.
+
+#include "MappingCheck.h"
+#include "MappingScan.h"
+#include "mapping/EecMap.h"
+#include "mapping/EventMap.h"
+#include "mapping/MappingKindTraits.h"
+#include "mapping/ProductWalk.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tshost::Check {
+
+/// What the plug-in does with an entry that its reader takes.
+enum class EntryFate {
+    InTable,   ///< an entry of the table, found for its key
+    Duplicate, ///< dropped: an entry earlier in the file has the same key
+    CaseTwin,  ///< in the table but never answered: a class equal to it but for ASCII case comes
+               ///< first in table order, and the product walk stops there
+};
+
+/// The fate of one entry of the scan, by its position in the file.
+struct EntryStanding {
+    EntryFate fate = EntryFate::InTable;
+    /// The entry (its position in the file) that wins over this one; -1 for InTable.
+    std::int64_t winner = -1;
+    /// The state that the winner answers.
+    std::int32_t winnerState = 0;
+};
+
+/// Whether a mapping file can be read at all, told as the plug-in's XML layer would meet it.
+struct FileAccess {
+    std::string status; ///< "read", "missing" or "unreadable"
+    std::string why;    ///< for "unreadable": the reason, lower-case
+};
+
+/// The file at `fileName` as the plug-in's XML layer meets it, without reading its content.
+FileAccess fileAccessOf(const std::u16string& fileName);
+
+/// The account of one mapping file.
+struct MappingAccount {
+    Norvik::Mapping::MappingKind kind = Norvik::Mapping::MappingKind::Product;
+    std::u16string fileName;
+    FileSummary summary;           ///< its status is that of `fileAccessOf`
+    std::vector<Finding> findings; ///< check's findings, sorted by position
+    ScanResult scan;               ///< every entry, ignored element and parse message, placed
+    /// One per entry of the scan; empty when the file was not read.
+    std::vector<EntryStanding> standing;
+    /// The plug-in's table; only the one of `kind` is filled.
+    Norvik::Mapping::ProductWalk products;
+    Norvik::Mapping::EventMap events;
+    Norvik::Mapping::EecMap eecs;
+    /// The lines the plug-in's parser wrote, as positions.
+    std::vector<SourcePosition> pluginMessages;
+    /// Why the plug-in's parser gave up, when it did: the plug-in then has no document, whatever
+    /// the checker's pass read.
+    std::optional<std::string> pluginFailure;
+    /// Whether the checker's pass found the same entries as the plug-in's table.
+    bool agrees = true;
+    /// Entries of the scan that the table holds as the first of their key.
+    std::size_t winners = 0;
+
+    /// The line of the entry at `filePosition` in the file; 0 when the pass did not place it.
+    std::uint64_t lineOf(std::uint32_t filePosition) const;
+    /// Whether the plug-in got no document at all: its parser or the checker's gave up.
+    bool noDocument() const { return scan.threw || pluginFailure.has_value(); }
+    /// Number of entries in the plug-in's table.
+    std::size_t tableSize() const;
+    /// Whether `state`, answered for an entry, is no state of the question: below 0, or at or
+    /// above its state count.
+    bool stateOutOfRange(std::int64_t state) const;
+};
+
+/// The plug-in's table in `account`, of the kind of `Traits`.
+template <class Traits> const typename Traits::Table& tableOf(const MappingAccount& account) {
+    if constexpr (Traits::kKind == Norvik::Mapping::MappingKind::Product)
+        return account.products.table();
+    else if constexpr (Traits::kKind == Norvik::Mapping::MappingKind::Event)
+        return account.events;
+    else
+        return account.eecs;
+}
+
+/// Reads the mapping file of `kind` at `fileName` once and gives its account. Needs the XML
+/// parser library initialised; what the plug-in's reader prints is captured.
+MappingAccount accountOf(Norvik::Mapping::MappingKind kind, const std::u16string& fileName);
+
+} // namespace Tshost::Check
