@@ -27,16 +27,6 @@ struct BatchFigures {
     std::vector<double> overPassThrough;
 };
 
-struct Spread {
-    double median;
-    double low;
-    double high;
-};
-
-Spread spreadOf(const std::vector<double>& values) {
-    return {median(values), minimum(values), *std::max_element(values.begin(), values.end())};
-}
-
 std::size_t countLines(const std::string& path) {
     const std::string content = readFile(path);
     return static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));

@@ -52,16 +52,6 @@ double timeLoop(Loop loop, Norvik::EvidenceCollector& composite, const std::vect
     return secondsSince(start) / static_cast<double>(cases.size());
 }
 
-struct Spread {
-    double median;
-    double low;
-    double high;
-};
-
-Spread spreadOf(const std::vector<double>& values) {
-    return {median(values), minimum(values), *std::max_element(values.begin(), values.end())};
-}
-
 } // namespace
 
 void reportCaseCosts(const Tshost::Support::PluginLibrary& plugin, const Options& options) {

@@ -20,4 +20,10 @@ double minimum(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
+Spread spreadOf(const std::vector<double>& values) {
+    if (values.empty())
+        return {0, 0, 0};
+    return {median(values), minimum(values), *std::max_element(values.begin(), values.end())};
+}
+
 } // namespace Bench

@@ -1,6 +1,6 @@
 #pragma once
 
-// The benchmark's clock and the two summaries it takes of repeated timings.
+// The benchmark's clock and the summaries it takes of repeated timings.
 
 #include <chrono>
 #include <vector>
@@ -17,5 +17,15 @@ double median(std::vector<double> values);
 
 /// The smallest of `values`; 0 for none.
 double minimum(const std::vector<double>& values);
+
+/// The median of repeated figures with the smallest and the largest of them.
+struct Spread {
+    double median;
+    double low;
+    double high;
+};
+
+/// The spread of `values`; all 0 for none.
+Spread spreadOf(const std::vector<double>& values);
 
 } // namespace Bench

@@ -59,17 +59,6 @@ double timeGetState(Norvik::EvidenceCollector& leaf, const std::vector<ProductQu
     return std::max(withState - parametersOnly, 0.0) / static_cast<double>(queries.size());
 }
 
-struct Spread {
-    double median;
-    double low;
-    double high;
-};
-
-Spread spreadOf(const std::vector<double>& values) {
-    return {Bench::median(values), *std::min_element(values.begin(), values.end()),
-            *std::max_element(values.begin(), values.end())};
-}
-
 } // namespace
 
 std::vector<Ratio> reportWalks(const Tshost::Support::PluginLibrary& plugin,

@@ -4,6 +4,8 @@
 # lintian may give no error, and no warning that the README's list of lintian's warnings does not
 # name with its reason.
 
+include(${CMAKE_CURRENT_LIST_DIR}/PrinterCase.cmake)
+
 function(fail)
     message(FATAL_ERROR ${ARGN})
 endfunction()
@@ -83,8 +85,7 @@ foreach(package runtime dev)
     execute_process(COMMAND dpkg-deb -x ${${package}_deb} ${WORK}/root)
 endforeach()
 execute_process(COMMAND ${WORK}/root/usr/bin/tshost run ${SOURCE_DIR}/examples/printer/printer.net
-                        ProductClass=MF-500 SourceId=ENGINE EventId=1001
-                        EventData=tray=2,EC=J02,page=14 --json
+                        ${PRINTER_CASE_ARGUMENTS}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
     fail("the unpacked tshost failed (${status}):\n${out}\n${err}")
@@ -93,11 +94,4 @@ string(JSON plugin GET "${out}" plugin)
 if(NOT plugin MATCHES "^${WORK}/root/usr/${LIBDIR}/tshost/ProductEventEvidenceCollector.so$")
     fail("the unpacked tshost used the plug-in at ${plugin}")
 endif()
-set(indexes 0 1 2)
-set(states 4 1 2)
-foreach(index state IN ZIP_LISTS indexes states)
-    string(JSON got GET "${out}" questions ${index} state)
-    if(NOT got EQUAL state)
-        fail("question ${index}: state ${got}, not ${state}:\n${out}")
-    endif()
-endforeach()
+printer_case_states("${out}")

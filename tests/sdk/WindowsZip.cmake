@@ -3,6 +3,8 @@
 # wine on the printer example, with no other folder on the DLL search path.
 #   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCPACK= -DWINE_RUN= -DWINE= -DWINE_PREFIX= -P ...
 
+include(${CMAKE_CURRENT_LIST_DIR}/PrinterCase.cmake)
+
 function(fail)
     message(FATAL_ERROR ${ARGN})
 endfunction()
@@ -38,8 +40,7 @@ endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${WINE_PREFIX} --unset=WINEPATH
                         PEEC_WINE=${WINE} ${WINE_RUN} "${top}/bin/tshost.exe" run
-                        ${SOURCE_DIR}/examples/printer/printer.net ProductClass=MF-500
-                        SourceId=ENGINE EventId=1001 EventData=tray=2,EC=J02,page=14 --json
+                        ${SOURCE_DIR}/examples/printer/printer.net ${PRINTER_CASE_ARGUMENTS}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
     fail("the unpacked tshost.exe failed (${status}):\n${out}\n${err}")
@@ -48,11 +49,4 @@ string(JSON plugin GET "${out}" plugin)
 if(NOT plugin MATCHES "Prüfstand Ærø.*ProductEventEvidenceCollector.dll$")
     fail("the unpacked tshost.exe used the plug-in at ${plugin}")
 endif()
-set(indexes 0 1 2)
-set(states 4 1 2)
-foreach(index state IN ZIP_LISTS indexes states)
-    string(JSON got GET "${out}" questions ${index} state)
-    if(NOT got EQUAL state)
-        fail("question ${index}: state ${got}, not ${state}:\n${out}")
-    endif()
-endforeach()
+printer_case_states("${out}")
