@@ -15,6 +15,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -213,8 +214,14 @@ std::optional<std::string> runGuarded(std::chrono::milliseconds limit,
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (polled <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (polled <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // Said, so that a child that ends early can be told from one that ran out of time.
+        std::fprintf(stderr, "guarded child: %s\n",
+                     polled <= 0           ? "did not answer in time"
+                     : WIFSIGNALED(status) ? ::strsignal(WTERMSIG(status))
+                                           : "exited with a failure");
         return std::nullopt;
+    }
     return text;
 }
 
