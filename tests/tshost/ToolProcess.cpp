@@ -15,6 +15,7 @@
 #include "common/StringFunctions.h"
 
 #include "common/WindowsApi.h"
+#include "support/windows/CommandLineText.h"
 #include <cwctype>
 #include <map>
 #include <thread>
@@ -35,26 +36,6 @@ namespace {
 
 std::wstring wide(const std::string& utf8) {
     return Norvik::Text::toWide(Norvik::Text::toUtf16(utf8));
-}
-
-// One argument as the child's C runtime splits its command line back: quotes around it when
-// it has white space or a quote, backslashes doubled only before a quote.
-std::wstring quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return argument;
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
 }
 
 // Our environment with `overrides` on top, as CreateProcessW takes it; names compare without
@@ -170,9 +151,7 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
     if (options.errorToTerminal)
         throw std::runtime_error("Windows has no pseudo-terminal to give the tool");
     const std::string program = options.program.empty() ? toolPath() : options.program;
-    std::wstring commandLine = quoted(wide(program));
-    for (const std::string& argument : arguments)
-        commandLine += L" " + quoted(wide(argument));
+    std::wstring commandLine = Tshost::Support::commandLineText(program, arguments);
     std::wstring environment = environmentBlock(options.environment);
     const std::wstring folder = wide(options.workDirectory);
 

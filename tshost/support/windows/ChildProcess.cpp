@@ -1,7 +1,7 @@
 #include "support/ChildProcess.h"
 
-#include "common/StringFunctions.h"
 #include "common/WindowsApi.h"
+#include "support/windows/CommandLineText.h"
 
 #include <psapi.h>
 
@@ -13,31 +13,6 @@ namespace Tshost::Support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::wstring wide(const std::string& utf8) {
-    const Norvik::WideString text = Norvik::Text::toWide(Norvik::Text::toUtf16(utf8));
-    return std::wstring(text.begin(), text.end());
-}
-
-// One argument as the child's C runtime splits its command line back: quotes around it when
-// it has white space or a quote, backslashes doubled only before a quote.
-std::wstring quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return argument;
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
 
 // A handle owned here, closed when it goes.
 class Handle {
@@ -76,9 +51,7 @@ HANDLE inheritableError(SECURITY_ATTRIBUTES& inherit) {
 ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
                   std::chrono::milliseconds limit) {
     ChildRun run;
-    std::wstring commandLine = quoted(wide(program));
-    for (const std::string& argument : arguments)
-        commandLine += L" " + quoted(wide(argument));
+    std::wstring commandLine = commandLineText(program, arguments);
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle readEnd;
