@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mapping/MappingTable.h"
-#include "mapping/PrefixSearch.h"
+#include "mapping/RunSearch.h"
 #include "xml/XmlDocument.h"
 
 #include <cstdint>
@@ -15,7 +15,7 @@ using EecKey = std::pair<std::int32_t, std::u16string>;
 /// Extended-error-code key to answer number.
 using EecMap = MappingTable<EecKey>;
 /// The table as its leaf searches it.
-using EecSearch = PrefixSearch<EecKey>;
+using EecSearch = RunSearch<EecKey>;
 
 /// Reads the extended-error-code mapping file at `fileName`: the `event_id`, `eec` and `state`
 /// attributes of the root's `answer` children. A missing or malformed file gives an empty or

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mapping/MappingTable.h"
-#include "mapping/PrefixSearch.h"
+#include "mapping/RunSearch.h"
 #include "xml/XmlDocument.h"
 
 #include <cstdint>
@@ -15,7 +15,7 @@ using EventKey = std::pair<std::u16string, std::int32_t>;
 /// Event key to answer number.
 using EventMap = MappingTable<EventKey>;
 /// The table as its leaf searches it.
-using EventSearch = PrefixSearch<EventKey>;
+using EventSearch = RunSearch<EventKey>;
 
 /// Reads the event mapping file at `fileName`: the `source_id`, `event_id` and `state`
 /// attributes of the root's `answer` children. A missing or malformed file gives an empty or

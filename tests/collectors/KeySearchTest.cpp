@@ -232,7 +232,7 @@ TEST_F(KeySearchTest, EecLeafAgreesWithAPlainSearchOnRandomTables) {
 // Units that no XML file can hold (zero, the highest unit, lone surrogates) and long texts that
 // differ only at their ends, given to the searches directly.
 template <class Key, class MakeKey> void expectSameFinds(std::mt19937& random, MakeKey makeKey) {
-    using Search = Norvik::Mapping::PrefixSearch<Key>;
+    using Search = Norvik::Mapping::RunSearch<Key>;
     const std::u16string units[] = {
         std::u16string(1, u'\0'), u"\uffff", u"\xd800", u"\xdc00", u"a", u"b"};
     auto draw = [&] {
