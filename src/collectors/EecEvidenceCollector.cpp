@@ -41,12 +41,12 @@ std::int32_t EecEvidenceCollector::getState() {
     // The key's text is a view of `extendedErrorCode`: the search only reads it.
     const Norvik::Mapping::EecSearch::Stored key{Norvik::Text::toInteger(eventId),
                                                  extendedErrorCode};
-    const auto* entry = table.get().find(key);
-    if (entry == nullptr)
+    const std::int32_t* answer = table.get().findAnswer(key);
+    if (answer == nullptr)
         return 0;
-    if (entry->value == 0)
+    if (*answer == 0)
         Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
-    return entry->value;
+    return *answer;
 }
 
 std::int32_t EecEvidenceCollector::getChildCount() {

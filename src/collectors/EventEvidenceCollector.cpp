@@ -39,12 +39,12 @@ std::int32_t EventEvidenceCollector::getStateCount() {
 std::int32_t EventEvidenceCollector::getState() {
     // The key's text is a view of `sourceId`: the search only reads it.
     const Norvik::Mapping::EventSearch::Stored key{sourceId, Norvik::Text::toInteger(eventId)};
-    const auto* entry = table.get().find(key);
-    if (entry == nullptr)
+    const std::int32_t* answer = table.get().findAnswer(key);
+    if (answer == nullptr)
         return 0;
-    if (entry->value == 0)
+    if (*answer == 0)
         Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
-    return entry->value;
+    return *answer;
 }
 
 std::int32_t EventEvidenceCollector::getChildCount() {

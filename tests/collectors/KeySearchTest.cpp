@@ -259,10 +259,15 @@ template <class Key, class MakeKey> void expectSameFinds(std::mt19937& random, M
             questions.push_back(makeKey(draw(), drawId(random)));
         for (const Key& question : questions) {
             const auto* found = search.find(question);
+            const std::int32_t* answer = search.findAnswer(question);
             const auto expected = plain.find(question);
             ASSERT_EQ(found != nullptr, expected != plain.end()) << "round " << round;
+            ASSERT_EQ(answer != nullptr, expected != plain.end()) << "round " << round;
             if (found != nullptr) {
                 ASSERT_EQ(found->value, expected->second) << "round " << round;
+                ASSERT_EQ(Norvik::Mapping::KeyOrder<Key>::compare(found->key, question), 0)
+                    << "round " << round;
+                ASSERT_EQ(*answer, expected->second) << "round " << round;
             }
         }
     }
