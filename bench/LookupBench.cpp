@@ -210,7 +210,7 @@ void reportOneSearchBuild(const char* name, const std::string& file, double firs
 } // namespace
 
 void reportSearchBuild(const DataSet& data, const double (&firstLoads)[3], int reps) {
-    std::printf("\nthe searches' probes, built at load (median [min .. max] of %d):\n",
+    std::printf("\nthe searches' arrays, built at load (median [min .. max] of %d):\n",
                 std::min(reps, 3));
     reportOneSearchBuild<Norvik::Mapping::EventSearch>(
         "event", data.files[leafIndex(MappingKind::Event)],

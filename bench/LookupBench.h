@@ -35,9 +35,9 @@ std::vector<LookupFigures> measureAllLookups(const Tshost::Support::PluginLibrar
 void printLookups(const std::vector<LookupFigures>& lookups, std::size_t size, int reps);
 
 /// What the searches keep beside the event and eec tables of `data` costs at load time: each file
-/// read into a table `reps` times (at most 3), each time the probes built from it and timed
-/// alone; printed against `firstLoads`, the first loads of the three files through the plug-in in
-/// seconds, in the order of the composite's children.
+/// read into a table `reps` times (at most 3), each time the search's arrays built from it and
+/// timed alone; printed against `firstLoads`, the first loads of the three files through the
+/// plug-in in seconds, in the order of the composite's children.
 void reportSearchBuild(const DataSet& data, const double (&firstLoads)[3], int reps);
 
 /// getState against the map and against the probe's floor for the exact look-ups (events and
