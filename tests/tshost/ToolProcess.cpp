@@ -165,11 +165,19 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
     startup.hStdOutput = output.write;
     startup.hStdError = error.write;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
-        throw std::runtime_error("cannot start " + program + ": error " +
-                                 std::to_string(GetLastError()));
+    // Under wine a start fails now and then with ERROR_INTERNAL_ERROR while many tests start
+    // processes at once; starting the tool is not what a test checks, so that one is retried.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                           CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+                           folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+            break;
+        const DWORD failure = GetLastError();
+        if (failure != ERROR_INTERNAL_ERROR || attempt == 5)
+            throw std::runtime_error("cannot start " + program + ": error " +
+                                     std::to_string(failure));
+        Sleep(200);
+    }
     CloseHandle(process.hThread);
     Pipe::close(input.read);
     Pipe::close(output.write);
