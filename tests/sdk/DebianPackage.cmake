@@ -87,11 +87,5 @@ endforeach()
 execute_process(COMMAND ${WORK}/root/usr/bin/tshost run ${SOURCE_DIR}/examples/printer/printer.net
                         ${PRINTER_CASE_ARGUMENTS}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    fail("the unpacked tshost failed (${status}):\n${out}\n${err}")
-endif()
-string(JSON plugin GET "${out}" plugin)
-if(NOT plugin MATCHES "^${WORK}/root/usr/${LIBDIR}/tshost/ProductEventEvidenceCollector.so$")
-    fail("the unpacked tshost used the plug-in at ${plugin}")
-endif()
-printer_case_states("${out}")
+printer_case_run(tshost "${status}" "${out}" "${err}"
+                 "^${WORK}/root/usr/${LIBDIR}/tshost/ProductEventEvidenceCollector.so$")

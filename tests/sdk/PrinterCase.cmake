@@ -15,3 +15,16 @@ function(printer_case_states out)
         endif()
     endforeach()
 endfunction()
+
+# printer_case_run(WHAT STATUS OUT ERR PLUGIN_PATTERN): fails unless the unpacked tool WHAT
+# exited 0, used a plug-in whose path matches PLUGIN_PATTERN and gave the printer case's states.
+function(printer_case_run what status out err plugin_pattern)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the unpacked ${what} failed (${status}):\n${out}\n${err}")
+    endif()
+    string(JSON plugin GET "${out}" plugin)
+    if(NOT plugin MATCHES "${plugin_pattern}")
+        message(FATAL_ERROR "the unpacked ${what} used the plug-in at ${plugin}")
+    endif()
+    printer_case_states("${out}")
+endfunction()

@@ -42,11 +42,5 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${WINE_PREFIX} --unse
                         PEEC_WINE=${WINE} ${WINE_RUN} "${top}/bin/tshost.exe" run
                         ${SOURCE_DIR}/examples/printer/printer.net ${PRINTER_CASE_ARGUMENTS}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    fail("the unpacked tshost.exe failed (${status}):\n${out}\n${err}")
-endif()
-string(JSON plugin GET "${out}" plugin)
-if(NOT plugin MATCHES "Prüfstand Ærø.*ProductEventEvidenceCollector.dll$")
-    fail("the unpacked tshost.exe used the plug-in at ${plugin}")
-endif()
-printer_case_states("${out}")
+printer_case_run(tshost.exe "${status}" "${out}" "${err}"
+                 "Prüfstand Ærø.*ProductEventEvidenceCollector.dll$")

@@ -20,6 +20,8 @@
 #include <map>
 #include <thread>
 #else
+#include "support/unix/ArgumentVector.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -226,12 +228,7 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
         throw std::runtime_error("pipe failed");
     }
 
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> rawArgv;
-    for (std::string& argument : argv)
-        rawArgv.push_back(argument.data());
-    rawArgv.push_back(nullptr);
+    const Tshost::Support::ArgumentVector argv(program, arguments);
 
     if (options.outputReaderGone)
         closeIfOpen(outPipe[0]);
@@ -267,7 +264,7 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
             ::setenv(name.c_str(), value.c_str(), 1);
         if (!options.workDirectory.empty() && ::chdir(options.workDirectory.c_str()) != 0)
             ::_exit(126);
-        ::execv(program.c_str(), rawArgv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(inputFd);

@@ -1,5 +1,7 @@
 #include "support/ChildProcess.h"
 
+#include "support/unix/ArgumentVector.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -46,12 +48,7 @@ bool readUntil(int fd, std::string& into, const Clock::time_point* deadline) {
 ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
                   std::chrono::milliseconds limit) {
     ChildRun run;
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> rawArgv;
-    for (std::string& argument : argv)
-        rawArgv.push_back(argument.data());
-    rawArgv.push_back(nullptr);
+    const Tshost::Support::ArgumentVector argv(program, arguments);
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -71,7 +68,7 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         const int empty = ::open("/dev/null", O_RDONLY);
         if (empty < 0 || ::dup2(empty, STDIN_FILENO) < 0 || ::dup2(fds[1], STDOUT_FILENO) < 0)
             ::_exit(126);
-        ::execv(program.c_str(), rawArgv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
