@@ -6,7 +6,7 @@
 #include <utility>
 
 Norvik::Mapping::EecMap Norvik::Mapping::readEecMap(const std::u16string& fileName) {
-    return readEecMap(Xml::loadXmlFile(fileName));
+    return readEecMap(Xml::loadXmlFile(fileName, kReaderLoad));
 }
 
 Norvik::Mapping::EecMap Norvik::Mapping::readEecMap(Xml::XmlDocument document) {

@@ -6,7 +6,7 @@
 #include <utility>
 
 Norvik::Mapping::EventMap Norvik::Mapping::readEventMap(const std::u16string& fileName) {
-    return readEventMap(Xml::loadXmlFile(fileName));
+    return readEventMap(Xml::loadXmlFile(fileName, kReaderLoad));
 }
 
 Norvik::Mapping::EventMap Norvik::Mapping::readEventMap(Xml::XmlDocument document) {

@@ -12,6 +12,10 @@
 
 namespace Norvik::Mapping {
 
+/// How the readers load a mapping file: they read elements and their attributes only, so the
+/// white space between entries builds no text nodes.
+inline constexpr Xml::XmlLoadOptions kReaderLoad{false, nullptr, true};
+
 /// The steps the three readers share: take the root's `answer` children of `document` and turn
 /// each, in document order, into an entry with `makeEntry(element, entry, texts)`, which fills
 /// in the key and value, copying the key's texts into `texts`.

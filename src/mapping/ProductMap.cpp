@@ -6,7 +6,7 @@
 #include <utility>
 
 Norvik::Mapping::ProductMap Norvik::Mapping::readProductMap(const std::u16string& fileName) {
-    return readProductMap(Xml::loadXmlFile(fileName));
+    return readProductMap(Xml::loadXmlFile(fileName, kReaderLoad));
 }
 
 Norvik::Mapping::ProductMap Norvik::Mapping::readProductMap(Xml::XmlDocument document) {

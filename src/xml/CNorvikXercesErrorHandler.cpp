@@ -8,22 +8,40 @@
 
 namespace Norvik {
 
+CNorvikXercesErrorHandler::CNorvikXercesErrorHandler(Xml::XmlParseObserver* observer,
+                                                     bool writeLines)
+    : observer_(observer), writeLines_(writeLines) {}
+
 CNorvikXercesErrorHandler::~CNorvikXercesErrorHandler() = default;
 
 void CNorvikXercesErrorHandler::warning(const XERCES_CPP_NAMESPACE::SAXParseException& exception) {
-    reportParseError(exception);
+    report(Xml::XmlProblemLevel::Warning, exception);
 }
 
 void CNorvikXercesErrorHandler::error(const XERCES_CPP_NAMESPACE::SAXParseException& exception) {
-    reportParseError(exception);
+    report(Xml::XmlProblemLevel::Error, exception);
 }
 
 void CNorvikXercesErrorHandler::fatalError(
     const XERCES_CPP_NAMESPACE::SAXParseException& exception) {
-    reportParseError(exception);
+    report(Xml::XmlProblemLevel::Fatal, exception);
 }
 
 void CNorvikXercesErrorHandler::resetErrors() {}
+
+void CNorvikXercesErrorHandler::report(
+    Xml::XmlProblemLevel level, const XERCES_CPP_NAMESPACE::SAXParseException& exception) const {
+    if (observer_ != nullptr) {
+        const char16_t* const message = exception.getMessage();
+        observer_->problemReported(level,
+                                   {static_cast<std::uint64_t>(exception.getLineNumber()),
+                                    static_cast<std::uint64_t>(exception.getColumnNumber())},
+                                   message != nullptr ? std::u16string_view(message)
+                                                      : std::u16string_view());
+    }
+    if (writeLines_)
+        reportParseError(exception);
+}
 
 void CNorvikXercesErrorHandler::reportParseError(
     const XERCES_CPP_NAMESPACE::SAXParseException& exception) {

@@ -3,6 +3,7 @@
 #include "common/StringFunctions.h"
 #include "xml/CNorvikXercesErrorHandler.h"
 #include "xml/ReadOnlyFile.h"
+#include "xml/XmlDomParser.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlParseFailure.h"
 #include "xml/XmlParserInput.h"
@@ -16,7 +17,6 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -61,12 +61,14 @@ void Norvik::Xml::prepareXmlBytes(char* bytes, std::int32_t length) {
     }
 }
 
-Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length) {
+Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length,
+                                               const XmlLoadOptions& options) {
     prepareXmlBytes(bytes, length);
-    return parsePreparedXml(bytes, length);
+    return parsePreparedXml(bytes, length, options);
 }
 
-Norvik::Xml::XmlDocument Norvik::Xml::parsePreparedXml(const char* bytes, std::int32_t length) {
+Norvik::Xml::XmlDocument Norvik::Xml::parsePreparedXml(const char* bytes, std::int32_t length,
+                                                       const XmlLoadOptions& options) {
     using namespace XERCES_CPP_NAMESPACE;
     if (bytes == nullptr || length <= 0)
         return {};
@@ -77,9 +79,9 @@ Norvik::Xml::XmlDocument Norvik::Xml::parsePreparedXml(const char* bytes, std::i
 
     MemoryManager* const memory = XmlParserSettings::memoryManager();
     // Declared so that they are destroyed handler first, then the input source, then the parser.
-    XercesDOMParser parser(nullptr, memory, nullptr);
+    XmlDomParser parser(memory, options.keepWhiteSpaceText, options.observer);
     const std::unique_ptr<MemBufInputSource> source = input.makeSource(memory);
-    CNorvikXercesErrorHandler handler;
+    CNorvikXercesErrorHandler handler(options.observer, options.writeParseLines);
 
     XmlParserSettings settings(handler, input.contentLength());
     settings.applyTo(parser);
@@ -103,19 +105,21 @@ Norvik::Xml::XmlDocument Norvik::Xml::parsePreparedXml(const char* bytes, std::i
     return document;
 }
 
-Norvik::Xml::XmlDocument Norvik::Xml::readXmlFile(ReadOnlyFile& file) {
+Norvik::Xml::XmlDocument Norvik::Xml::readXmlFile(ReadOnlyFile& file,
+                                                  const XmlLoadOptions& options) {
     const XmlFileBytes bytes = XmlFileBytes::read(file);
     if (bytes.empty())
         return {};
-    return parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    return parseXml(bytes.data(), static_cast<std::int32_t>(bytes.size()), options);
 }
 
-Norvik::Xml::XmlDocument Norvik::Xml::loadXmlFile(const std::u16string& fileName) {
+Norvik::Xml::XmlDocument Norvik::Xml::loadXmlFile(const std::u16string& fileName,
+                                                  const XmlLoadOptions& options) {
     try {
         ReadOnlyFile file;
         if (!file.open(fileName))
             return {};
-        return readXmlFile(file);
+        return readXmlFile(file, options);
     } catch (const XmlParseFailure&) {
         throw;
     } catch (...) {
