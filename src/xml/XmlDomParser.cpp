@@ -1,14 +1,44 @@
 #include "xml/XmlDomParser.h"
 
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/framework/XMLEntityDecl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
+#include <xercesc/util/RefVectorOf.hpp>
 #include <xercesc/util/XMLChar.hpp>
 
 namespace Norvik::Xml {
 
 XmlParseObserver::~XmlParseObserver() = default;
+
+namespace {
+
+std::u16string_view viewOf(const XMLCh* text) {
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
+// The start tag as the scanner hands it to the tree.
+class ScannedTag final : public XmlStartTag {
+public:
+    ScannedTag(const XERCES_CPP_NAMESPACE::XMLElementDecl& element,
+               const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes,
+               XMLSize_t count)
+        : element_(element), attributes_(attributes), count_(count) {}
+    std::u16string_view name() const override { return viewOf(element_.getFullName()); }
+    std::size_t attributeCount() const override { return count_; }
+    XmlAttributeView attribute(std::size_t index) const override {
+        const XERCES_CPP_NAMESPACE::XMLAttr* const attribute = attributes_.elementAt(index);
+        return {viewOf(attribute->getQName()), viewOf(attribute->getValue())};
+    }
+
+private:
+    const XERCES_CPP_NAMESPACE::XMLElementDecl& element_;
+    const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes_;
+    XMLSize_t count_;
+};
+
+} // namespace
 
 XmlDomParser::XmlDomParser(XERCES_CPP_NAMESPACE::MemoryManager* memory, bool keepWhiteSpaceText,
                            XmlParseObserver* observer)
@@ -50,12 +80,14 @@ void XmlDomParser::docCharacters(const XMLCh* chars, XMLSize_t length, bool cdat
 void XmlDomParser::docComment(const XMLCh* comment) {
     dropHeldWhiteSpace();
     if (observer_ != nullptr)
-        observer_->commentRead(comment != nullptr ? comment : u"", place());
+        observer_->commentRead(viewOf(comment), place());
     XercesDOMParser::docComment(comment);
 }
 
 void XmlDomParser::docPI(const XMLCh* target, const XMLCh* data) {
     dropHeldWhiteSpace();
+    if (observer_ != nullptr)
+        observer_->instructionRead(viewOf(target), place());
     XercesDOMParser::docPI(target, data);
 }
 
@@ -65,12 +97,10 @@ void XmlDomParser::startElement(
     const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
     XMLSize_t attrCount, bool isEmpty, bool isRoot) {
     dropHeldWhiteSpace();
-    if (observer_ != nullptr) {
-        const XMLCh* const name = elemDecl.getFullName();
-        observer_->elementStarted(name != nullptr ? name : u"", place(), depth_,
+    if (observer_ != nullptr)
+        observer_->elementStarted(ScannedTag(elemDecl, attrList, attrCount), place(), depth_,
                                   entities_.empty() ? std::u16string_view()
                                                     : std::u16string_view(entities_.back()));
-    }
     // The library's parser ends an empty element itself, through endElement.
     ++depth_;
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty,
@@ -82,22 +112,27 @@ void XmlDomParser::endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDe
     dropHeldWhiteSpace();
     if (depth_ > 0)
         --depth_;
+    if (observer_ != nullptr)
+        observer_->elementEnded(place());
     XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
 }
 
 void XmlDomParser::startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) {
     dropHeldWhiteSpace();
     if (observer_ != nullptr) {
-        const XMLCh* const name = entDecl.getName();
-        entities_.emplace_back(name != nullptr ? name : u"");
+        entities_.emplace_back(viewOf(entDecl.getName()));
+        observer_->entityStarted(entities_.back(), place());
     }
     XercesDOMParser::startEntityReference(entDecl);
 }
 
 void XmlDomParser::endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) {
     dropHeldWhiteSpace();
-    if (observer_ != nullptr && !entities_.empty())
-        entities_.pop_back();
+    if (observer_ != nullptr) {
+        observer_->entityEnded(viewOf(entDecl.getName()), place());
+        if (!entities_.empty())
+            entities_.pop_back();
+    }
     XercesDOMParser::endEntityReference(entDecl);
 }
 

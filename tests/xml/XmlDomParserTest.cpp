@@ -76,13 +76,27 @@ void describeTree(const DOMNode* node, int depth, bool leaveOutWhiteSpace, std::
 struct Watched final : Norvik::Xml::XmlParseObserver {
     std::vector<std::string> events;
 
-    void elementStarted(std::u16string_view name, XmlPlace place, std::size_t depth,
+    void elementStarted(const Norvik::Xml::XmlStartTag& tag, XmlPlace place, std::size_t depth,
                         std::u16string_view entity) override {
-        events.push_back("element " + Norvik::Text::toUtf8(name) + at(place) + " depth " +
-                         std::to_string(depth) + " from '" + Norvik::Text::toUtf8(entity) + "'");
+        std::string text = "element " + Norvik::Text::toUtf8(tag.name());
+        for (std::size_t i = 0; i < tag.attributeCount(); ++i)
+            text += " " + Norvik::Text::toUtf8(tag.attribute(i).name) + "=" +
+                    Norvik::Text::toUtf8(tag.attribute(i).value);
+        events.push_back(text + at(place) + " depth " + std::to_string(depth) + " from '" +
+                         Norvik::Text::toUtf8(entity) + "'");
     }
+    void elementEnded(XmlPlace place) override { events.push_back("end" + at(place)); }
     void commentRead(std::u16string_view text, XmlPlace place) override {
         events.push_back("comment [" + Norvik::Text::toUtf8(text) + "]" + at(place));
+    }
+    void instructionRead(std::u16string_view target, XmlPlace place) override {
+        events.push_back("instruction " + Norvik::Text::toUtf8(target) + at(place));
+    }
+    void entityStarted(std::u16string_view name, XmlPlace place) override {
+        events.push_back("entity " + Norvik::Text::toUtf8(name) + at(place));
+    }
+    void entityEnded(std::u16string_view name, XmlPlace place) override {
+        events.push_back("entity end " + Norvik::Text::toUtf8(name) + at(place));
     }
     void problemReported(XmlProblemLevel level, XmlPlace place,
                          std::u16string_view message) override {
@@ -239,22 +253,32 @@ TEST(XmlDomParser, BuildsTheLibrarysTreeForTheFuzzCorporaAndTheirFindings) {
 }
 
 TEST(XmlDomParser, TellsTheObserverWhereElementsCommentsAndProblemsStand) {
-    std::vector<char> bytes;
     const std::string content = "<!DOCTYPE r [<!ENTITY e \"<answer a='e'/>\">]>\n"
                                 "<r>\n  <!--tshost: accept duplicate-key-->\n"
-                                "  <answer a=\"1\"><inner/></answer>&e;\n"
+                                "  <answer a=\"1\" b=\"x&amp;y\"><inner/></answer>&e;<?answer?>\n"
                                 "  <answer a=\"2\" a=\"3\"/>\n</r>";
-    bytes.assign(content.begin(), content.end());
+    std::vector<char> bytes(content.begin(), content.end());
     bytes.push_back('\0');
     Watched watched;
     const Norvik::Xml::XmlDocument document = Norvik::Xml::parsePreparedXml(
         bytes.data(), static_cast<std::int32_t>(bytes.size()), {false, &watched, false});
     ASSERT_FALSE(document.empty());
-    ASSERT_GE(watched.events.size(), 6u);
-    EXPECT_EQ(watched.events[0], "element r at 2:4 depth 0 from ''");
-    EXPECT_EQ(watched.events[1], "comment [tshost: accept duplicate-key] at 3:38");
-    EXPECT_EQ(watched.events[2], "element answer at 4:17 depth 1 from ''");
-    EXPECT_EQ(watched.events[3], "element inner at 4:25 depth 2 from ''");
-    EXPECT_EQ(watched.events[4], "element answer at 4:37 depth 1 from 'e'");
-    EXPECT_EQ(watched.events[5].rfind("problem 2 at 5:", 0), 0u) << watched.events[5];
+    const std::vector<std::string> expected = {
+        "element r at 2:4 depth 0 from ''",
+        "comment [tshost: accept duplicate-key] at 3:38",
+        "element answer a=1 b=x&y at 4:29 depth 1 from ''",
+        "element inner at 4:37 depth 2 from ''",
+        "end at 4:37",
+        "end at 4:46",
+        "entity e at 4:49",
+        "element answer a=e at 4:49 depth 1 from 'e'",
+        "end at 4:49",
+        "entity end e at 4:49",
+        "instruction answer at 4:59",
+    };
+    ASSERT_GT(watched.events.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(watched.events[i], expected[i]) << "event " << i;
+    EXPECT_EQ(watched.events[expected.size()].rfind("problem 2 at 5:", 0), 0u)
+        << watched.events[expected.size()];
 }
