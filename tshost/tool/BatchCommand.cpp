@@ -1,6 +1,5 @@
 #include "BatchCommand.h"
 
-#include "AtomicOutput.h"
 #include "CaseRun.h"
 #include "CollectorTree.h"
 #include "CommandLine.h"
@@ -17,6 +16,7 @@
 #include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
+#include "support/OutputFile.h"
 #include "support/PluginSession.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
@@ -361,7 +361,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
 
     // Checking against the recorded states writes a CSV only when asked to.
     const bool expect = line.has("--expect");
-    std::optional<AtomicOutput> output;
+    std::optional<Support::OutputFile> output;
     if (!expect || line.has("-o"))
         output.emplace(outputPath);
     std::optional<JunitReport> junit;
