@@ -225,4 +225,41 @@ TEST(CasesFile, ABrokenQuoteIsNamedWhereItsFieldOpenedAndWhereReadingStopped) {
     }
 }
 
+// A file that is no CSV at all fails on its header, before the output is made: with -o in a
+// folder that does not exist, the error is the cases file's, not the output's.
+TEST(CasesFile, AHeaderThatCannotBeReadFailsBeforeTheOutputIsMade) {
+    const std::u16string header = u"ProductClass,EventId\r\nLX-200,1001\r\n";
+    const struct {
+        const char* name;
+        std::string csv;
+        std::string message;
+    } files[] = {
+        {"UTF-16, little-endian", TestSupport::utf16FileBytes(header),
+         "cases.csv:1:1: a UTF-16 byte-order mark (FF FE, little-endian): a cases file must be "
+         "UTF-8; save it as UTF-8"},
+        {"UTF-16, big-endian",
+         TestSupport::utf16FileBytes(header, TestSupport::ByteOrder::BigEndian),
+         "cases.csv:1:1: a UTF-16 byte-order mark (FE FF, big-endian): a cases file must be "
+         "UTF-8; save it as UTF-8"},
+        {"UTF-16 without a byte-order mark",
+         TestSupport::utf16FileBytes(header, TestSupport::ByteOrder::LittleEndian, false),
+         "cases.csv:1:2: a zero byte, which UTF-8 text does not hold"},
+        {"a header quote left open", "\"ProductClass\nLX-200\n",
+         "cases.csv:1:1: quoted field opened here is not closed: the file ends at 3:1"},
+        {"nothing", "", "cases.csv: no header row"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        TestSupport::TempDir folder;
+        folder.write("cases.csv", file.csv);
+        ToolTest::ToolOptions options;
+        options.workDirectory = folder.path();
+        const auto result =
+            runTool({"batch", exampleModel(), "cases.csv", "-o", "missing/out.csv"}, options);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "tshost: " + file.message + "\n");
+        EXPECT_EQ(ToolTest::listFolder(folder.path()), std::vector<std::string>{"cases.csv"});
+    }
+}
+
 } // namespace

@@ -45,6 +45,11 @@ const char* const kUsage =
     "parameters, and the row is written back with one more column per question id holding its\n"
     "state. The output is complete or not written at all.\n"
     "\n"
+    "A field of CASES.csv holds at most 1 MiB, a row at most 4 MiB and 10,000 fields. A longer\n"
+    "field or row, a zero byte, invalid UTF-8 or a broken quoted field stops the run with an\n"
+    "error naming its line and column ('cases.csv:2:8: quoted field opened here; unexpected\n"
+    "text after its closing quote at 3:9').\n"
+    "\n"
     "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
     "  -o FILE        write the CSV to FILE instead of standard output ('-': standard output)\n"
     "  --expect       CASES.csv holds a column per question id (as a batch writes it): compare\n"
@@ -359,7 +364,15 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     for (const std::string& warning : Check::modelFileWarnings(model))
         reporting.warn(warning, "tshost: ", warning);
 
-    // Checking against the recorded states writes a CSV only when asked to.
+    CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
+    const Header header = readHeader(reader, casesName, reporting);
+    if (reporting.progress.enabled() && !fromStandardInput) {
+        if (const std::optional<std::size_t> total = countRows(casesPath))
+            reporting.progress.setTotal(*total);
+    }
+    // The outputs are made only once the cases file has a header: a file that is no CSV at all
+    // (binary, UTF-16) leaves nothing behind, not even a temporary file. Checking against the
+    // recorded states writes a CSV only when asked to.
     const bool expect = line.has("--expect");
     std::optional<Support::OutputFile> output;
     if (!expect || line.has("-o"))
@@ -367,12 +380,6 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     std::optional<JunitReport> junit;
     if (junitPath)
         junit.emplace(*junitPath == "-" ? std::string() : *junitPath);
-    CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
-    const Header header = readHeader(reader, casesName, reporting);
-    if (reporting.progress.enabled() && !fromStandardInput) {
-        if (const std::optional<std::size_t> total = countRows(casesPath))
-            reporting.progress.setTotal(*total);
-    }
     std::optional<ExpectedStates> expected;
     std::vector<std::string> differences;
     const std::size_t rows =
