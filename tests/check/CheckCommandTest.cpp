@@ -315,7 +315,7 @@ TEST(CheckCommand, SarifGivesEveryKindReportedItsOwnRule) {
          root + "<group><answer product_class=\"A\" state=\"1\"/></group>" + end, false},
         {"ignored-element", "m_products.xml", root + "<note/>" + end, false},
         {"answer-node", "m_products.xml", root + "<?answer?>" + end, false},
-        {"misnamed-model", "M_products.xml", root + end, false},
+        {"misnamed-model", "other_products.xml", root + end, false},
         {"encoding-mismatch", "m_products.xml",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + root +
              "<answer product_class=\"B\xC3\xBCro\" state=\"1\"/>" + end,
