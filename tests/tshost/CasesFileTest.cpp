@@ -262,4 +262,42 @@ TEST(CasesFile, AHeaderThatCannotBeReadFailsBeforeTheOutputIsMade) {
     }
 }
 
+// A spreadsheet saving CSV with semicolons gives a header of one column: the hint says so, once,
+// whether the rows then fail on a comma in their data or are read as one column.
+TEST(CasesFile, AHeaderOfOneColumnWithSemicolonsGetsAHintAboutTheSeparator) {
+    const std::string hint =
+        "tshost: warning: the header is one column that holds ';' (cases.csv, line 1): fields are "
+        "separated by commas, not semicolons; save the file with commas between its fields\n";
+    const struct {
+        const char* name;
+        std::string csv;
+        int exitCode;
+        std::string err;
+    } files[] = {
+        {"rows of one column", "ProductClass;EventId\nLX-200;1001\nMF-500;1003\n", 0,
+         hint + "tshost: warning: no collector takes the parameter 'ProductClass;EventId' "
+                "(cases.csv, column 1)\n"
+                "tshost: 2 rows read from cases.csv, 2 written to standard output, 2 warnings\n"},
+        {"a row with a comma in its data", "ProductClass;EventData\nLX-200;EC=J01,page=3\n", 1,
+         hint + "tshost: cases.csv:2: expected 1 fields as in the header, found 2\n"},
+        {"a separator line, as some spreadsheets write it first", "sep=;\nLX-200;1001\n", 0,
+         hint + "tshost: warning: no collector takes the parameter 'sep=;' (cases.csv, column 1)\n"
+                "tshost: 1 row read from cases.csv, 1 written to standard output, 2 warnings\n"},
+        {"semicolons in the data of a comma-separated file", "ProductClass,EventData\nLX-200;x,y\n",
+         0, "tshost: 1 row read from cases.csv, 1 written to standard output\n"},
+        {"a header of one column with no semicolon", "ProductClass\nLX-200;x\n", 0,
+         "tshost: 1 row read from cases.csv, 1 written to standard output\n"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        TestSupport::TempDir folder;
+        folder.write("cases.csv", file.csv);
+        ToolTest::ToolOptions options;
+        options.workDirectory = folder.path();
+        const auto result = runTool({"batch", exampleModel(), "cases.csv"}, options);
+        EXPECT_EQ(result.exitCode, file.exitCode);
+        EXPECT_EQ(result.err, file.err);
+    }
+}
+
 } // namespace

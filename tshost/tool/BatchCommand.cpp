@@ -127,6 +127,9 @@ struct Header {
 // the first row, so a model named in a row comes too late.
 void warnAboutHeader(const Header& header, const std::string& casesName, Reporting& reporting) {
     auto warn = [&reporting](const std::string& text) { reporting.warn(text, "tshost: ", text); };
+    if (const std::string semicolons = Tshost::semicolonWarning(header.fields, casesName);
+        !semicolons.empty())
+        warn(semicolons);
     for (std::size_t i = 0; i < header.names.size(); ++i) {
         if (header.names[i] == Tshost::kModelNetFile)
             warn("warning: the column 'ModelNetFile' (" + casesName + ", column " +

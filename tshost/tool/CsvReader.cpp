@@ -238,3 +238,12 @@ void Tshost::CsvReader::failLongRow(std::size_t index) const {
          "row that begins here is longer than " + mebibytes(kRecordLimit) +
              ", the limit of a row; reading stopped at " + position(lineNumber_, index));
 }
+
+std::string Tshost::semicolonWarning(const std::vector<std::string>& header,
+                                     const std::string& name) {
+    if (header.size() != 1 || header.front().find(';') == std::string::npos)
+        return {};
+    return "warning: the header is one column that holds ';' (" + name +
+           ", line 1): fields are separated by commas, not semicolons; save the file with commas "
+           "between its fields";
+}

@@ -68,4 +68,9 @@ private:
     std::u16string scratch_;
 };
 
+/// A warning for a header row of one column that holds semicolons, as spreadsheets write CSV in
+/// locales whose decimal mark is a comma: the reader separates fields by commas only. Empty for
+/// any other header. `name` names the file.
+std::string semicolonWarning(const std::vector<std::string>& header, const std::string& name);
+
 } // namespace Tshost
