@@ -5,6 +5,22 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
               ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION .)
 
+# The zip ships stripped binaries (a user's download has no use for debug sections, which make
+# most of tshost.exe's size): cpack installs with CMAKE_INSTALL_DO_STRIP, which strips the
+# project's own targets, and the DLLs copied beside them are stripped here; they are installed by
+# then (the tool's folder comes first). `cmake --install --strip` gives the same folder.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/*.dll\")
+        foreach(binary IN LISTS binaries)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${binary}\" RESULT_VARIABLE status)
+            if(NOT status EQUAL 0)
+                message(FATAL_ERROR \"${CMAKE_STRIP} \${binary} failed\")
+            endif()
+        endforeach()
+    endif()")
+
+set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tshost)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,6 +1,7 @@
 # The Windows zip as a user gets it: made with cpack from the Windows build, unpacked into a
-# folder whose name holds a space and letters beyond ASCII, and its tshost.exe run there under
-# wine on the printer example, with no other folder on the DLL search path.
+# folder whose name holds a space and letters beyond ASCII, its binaries stripped, and its
+# tshost.exe run there under wine on the printer example, with no other folder on the DLL search
+# path.
 #   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCPACK= -DWINE_RUN= -DWINE= -DWINE_PREFIX= -P ...
 
 include(${CMAKE_CURRENT_LIST_DIR}/PrinterCase.cmake)
@@ -35,6 +36,26 @@ foreach(file bin/tshost.exe bin/ProductEventEvidenceCollector.dll bin/tshostmain
              LICENSE)
     if(NOT EXISTS "${top}/${file}")
         fail("the zip has no ${file}")
+    endif()
+endforeach()
+
+# Every program and DLL in it stripped: no debug section left.
+load_cache(${BUILD_DIR} READ_WITH_PREFIX build_ CMAKE_OBJDUMP)
+file(GLOB binaries "${top}/bin/*.exe" "${top}/bin/*.dll")
+if(NOT binaries)
+    fail("the zip's bin/ holds no program or DLL")
+endif()
+foreach(binary IN LISTS binaries)
+    execute_process(COMMAND ${build_CMAKE_OBJDUMP} -h "${binary}" RESULT_VARIABLE status
+                    OUTPUT_VARIABLE sections ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        fail("${build_CMAKE_OBJDUMP} -h ${binary}: ${err}")
+    endif()
+    string(REGEX MATCHALL "[ \t]\\.debug[^ \t\n]*" debug "${sections}")
+    if(debug)
+        get_filename_component(name "${binary}" NAME)
+        string(REPLACE ";" "" debug "${debug}")
+        fail("the zip's ${name} is not stripped: it has the sections${debug}")
     endif()
 endforeach()
 
