@@ -18,6 +18,8 @@ source "$here/lib/cache-lock.sh"
 source "$here/lib/deb-source.sh"
 
 deps=${PEEC_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/peec/windows-deps}
+# Absolute, as the installs below put it after DESTDIR.
+deps=$(realpath -m -s "$deps")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 toolchain=$here/../cmake/mingw-w64-x86_64.cmake
 triplet=x86_64-w64-mingw32
