@@ -9,6 +9,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
 #include "support/StdoutRedirect.h"
+#include "xml/XmlFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -824,7 +825,10 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
         {"a link to itself", Make::SymlinkLoop,
          "cannot open the file (too many levels of symbolic links)"},
         {"no permission to read", Make::NoPermission, "cannot open the file (permission denied)"},
-        {"2 GiB, a sparse file", Make::TwoGiB, "the file is 2 GiB or longer"},
+        {"at the size limit, a sparse file", Make::TwoGiB,
+         "the file is " + std::to_string(Norvik::Xml::kXmlFileSizeLimit) +
+             " bytes long, at or over the plug-in's size limit of " +
+             std::to_string(Norvik::Xml::kXmlFileSizeLimit) + " bytes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -852,7 +856,7 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
         case Make::TwoGiB:
             dir.write("m_products.xml", "<product_evidence><answer product_class=\"A\" "
                                         "state=\"1\"/></product_evidence>");
-            std::filesystem::resize_file(path, 0x7FFFFFFF);
+            std::filesystem::resize_file(path, Norvik::Xml::kXmlFileSizeLimit);
             break;
         }
         std::vector<Finding> findings;
