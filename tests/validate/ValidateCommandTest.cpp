@@ -250,27 +250,47 @@ TEST(ValidateCommand, WrongCommandLinesAndUnreadableFiles) {
     EXPECT_EQ(err.str(), "tshost: validate: the model file's name is not valid UTF-8 (byte 2) "
                          "(see 'tshost validate --help')\n");
 
-    const auto noModel =
-        ToolTest::runTool({"validate", PLUGIN_PATH, "--model", "/nonexistent/m.net"});
-    EXPECT_EQ(noModel.exitCode, 1);
-    EXPECT_NE(noModel.err.find("cannot read model file '/nonexistent/m.net'"), std::string::npos)
-        << noModel.err;
-
-    const auto absent = validate("/nonexistent/plugin.so");
-    EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_NE(absent.err.find("cannot read '/nonexistent/plugin.so': No such file or directory"),
-              std::string::npos)
-        << absent.err;
-
-    // A file that is no shared library at all.
-    const auto notElf = validate(std::string(EXAMPLE_DIR) + "/printer.net");
-    EXPECT_EQ(notElf.exitCode, 1);
+    // Files that cannot be read: one line on standard error and exit status 1; with --json a
+    // document that says the same, with no rules.
 #if defined(_WIN32)
-    EXPECT_NE(notElf.err.find("is not a 64-bit Windows DLL"), std::string::npos) << notElf.err;
+    const std::string noLibrary = "is not a 64-bit Windows DLL";
 #else
-    EXPECT_NE(notElf.err.find("is not a 64-bit ELF shared library"), std::string::npos)
-        << notElf.err;
+    const std::string noLibrary = "is not a 64-bit ELF shared library";
 #endif
+    const std::string printerModel = std::string(EXAMPLE_DIR) + "/printer.net";
+    const struct {
+        std::string plugin;
+        std::vector<std::string> options;
+        std::string error; ///< what the error says, in part
+    } unreadable[] = {
+        {PLUGIN_PATH,
+         {"--model", "/nonexistent/m.net"},
+         "cannot read model file '/nonexistent/m.net'"},
+        {"/nonexistent/plugin.so",
+         {},
+         "cannot read '/nonexistent/plugin.so': No such file or directory"},
+        // A file that is no shared library at all.
+        {printerModel, {}, noLibrary},
+    };
+    for (const auto& row : unreadable) {
+        SCOPED_TRACE(row.error);
+        std::vector<std::string> arguments{"validate", row.plugin};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const auto text = ToolTest::runTool(arguments);
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out, "");
+        EXPECT_NE(text.err.find(row.error), std::string::npos) << text.err;
+
+        arguments.push_back("--json");
+        const auto json = ToolTest::runTool(arguments);
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.err, text.err);
+        const ToolTest::JsonValue document = ToolTest::JsonValue::parse(json.out);
+        EXPECT_EQ(document["plugin"].asString(), row.plugin);
+        EXPECT_EQ("tshost: " + document["error"].asString() + "\n", json.err);
+        EXPECT_TRUE(document["rules"].asArray().empty()) << json.out;
+        EXPECT_EQ(document["failed"].asNumber(), 0);
+    }
 }
 
 // The longest limit, a day, is taken: the rules run and pass.

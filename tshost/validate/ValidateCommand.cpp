@@ -45,7 +45,8 @@ constexpr const char* kUsage =
     "  --time-limit SECONDS\n"
     "                 how long one rule may take (default 60)\n"
     "  --json         print one JSON document: the plug-in, and per rule its name, result\n"
-    "                 (pass, fail or skip) and detail\n"
+    "                 (pass, fail, skip or error) and detail; or the error that stopped it\n"
+    "                 before any rule\n"
     "  --help         show this help\n"
     "\n"
     "Each collector rule runs in a process of its own, ended when it takes longer than\n"
@@ -84,12 +85,18 @@ const char* label(Validate::Outcome outcome) {
 // The version of the shape of the JSON document; the README says what a new one may change.
 constexpr int kJsonShape = 1;
 
+// `error`, when given, is why no rule could be checked; `results` is empty then.
 void writeJson(const std::string& path, const std::vector<Validate::RuleResult>& results,
-               std::size_t failed, std::size_t notRun, std::ostream& out) {
+               std::size_t failed, std::size_t notRun, const std::optional<std::string>& error,
+               std::ostream& out) {
     Support::JsonWriter json;
     json.beginDocument(kJsonShape);
     json.key("plugin");
     json.string(path);
+    if (error) {
+        json.key("error");
+        json.string(*error);
+    }
     json.key("rules");
     json.beginArray();
     for (const Validate::RuleResult& result : results) {
@@ -255,6 +262,16 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
     // The loader takes a bare name as a library to search for; the user means the file here.
     const std::string path = Support::isBareFileName(plugins[0]) ? "./" + plugins[0] : plugins[0];
 
+    // An error that stops validate before any rule, said on standard error and, with --json,
+    // in the document too.
+    const auto cannotCheck = [&](const std::string& message) {
+        err << "tshost: " << message << "\n";
+        if (json) {
+            writeJson(path, {}, 0, 0, message, out);
+            out.flush();
+        }
+        return 1;
+    };
     std::optional<std::u16string> model;
     if (modelFile) {
         std::u16string text;
@@ -262,10 +279,8 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         if (!Norvik::Text::fromUtf8(*modelFile, text, bad))
             return usageError(err, "the model file's name is not valid UTF-8 (byte " +
                                        std::to_string(bad + 1) + ")");
-        if (const std::optional<std::string> why = Support::whyUnreadable(*modelFile)) {
-            err << "tshost: cannot read model file '" << *modelFile << "': " << *why << "\n";
-            return 1;
-        }
+        if (const std::optional<std::string> why = Support::whyUnreadable(*modelFile))
+            return cannotCheck("cannot read model file '" + *modelFile + "': " + *why);
         model = std::move(text);
     }
     if (rule)
@@ -275,8 +290,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
     try {
         results = checkPlugin(path, modelFile, limit);
     } catch (const Support::PluginError& error) {
-        err << "tshost: " << error.what() << "\n";
-        return 1;
+        return cannotCheck(error.what());
     }
     std::size_t failed = 0;
     std::size_t notRun = 0;
@@ -291,7 +305,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
     // A rule that fails settles the verdict, whatever could not be run.
     const int status = failed > 0 ? 1 : notRun > 0 ? kCouldNotRun : 0;
     if (json) {
-        writeJson(path, results, failed, notRun, out);
+        writeJson(path, results, failed, notRun, std::nullopt, out);
         out.flush();
         return status;
     }
