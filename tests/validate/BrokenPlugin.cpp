@@ -20,7 +20,13 @@ using Norvik::EvidenceCollector;
 using Norvik::StringRef;
 using Norvik::WideChar;
 
+#if defined(BROKEN_NEGATIVE_LENGTH)
+// A zero just before the name, where its length -1 points: read as a length, it looks like an
+// empty text that is zero-terminated.
+constexpr WideChar kZeroAndLeafName[] = NORVIK_WIDE("\0BrokenLeafZ");
+#else
 constexpr WideChar kLeafName[] = NORVIK_WIDE("BrokenLeafZ");
+#endif
 constexpr WideChar kRootName[] = NORVIK_WIDE("BrokenComposite");
 constexpr WideChar kFirstId[] = NORVIK_WIDE("FIRST");
 constexpr WideChar kSecondId[] = NORVIK_WIDE("SECOND");
@@ -42,11 +48,8 @@ public:
         return {kLeafName, 10};
     }
 #elif defined(BROKEN_NEGATIVE_LENGTH)
-    // A zero just before the text, where its length -1 points: read as a length, it looks like
-    // an empty text that is zero-terminated.
     StringRef getName() override {
-        static constexpr WideChar kAfterZero[] = NORVIK_WIDE("\0BrokenLeafZ");
-        return {kAfterZero + 1, -1};
+        return {kZeroAndLeafName + 1, -1};
     }
 #else
     StringRef getName() override {
