@@ -6,8 +6,13 @@
 
 #include <xercesc/util/XMLException.hpp>
 
+#include <new>
+
 namespace Norvik::Collectors {
 namespace {
+
+// A literal: the reason must not need memory of its own.
+constexpr char16_t kOutOfMemory[] = u"not enough memory";
 
 // A failure while reporting a failure (no memory for the message) is dropped: nothing may leave
 // the lazy load.
@@ -33,6 +38,8 @@ void Norvik::Collectors::loadMappingLogged(const std::u16string& fileName,
     } catch (const XERCES_CPP_NAMESPACE::XMLException& exception) {
         const char16_t* text = exception.getMessage();
         reportLoadFailure(fileName, text != nullptr ? text : u"");
+    } catch (const std::bad_alloc&) {
+        reportLoadFailure(fileName, kOutOfMemory);
     } catch (...) {
         reportLoadFailure(fileName, nullptr);
     }

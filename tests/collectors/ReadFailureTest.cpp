@@ -85,7 +85,7 @@ TEST(ReadFailureTest, EveryFailedAllocationWhileReadingIsLoggedOnceAndAbsorbed) 
             <answer product_class="ProductClassNumberTwo" source_id="SourceNumberTwo" event_id="2"
                     eec="ExtendedCodeNumberTwo" state="2"/>
         </r>)");
-        const LogEntry failure{1, "Error loading '" + file + "'"};
+        const LogEntry failure{1, "Error loading '" + file + "': not enough memory"};
         std::size_t logged = 0;
         bool completed = false;
         bool readingStarted = false;
@@ -114,14 +114,10 @@ TEST(ReadFailureTest, EveryFailedAllocationWhileReadingIsLoggedOnceAndAbsorbed) 
                 EXPECT_TRUE(log.entries().empty());
                 break;
             }
-            // Failures inside the file loading give an empty table silently; failures while
-            // the table is built are reported.
+            // Inside the parse or while the table is built, each failure is reported.
             EXPECT_EQ(states, 1);
-            ASSERT_LE(log.entries().size(), 1u);
-            if (!log.entries().empty()) {
-                EXPECT_EQ(log.entries().front(), failure);
-                ++logged;
-            }
+            EXPECT_EQ(log.entries(), std::vector<LogEntry>{failure});
+            logged += log.entries().size();
             EXPECT_EQ(collector->getStateCount(), 1) << "no second reading";
         }
         EXPECT_GT(logged, 0u) << "no failure reached the table building";
