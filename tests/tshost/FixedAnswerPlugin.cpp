@@ -1,7 +1,8 @@
 // A plug-in for tests whose one question, WHAT_PRODUCT, answers state 1 of 2 whatever the
 // mapping files hold: a plug-in that the tool's own reading of the files must disagree with.
 // The host parameters State and States, given as decimal numbers, set the state and the count
-// it answers instead, so that a test can make it answer a state its question does not have.
+// it answers instead, so that a test can make it answer a state its question does not have;
+// given Throw, getState throws an int, which no host expects.
 
 #include "norvik/collector/EvidenceCollector.h"
 #include "norvik/plugin/PluginEntryPoints.h"
@@ -14,6 +15,7 @@ constexpr Norvik::WideChar kId[] = NORVIK_WIDE("WHAT_PRODUCT");
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("FixedAnswerCollector");
 constexpr Norvik::WideChar kState[] = NORVIK_WIDE("State");
 constexpr Norvik::WideChar kStates[] = NORVIK_WIDE("States");
+constexpr Norvik::WideChar kThrow[] = NORVIK_WIDE("Throw");
 
 Norvik::StringRef literal(const Norvik::WideChar* text, std::int32_t length) {
     return {text, length};
@@ -45,7 +47,11 @@ public:
     Norvik::StringRef getName() override { return literal(kName, 20); }
     bool providesEvidence() override { return true; }
     std::int32_t getStateCount() override { return states_; }
-    std::int32_t getState() override { return state_; }
+    std::int32_t getState() override {
+        if (throws_)
+            throw 42;
+        return state_;
+    }
     std::int32_t getChildCount() override { return 0; }
     Norvik::EvidenceCollector* getChild(std::int32_t /*index*/) override { return this; }
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override {
@@ -53,12 +59,15 @@ public:
             state_ = numberOf(value);
         else if (named(name, kStates, 6))
             states_ = numberOf(value);
+        else if (named(name, kThrow, 5))
+            throws_ = true;
         return true;
     }
 
 private:
     std::int32_t state_ = 1;
     std::int32_t states_ = 2;
+    bool throws_ = false;
 };
 
 } // namespace
