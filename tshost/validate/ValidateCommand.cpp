@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "  --model MODEL_FILE\n"
     "                 also ask for evidence with MODEL_FILE as ModelNetFile\n"
     "  --time-limit SECONDS\n"
-    "                 how long one rule may take (default 60)\n"
+    "                 how long one rule may take (default 60, at most 86400: a day)\n"
     "  --json         print one JSON document: the plug-in, and per rule its name, result\n"
     "                 (pass, fail, skip or error) and detail; or the error that stopped it\n"
     "                 before any rule\n"
