@@ -1,7 +1,8 @@
 # What `cmake --install` gives integrators besides the tool and the plug-in: the contract's
 # headers, libtshostmain for hosts, the collector library for plug-in authors, and the CMake and
-# pkg-config files that find them. All of it but libtshostmain is the install component dev. Every path in the package files is relative to where they
-# lie, so an installed prefix can move as a whole.
+# pkg-config files that find them. All of it but libtshostmain is the install component dev.
+# Every path in the CMake package is relative to where it lies, so an installed prefix can move as
+# a whole; the pkg-config files name the prefix they were installed to.
 
 include(CMakePackageConfigHelpers)
 
@@ -31,12 +32,25 @@ install(FILES ${PROJECT_BINARY_DIR}/package/NorvikConfig.cmake
               ${PROJECT_BINARY_DIR}/package/NorvikConfigVersion.cmake
         DESTINATION ${NORVIK_CMAKE_DIR} COMPONENT dev)
 
-# pkg-config: norvik-host for hosts, norvik-collector for plug-ins; both from ${pcfiledir}.
-file(RELATIVE_PATH NORVIK_PC_TO_PREFIX
-     ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" NORVIK_PC_TO_PREFIX "${NORVIK_PC_TO_PREFIX}")
+# pkg-config: norvik-host for hosts, norvik-collector for plug-ins. pkg-config prints a path as
+# its variables spell it, so a prefix worked out from ${pcfiledir} would give
+# .../pkgconfig/../../../include in every flag and in each host's run path. The prefix is written
+# when installing instead, normalised: the install's own (`cmake --install --prefix` and DESTDIR
+# honoured), so a prefix moved afterwards is named with --define-variable=prefix=DIR. Each install
+# makes its files in a folder of its own: two installs from one build may run at once.
+set(NORVIK_PC_PREFIX "@NORVIK_PC_PREFIX@")
 foreach(pc norvik-host norvik-collector)
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/package/${pc}.pc
-            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc.in
+                   @ONLY)
 endforeach()
+install(CODE "
+    get_filename_component(NORVIK_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    string(RANDOM LENGTH 12 pc_folder)
+    set(pc_folder \"${PROJECT_BINARY_DIR}/package/pkgconfig-\${pc_folder}\")
+    foreach(pc norvik-host norvik-collector)
+        configure_file(\"${PROJECT_BINARY_DIR}/package/\${pc}.pc.in\" \"\${pc_folder}/\${pc}.pc\" @ONLY)
+    endforeach()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\" TYPE FILE
+         FILES \"\${pc_folder}/norvik-host.pc\" \"\${pc_folder}/norvik-collector.pc\")
+    file(REMOVE_RECURSE \"\${pc_folder}\")"
+    COMPONENT dev)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, the packages the build and the tests need that are not there yet:
 #   install-deps.sh            the Linux build and its tests
-#   install-deps.sh --windows  the Windows cross build and its tests: mingw-w64, wine, ninja, and
-#                              dpkg-dev for fetching the Xerces-C source
+#   install-deps.sh --windows  the Windows cross builds and their tests: mingw-w64, wine, ninja,
+#                              dpkg-dev for fetching the Xerces-C source, and for the MSVC-ABI
+#                              flavour clang, lld and the LLVM tools with wine's headers
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,8 @@ packages=(
 )
 apt_options=()
 if [[ ${1:-} == --windows ]]; then
-    packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev googletest ninja-build)
+    packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev googletest ninja-build
+        clang-16 lld-16 llvm-16 libwine-dev)
     # Without it wine brings about a hundred desktop packages along.
     apt_options=(--no-install-recommends)
 fi

@@ -1,5 +1,6 @@
 #include "collectors/EecEvidenceCollector.h"
 
+#include "collectors/AnswerOrFailure.h"
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
@@ -38,15 +39,17 @@ std::int32_t EecEvidenceCollector::getStateCount() {
 }
 
 std::int32_t EecEvidenceCollector::getState() {
-    // The key's text is a view of `extendedErrorCode`: the search only reads it.
-    const Norvik::Mapping::EecSearch::Stored key{Norvik::Text::toInteger(eventId),
-                                                 extendedErrorCode};
-    const std::int32_t* answer = table.get().findAnswer(key);
-    if (answer == nullptr)
-        return 0;
-    if (*answer == 0)
-        Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
-    return *answer;
+    return Norvik::Collectors::answerOrFailure(std::int32_t{0}, [&] {
+        // The key's text is a view of `extendedErrorCode`: the search only reads it.
+        const Norvik::Mapping::EecSearch::Stored key{Norvik::Text::toInteger(eventId),
+                                                     extendedErrorCode};
+        const std::int32_t* answer = table.get().findAnswer(key);
+        if (answer == nullptr)
+            return 0;
+        if (*answer == 0)
+            Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
+        return *answer;
+    });
 }
 
 std::int32_t EecEvidenceCollector::getChildCount() {
@@ -59,6 +62,11 @@ Norvik::EvidenceCollector* EecEvidenceCollector::getChild(std::int32_t /*index*/
 
 bool EecEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                         const Norvik::StringRef& value) {
+    return Norvik::Collectors::answerOrFailure(false, [&] { return takeParameter(name, value); });
+}
+
+bool EecEvidenceCollector::takeParameter(const Norvik::StringRef& name,
+                                         const Norvik::StringRef& value) {
     // The name is only compared, so it is compared where the host holds it; a value taken is
     // copied into the leaf's own text, and of `EventData` only the code is copied.
     const Norvik::WideStringView key = Norvik::Text::viewOf(name);

@@ -1,5 +1,6 @@
 #include "collectors/EventEvidenceCollector.h"
 
+#include "collectors/AnswerOrFailure.h"
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "norvik/plugin/HostParameters.h"
@@ -37,14 +38,16 @@ std::int32_t EventEvidenceCollector::getStateCount() {
 }
 
 std::int32_t EventEvidenceCollector::getState() {
-    // The key's text is a view of `sourceId`: the search only reads it.
-    const Norvik::Mapping::EventSearch::Stored key{sourceId, Norvik::Text::toInteger(eventId)};
-    const std::int32_t* answer = table.get().findAnswer(key);
-    if (answer == nullptr)
-        return 0;
-    if (*answer == 0)
-        Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
-    return *answer;
+    return Norvik::Collectors::answerOrFailure(std::int32_t{0}, [&] {
+        // The key's text is a view of `sourceId`: the search only reads it.
+        const Norvik::Mapping::EventSearch::Stored key{sourceId, Norvik::Text::toInteger(eventId)};
+        const std::int32_t* answer = table.get().findAnswer(key);
+        if (answer == nullptr)
+            return 0;
+        if (*answer == 0)
+            Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
+        return *answer;
+    });
 }
 
 std::int32_t EventEvidenceCollector::getChildCount() {
@@ -57,6 +60,11 @@ Norvik::EvidenceCollector* EventEvidenceCollector::getChild(std::int32_t /*index
 
 bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                           const Norvik::StringRef& value) {
+    return Norvik::Collectors::answerOrFailure(false, [&] { return takeParameter(name, value); });
+}
+
+bool EventEvidenceCollector::takeParameter(const Norvik::StringRef& name,
+                                           const Norvik::StringRef& value) {
     // The name is only compared, so it is compared where the host holds it; a value taken is
     // copied into the leaf's own text.
     const Norvik::WideStringView key = Norvik::Text::viewOf(name);

@@ -1,16 +1,16 @@
 #include "collectors/LazyMapping.h"
 
 #include "collectors/LeafLog.h"
-#include "mapping/ModelFiles.h"
 
 namespace Norvik::Collectors {
 
 template <Mapping::MappingKind Kind, class Held>
-void LazyMapping<Kind, Held>::readOnce(const std::u16string& modelBaseName) {
+void LazyMapping<Kind, Held>::readOnce(const std::u16string& modelBaseName) noexcept {
     loaded_ = true;
-    const std::u16string fileName = Mapping::mappingFileName(modelBaseName, Kind);
-    loadMappingLogged(fileName,
-                      [&] { table_ = Held(Mapping::MappingKindTraits<Kind>::read(fileName)); });
+    // Only `this` is captured, so the function object needs no memory of its own.
+    loadMappingLogged(modelBaseName, Kind, [this](const std::u16string& fileName) {
+        table_ = Held(Mapping::MappingKindTraits<Kind>::read(fileName));
+    });
 }
 
 template class LazyMapping<Mapping::MappingKind::Product, Mapping::ProductWalk>;

@@ -1,19 +1,27 @@
 #include "collectors/LeafLog.h"
 
 #include "collectors/HostLog.h"
+#include "mapping/ModelFiles.h"
 
 #include "xml/XmlParseFailure.h"
 
 #include <xercesc/util/XMLException.hpp>
 
+#include <new>
+
 namespace Norvik::Collectors {
 namespace {
 
+// A literal: the reason must not need memory of its own.
+constexpr char16_t kOutOfMemory[] = u"not enough memory";
+
 // A failure while reporting a failure (no memory for the message) is dropped: nothing may leave
-// the lazy load.
-void reportLoadFailure(const std::u16string& fileName, const char16_t* detail) noexcept {
+// the lazy load. The name is formed again: the failure may have come before it was.
+void reportLoadFailure(const std::u16string& modelBaseName, Mapping::MappingKind kind,
+                       const char16_t* detail) noexcept {
     try {
-        std::u16string message = u"Error loading '" + fileName + u"'";
+        std::u16string message =
+            u"Error loading '" + Mapping::mappingFileName(modelBaseName, kind) + u"'";
         if (detail != nullptr)
             message.append(u": ").append(detail);
         writeHostLog(Troubleshooter::LevelError, message);
@@ -24,17 +32,20 @@ void reportLoadFailure(const std::u16string& fileName, const char16_t* detail) n
 } // namespace
 } // namespace Norvik::Collectors
 
-void Norvik::Collectors::loadMappingLogged(const std::u16string& fileName,
-                                           const std::function<void()>& read) {
+void Norvik::Collectors::loadMappingLogged(
+    const std::u16string& modelBaseName, Mapping::MappingKind kind,
+    const std::function<void(const std::u16string& fileName)>& read) noexcept {
     try {
-        read();
+        read(Mapping::mappingFileName(modelBaseName, kind));
     } catch (const Norvik::Xml::XmlParseFailure& failure) {
-        reportLoadFailure(fileName, failure.reason().c_str());
+        reportLoadFailure(modelBaseName, kind, failure.reason().c_str());
     } catch (const XERCES_CPP_NAMESPACE::XMLException& exception) {
         const char16_t* text = exception.getMessage();
-        reportLoadFailure(fileName, text != nullptr ? text : u"");
+        reportLoadFailure(modelBaseName, kind, text != nullptr ? text : u"");
+    } catch (const std::bad_alloc&) {
+        reportLoadFailure(modelBaseName, kind, kOutOfMemory);
     } catch (...) {
-        reportLoadFailure(fileName, nullptr);
+        reportLoadFailure(modelBaseName, kind, nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "collectors/ProductEventEvidenceCollector.h"
 
+#include "collectors/AnswerOrFailure.h"
 #include "collectors/EecEvidenceCollector.h"
 #include "collectors/EventEvidenceCollector.h"
 #include "collectors/ProductEvidenceCollector.h"
@@ -63,18 +64,25 @@ Norvik::EvidenceCollector* ProductEventEvidenceCollector::getChild(std::int32_t 
 
 bool ProductEventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                                  const Norvik::StringRef& value) {
-    // The name is only compared, so it is compared where the host holds it.
-    if (Norvik::Text::viewOf(name) == kModelNetFile) {
+    return Norvik::Collectors::answerOrFailure(false, [&] {
+        // The name is only compared, so it is compared where the host holds it.
+        if (Norvik::Text::viewOf(name) != kModelNetFile)
+            return handToLeaves(name, value);
         const Norvik::WideString baseName =
             Norvik::Text::toWide(Norvik::Mapping::modelBaseNameOf(Norvik::Text::toText(value)));
-        const Norvik::StringRef baseNameName = Norvik::Text::toStringRef(modelBaseNameParameter());
-        const Norvik::StringRef baseNameValue = Norvik::Text::toStringRef(baseName);
-        for (auto& child : children)
-            child.setParameter(baseNameName, baseNameValue);
+        handToLeaves(Norvik::Text::toStringRef(modelBaseNameParameter()),
+                     Norvik::Text::toStringRef(baseName));
         return true;
-    }
-    bool taken = false;
-    for (auto& child : children)
-        taken = child.setParameter(name, value) || taken;
+    });
+}
+
+// The leaves' own taking, not their setParameter: a leaf that cannot keep the value throws, and
+// the composite then answers false, also when another leaf took it. The constructor fixes which
+// leaf stands at which index.
+bool ProductEventEvidenceCollector::handToLeaves(const Norvik::StringRef& name,
+                                                 const Norvik::StringRef& value) {
+    bool taken = static_cast<ProductEvidenceCollector&>(children[0]).takeParameter(name, value);
+    taken = static_cast<EventEvidenceCollector&>(children[1]).takeParameter(name, value) || taken;
+    taken = static_cast<EecEvidenceCollector&>(children[2]).takeParameter(name, value) || taken;
     return taken;
 }

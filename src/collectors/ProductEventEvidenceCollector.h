@@ -20,8 +20,13 @@ public:
     std::int32_t getChildCount() override;
     /// The leaf at `index` (0 product, 1 event, 2 extended error code); null outside 0 to 2.
     Norvik::EvidenceCollector* getChild(std::int32_t index) override;
+    /// Hands the parameter to every leaf, `ModelNetFile` as `ModelBaseName`; answers whether a
+    /// leaf took it, false when one could not keep it.
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
 
 private:
+    // Hands one parameter to all three leaves; answers whether one took it.
+    bool handToLeaves(const Norvik::StringRef& name, const Norvik::StringRef& value);
+
     boost::ptr_vector<Norvik::EvidenceCollector> children;
 };

@@ -1,5 +1,6 @@
 #include "collectors/ProductEvidenceCollector.h"
 
+#include "collectors/AnswerOrFailure.h"
 #include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
 #include "norvik/plugin/HostParameters.h"
@@ -38,10 +39,12 @@ std::int32_t ProductEvidenceCollector::getStateCount() {
 // A linear walk ignoring case: of two classes that differ only in case the first in table order
 // wins, and every answer-0 entry passed on the way is reported, on every call.
 std::int32_t ProductEvidenceCollector::getState() {
-    const Norvik::Mapping::ProductWalk::Result found = table.get().walk(productClass);
-    for (std::size_t i = 0; i < found.answerZeroPassed; ++i)
-        Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
-    return found.state;
+    return Norvik::Collectors::answerOrFailure(std::int32_t{0}, [&] {
+        const Norvik::Mapping::ProductWalk::Result found = table.get().walk(productClass);
+        for (std::size_t i = 0; i < found.answerZeroPassed; ++i)
+            Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
+        return found.state;
+    });
 }
 
 std::int32_t ProductEvidenceCollector::getChildCount() {
@@ -54,6 +57,11 @@ Norvik::EvidenceCollector* ProductEvidenceCollector::getChild(std::int32_t /*ind
 
 bool ProductEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                             const Norvik::StringRef& value) {
+    return Norvik::Collectors::answerOrFailure(false, [&] { return takeParameter(name, value); });
+}
+
+bool ProductEvidenceCollector::takeParameter(const Norvik::StringRef& name,
+                                             const Norvik::StringRef& value) {
     // The name is only compared, so it is compared where the host holds it; a value taken is
     // copied into the leaf's own text.
     const Norvik::WideStringView key = Norvik::Text::viewOf(name);

@@ -19,7 +19,12 @@ public:
     std::int32_t getState() override;
     std::int32_t getChildCount() override;
     Norvik::EvidenceCollector* getChild(std::int32_t index) override;
+    /// `takeParameter`, answering false when it throws.
     bool setParameter(const Norvik::StringRef& name, const Norvik::StringRef& value) override;
+
+    /// Keeps the value of a parameter that this leaf takes and answers whether it took it; throws
+    /// when the value cannot be copied, and the leaf then keeps what it held.
+    bool takeParameter(const Norvik::StringRef& name, const Norvik::StringRef& value);
 
 private:
     std::u16string modelBaseName;

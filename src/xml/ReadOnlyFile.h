@@ -16,8 +16,9 @@ public:
     ~ReadOnlyFile() { close(); }
 
     /// Opens `path` for reading; answers false (and stays closed) when it cannot be opened or is
-    /// not a regular file. Nothing blocks: a FIFO, pipe or device is refused at once. The name
-    /// reaches the system as UTF-8 on POSIX and as the same UTF-16 on Windows.
+    /// not a regular file, and for an empty name or one holding a zero character (errno is then
+    /// ENOENT). Nothing blocks: a FIFO, pipe or device is refused at once. The name reaches the
+    /// system as UTF-8 on POSIX and as the same UTF-16 on Windows.
     bool open(const std::u16string& path);
     /// Whether a file is open.
     bool isOpen() const { return handle_ != kClosed; }
@@ -30,6 +31,9 @@ public:
     void close() noexcept;
 
 private:
+    // The platform's open of a name that is neither empty nor holds a zero.
+    bool openSystemName(const std::u16string& path);
+
     // A POSIX descriptor or a Windows HANDLE; both use -1 for none.
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <system_error>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMException.hpp>
@@ -31,6 +32,37 @@ static_assert(kNbsp.size() == kNbspReference.size(), "the edit keeps the buffer'
 
 std::u16string messageOf(const XMLCh* message) {
     return message != nullptr ? std::u16string(message) : std::u16string();
+}
+
+// One parser, its input source and its settings, for `input`, and the parse.
+XmlDocument parseInput(const XmlParserInput& input, const XmlLoadOptions& options) {
+    using namespace XERCES_CPP_NAMESPACE;
+    MemoryManager* const memory = XmlParserSettings::memoryManager();
+    // Declared so that they are destroyed handler first, then the input source, then the parser.
+    XmlDomParser parser(memory, options.keepWhiteSpaceText, options.observer);
+    const std::unique_ptr<MemBufInputSource> source = input.makeSource(memory);
+    CNorvikXercesErrorHandler handler(options.observer, options.writeParseLines);
+
+    XmlParserSettings settings(handler, input.contentLength());
+    settings.applyTo(parser);
+    XmlDocument document;
+    // The parser tells the error handler nothing of these, and they cost the whole document, so
+    // they leave as the reason for the leaf to log.
+    try {
+        parser.parse(*source);
+        document = XmlDocument(parser.adoptDocument());
+    } catch (const OutOfMemoryException&) {
+        if (settings.memoryRefused())
+            throw XmlParseFailure::memoryLimit(settings.memoryLimit());
+        throw std::bad_alloc();
+    } catch (const XMLException& exception) {
+        throw XmlParseFailure(messageOf(exception.getMessage()));
+    } catch (const DOMException& exception) {
+        throw XmlParseFailure(messageOf(exception.getMessage()));
+    }
+    if (document.empty() || document.get()->getDocumentElement() == nullptr)
+        return {};
+    return document;
 }
 
 } // namespace
@@ -69,40 +101,18 @@ Norvik::Xml::XmlDocument Norvik::Xml::parseXml(char* bytes, std::int32_t length,
 
 Norvik::Xml::XmlDocument Norvik::Xml::parsePreparedXml(const char* bytes, std::int32_t length,
                                                        const XmlLoadOptions& options) {
-    using namespace XERCES_CPP_NAMESPACE;
     if (bytes == nullptr || length <= 0)
         return {};
-
     // A last zero byte ends the text for the edits only: the parser must not read it as content,
     // or a file that breaks off reports that byte instead of its own end.
     const XmlParserInput input(bytes, length);
-
-    MemoryManager* const memory = XmlParserSettings::memoryManager();
-    // Declared so that they are destroyed handler first, then the input source, then the parser.
-    XmlDomParser parser(memory, options.keepWhiteSpaceText, options.observer);
-    const std::unique_ptr<MemBufInputSource> source = input.makeSource(memory);
-    CNorvikXercesErrorHandler handler(options.observer, options.writeParseLines);
-
-    XmlParserSettings settings(handler, input.contentLength());
-    settings.applyTo(parser);
-    XmlDocument document;
-    // The parser tells the error handler nothing of these, and they cost the whole document, so
-    // they leave as the reason for the leaf to log.
+    // The parser library reports exhausted memory in its own type, also while the parser and its
+    // input are set up.
     try {
-        parser.parse(*source);
-        document = XmlDocument(parser.adoptDocument());
-    } catch (const OutOfMemoryException&) {
-        if (settings.memoryRefused())
-            throw XmlParseFailure::memoryLimit(settings.memoryLimit());
+        return parseInput(input, options);
+    } catch (const XERCES_CPP_NAMESPACE::OutOfMemoryException&) {
         throw std::bad_alloc();
-    } catch (const XMLException& exception) {
-        throw XmlParseFailure(messageOf(exception.getMessage()));
-    } catch (const DOMException& exception) {
-        throw XmlParseFailure(messageOf(exception.getMessage()));
     }
-    if (document.empty() || document.get()->getDocumentElement() == nullptr)
-        return {};
-    return document;
 }
 
 Norvik::Xml::XmlDocument Norvik::Xml::readXmlFile(ReadOnlyFile& file,
@@ -115,14 +125,12 @@ Norvik::Xml::XmlDocument Norvik::Xml::readXmlFile(ReadOnlyFile& file,
 
 Norvik::Xml::XmlDocument Norvik::Xml::loadXmlFile(const std::u16string& fileName,
                                                   const XmlLoadOptions& options) {
-    try {
-        ReadOnlyFile file;
-        if (!file.open(fileName))
-            return {};
-        return readXmlFile(file, options);
-    } catch (const XmlParseFailure&) {
-        throw;
-    } catch (...) {
+    ReadOnlyFile file;
+    if (!file.open(fileName))
         return {};
+    try {
+        return readXmlFile(file, options);
+    } catch (const std::system_error& error) {
+        throw XmlParseFailure::readFailure(error.code().value());
     }
 }

@@ -25,8 +25,9 @@ struct XmlLoadOptions {
 };
 
 /// Loads and parses the file at `fileName`. Answers the empty document when the file cannot be
-/// opened or read, is 0x7FFFFFFF bytes or longer, or gives no root element. Throws only
-/// `XmlParseFailure`, when the parser gives up on the file (see `parseXml`).
+/// opened, is 0x7FFFFFFF bytes or longer, or gives no root element. Throws `XmlParseFailure`
+/// when the open file cannot be read or the parser gives up on it (see `parseXml`), and
+/// std::bad_alloc when memory runs out: each is a failure for the caller to report.
 XmlDocument loadXmlFile(const std::u16string& fileName, const XmlLoadOptions& options = {});
 
 /// Reads the whole of `file` and parses it. Answers the empty document when the file is too long

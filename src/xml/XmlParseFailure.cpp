@@ -1,6 +1,9 @@
 #include "xml/XmlParseFailure.h"
 
+#include "common/StringFunctions.h"
+
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace Norvik::Xml {
@@ -25,6 +28,15 @@ XmlParseFailure::XmlParseFailure(std::u16string reason) : reason_(std::move(reas
 XmlParseFailure XmlParseFailure::memoryLimit(std::size_t limit) {
     return XmlParseFailure(u"the file needs more memory than the parse's limit of " +
                            groupedDigits(limit) + u" bytes allows");
+}
+
+XmlParseFailure XmlParseFailure::readFailure(int error) {
+    // The system's words, when they are UTF-8 (they follow the process's locale); else the number.
+    std::u16string words;
+    std::size_t badOffset = 0;
+    if (!Text::fromUtf8(std::generic_category().message(error), words, badOffset))
+        words = u"error " + Text::toUtf16(std::to_string(error));
+    return XmlParseFailure(u"cannot read the file (" + words + u")");
 }
 
 const char* XmlParseFailure::what() const noexcept {

@@ -2,6 +2,7 @@
 
 #include "check/CheckCommand.h"
 #include "TestSupport.h"
+#include "check/FindingKinds.h"
 #include "support/ParseLines.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -199,6 +200,14 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
         EXPECT_EQ(files, findings);
     }
     EXPECT_EQ(document.get<std::string>("notes"), "1"); // the missing extended-error-code file
+    // Each file names the question it answers, whether it was read or not.
+    std::vector<std::string> questions;
+    for (const auto& [unused, file] : document.get_child("files"))
+        questions.push_back(file.get<std::string>("file") + " " +
+                            file.get<std::string>("question"));
+    EXPECT_EQ(questions, (std::vector<std::string>{dir.file("m_products.xml") + " WHAT_PRODUCT",
+                                                   dir.file("m_events.xml") + " WHAT_EVENT",
+                                                   dir.file("m_eecs.xml") + " WHAT_EEC"}));
     EXPECT_NE(text.out.find("duplicate key \"say \\\"hi\\\"\\\\\\x09\""), std::string::npos)
         << text.out;
 }
@@ -209,12 +218,13 @@ TEST(CheckCommand, SarifCarriesTheSameFindingsWithTheirRules) {
     TestSupport::TempDir dir;
     std::filesystem::create_directory(dir.file("a b"));
     const std::string folder = dir.file("a b");
-    std::ofstream(folder + "/m_products.xml") << "<product_evidence>\n"
-                                                 "  <answer product_class=\"A\" state=\"1\"/>\n"
-                                                 "  <answer product_class=\"A\" state=\"2\"/>\n"
-                                                 "</product_evidence>\n";
-    std::ofstream(folder + "/m.net") << "";
-    const std::string model = folder + "/m.net";
+    // Digits are unreserved in a URI: they stand as they are.
+    std::ofstream(folder + "/m7_products.xml") << "<product_evidence>\n"
+                                                  "  <answer product_class=\"A\" state=\"1\"/>\n"
+                                                  "  <answer product_class=\"A\" state=\"2\"/>\n"
+                                                  "</product_evidence>\n";
+    std::ofstream(folder + "/m7.net") << "";
+    const std::string model = folder + "/m7.net";
     const CommandResult text = run({model});
     const CommandResult sarif = run({model, "--format", "sarif"});
     ASSERT_EQ(sarif.status, text.status);
@@ -246,7 +256,7 @@ TEST(CheckCommand, SarifCarriesTheSameFindingsWithTheirRules) {
             result.get_child("locations").front().second.get_child("physicalLocation");
         const std::string uri = where.get<std::string>("artifactLocation.uri");
         EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
-        EXPECT_NE(uri.find("/a%20b/m_"), std::string::npos) << uri;
+        EXPECT_NE(uri.find("/a%20b/m7_"), std::string::npos) << uri;
         std::string line = folder + uri.substr(uri.rfind('/'));
         if (const auto region = where.get_child_optional("region"))
             line += ":" + region->get<std::string>("startLine") + ":" +
@@ -263,6 +273,102 @@ TEST(CheckCommand, SarifCarriesTheSameFindingsWithTheirRules) {
     EXPECT_NE(std::find(rules.begin(), rules.end(), "file-missing"), rules.end());
 }
 
+// Every kind of finding that check reports has its rule in SARIF, with that kind's own title and
+// help, and each result points at its rule. One small file per kind.
+TEST(CheckCommand, SarifGivesEveryKindReportedItsOwnRule) {
+    const std::string root = "<product_evidence>";
+    const std::string end = "</product_evidence>\n";
+    const struct {
+        const char* kind;
+        const char* file; ///< written beside m.net; empty: none
+        std::string content;
+        bool folder; ///< a folder in the file's place
+    } rows[] = {
+        {"duplicate-key", "m_products.xml",
+         root + "<answer product_class=\"A\" state=\"1\"/><answer product_class=\"A\"/>" + end,
+         false},
+        {"case-twin", "m_products.xml",
+         root +
+             "<answer product_class=\"A\" state=\"1\"/><answer product_class=\"a\" "
+             "state=\"2\"/>" +
+             end,
+         false},
+        {"state-zero", "m_products.xml", root + "<answer product_class=\"A\" state=\"0\"/>" + end,
+         false},
+        {"state-out-of-range", "m_products.xml",
+         root + "<answer product_class=\"A\" state=\"9\"/>" + end, false},
+        {"state-missing", "m_products.xml", root + "<answer product_class=\"A\"/>" + end, false},
+        {"number-format", "m_products.xml",
+         root + "<answer product_class=\"A\" state=\"1x\"/>" + end, false},
+        {"key-missing", "m_products.xml", root + "<answer state=\"1\"/>" + end, false},
+        {"key-white-space", "m_products.xml",
+         root + "<answer product_class=\" A\" state=\"1\"/>" + end, false},
+        {"eec-comma", "m_eecs.xml",
+         "<eec_evidence><answer event_id=\"1\" eec=\"A,B\" state=\"1\"/></eec_evidence>", false},
+        {"unknown-attribute", "m_products.xml",
+         root + "<answer product_class=\"A\" state=\"1\" colour=\"red\"/>" + end, false},
+        {"root-name", "m_products.xml",
+         "<products><answer product_class=\"A\" state=\"1\"/></products>", false},
+        {"answer-look-alike", "m_products.xml",
+         root + "<Answer product_class=\"A\" state=\"1\"/>" + end, false},
+        {"nested-answer", "m_products.xml",
+         root + "<group><answer product_class=\"A\" state=\"1\"/></group>" + end, false},
+        {"ignored-element", "m_products.xml", root + "<note/>" + end, false},
+        {"answer-node", "m_products.xml", root + "<?answer?>" + end, false},
+        {"misnamed-model", "other_products.xml", root + end, false},
+        {"encoding-mismatch", "m_products.xml",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + root +
+             "<answer product_class=\"B\xC3\xBCro\" state=\"1\"/>" + end,
+         false},
+        {"encoding-unavailable", "m_products.xml",
+         "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>" + root + end, false},
+        {"invalid-utf8", "m_products.xml",
+         root + "<answer product_class=\"A\xFF\" state=\"1\"/>" + end, false},
+        {"parse-error", "m_products.xml", root + "<answer product_class=\"A\" state=\"1\">", false},
+        {"content-stops-early", "m_products.xml", root + "<answer product_class=\"A\" state=\"1\">",
+         false},
+        {"parser-failure", "m_products.xml", "<?xml version=\"1.7\"?>" + root + end, false},
+        {"no-entries", "m_products.xml", root + end, false},
+        {"file-missing", "", "", false},
+        {"file-unreadable", "m_products.xml", "", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        TestSupport::TempDir dir;
+        const std::string model = dir.write("m.net", "");
+        if (row.folder)
+            std::filesystem::create_directory(dir.file(row.file));
+        else if (*row.file != '\0')
+            dir.write(row.file, row.content);
+        boost::property_tree::ptree log;
+        std::istringstream in(run({model, "--format", "sarif"}).out);
+        boost::property_tree::read_json(in, log);
+        const auto& theRun = log.get_child("runs").front().second;
+
+        std::vector<std::string> rules;
+        for (const auto& [unused, rule] : theRun.get_child("tool.driver.rules")) {
+            rules.push_back(rule.get<std::string>("id"));
+            const auto& kinds = Tshost::Check::findingKinds();
+            const auto kind =
+                std::find_if(kinds.begin(), kinds.end(), [&](const Tshost::Check::FindingKind& k) {
+                    return k.name == rules.back();
+                });
+            ASSERT_NE(kind, kinds.end()) << "a kind without a rule of its own: " << rules.back();
+            EXPECT_EQ(rule.get<std::string>("shortDescription.text"), kind->title) << rules.back();
+            EXPECT_EQ(rule.get<std::string>("help.text"), kind->help) << rules.back();
+        }
+        std::vector<std::string> reported;
+        for (const auto& [unused, result] : theRun.get_child("results")) {
+            reported.push_back(result.get<std::string>("ruleId"));
+            const auto index =
+                static_cast<std::size_t>(std::stoul(result.get<std::string>("ruleIndex")));
+            ASSERT_LT(index, rules.size()) << reported.back();
+            EXPECT_EQ(rules[index], reported.back());
+        }
+        EXPECT_NE(std::find(reported.begin(), reported.end(), row.kind), reported.end());
+    }
+}
+
 // A comment right before an entry that names a finding's kind accepts that finding: it no longer
 // fails --werror, is counted apart, and is shown on request. Only that entry's findings of the
 // kinds named count.
@@ -277,6 +383,9 @@ TEST(CheckCommand, ACommentBeforeAnEntryAcceptsItsFindingsOfTheKindsItNames) {
          true},
         {"across lines", "<!--\n  tshost: accept state-zero\n-->\n  ", true},
         {"another kind", "<!-- tshost: accept duplicate-key -->", false},
+        {"the list runs into the comment's end", "<!--tshost: accept state-zero-->", true},
+        {"another kind, run into the comment's end", "<!--tshost: accept duplicate-key-->", false},
+        {"a longer name that begins with the kind", "<!-- tshost: accept state-zeros -->", false},
         {"no mark", "<!-- state-zero -->", false},
         {"another entry between",
          "<!-- tshost: accept state-zero -->\n  <answer product_class=\"B\" state=\"2\"/>", false},

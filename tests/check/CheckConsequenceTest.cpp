@@ -9,6 +9,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
 #include "support/StdoutRedirect.h"
+#include "xml/XmlFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -692,6 +693,19 @@ TEST(CheckConsequence, EncodingThatContradictsTheBytesIsSaidInPlainWords) {
          "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" + body, Severity::Warning, 3,
          "the file's bytes are UTF-8, but the declaration says encoding \"windows-1252\"",
          "B\xC3\xBCro", 0},
+        // Characters whose UTF-8 bytes after the first are each of the 27 that windows-1252
+        // gives a character of its own among 0x80 to 0x9F: the euro sign, the quotes, the
+        // dashes and the letters with a caron; the plug-in's answer for the reading shows it.
+        {"UTF-8 bytes in 0x80 to 0x9F under a windows-1252 declaration",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<product_evidence>\n"
+         "  <answer product_class=\"\xF0\x91\x80\x82\xF0\x92\x83\x84\xF0\x93\x85\x86\xF0\x94"
+         "\x87\x88\xF0\x95\x89\x8A\xF0\x96\x8B\x8C\xF0\x97\x8E\x9A\xF0\x98\x9B\x9C\xF0\x99"
+         "\x9E\x9F\" state=\"1\"/>\n</product_evidence>\n",
+         Severity::Warning, 3,
+         "reads \"\xF0\x91\x80\x82\xF0\x92\x83\x84\xF0\x93\x85\x86\xF0\x94\x87\x88\xF0\x95\x89"
+         "\x8A\xF0\x96\x8B\x8C\xF0\x97\x8E\x9A\xF0\x98\x9B\x9C\xF0\x99\x9E\x9F\" as "
+         "\"ð‘€‚ð’ƒ„ð“…†ð”‡ˆð•‰Šð–‹Œð—Žšð˜›œð™žŸ\"",
+         "ð‘€‚ð’ƒ„ð“…†ð”‡ˆð•‰Šð–‹Œð—Žšð˜›œð™žŸ", 1},
         {"8-bit bytes under a UTF-16 declaration",
          "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body, Severity::Warning, 1,
          "the parser ignores the declaration and reads the file as UTF-8", "B\xC3\xBCro", 1},
@@ -729,9 +743,11 @@ TEST(CheckConsequence, EncodingThatContradictsTheBytesIsSaidInPlainWords) {
         EXPECT_EQ(leaf->getState(), row.state);
     }
 
-    // Bytes and declaration that agree give no such finding.
+    // Bytes and declaration that agree give no such finding; nor does a value without quotes,
+    // which names no encoding (the parser stops at it).
     for (const std::string& agreeing :
          {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body,
+          "<?xml version=\"1.0\" encoding=xISO-8859-1x?>\n" + body,
           std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product_evidence/>\n"),
           "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body}) {
         TestSupport::TempDir dir;
@@ -809,7 +825,10 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
         {"a link to itself", Make::SymlinkLoop,
          "cannot open the file (too many levels of symbolic links)"},
         {"no permission to read", Make::NoPermission, "cannot open the file (permission denied)"},
-        {"2 GiB, a sparse file", Make::TwoGiB, "the file is 2 GiB or longer"},
+        {"at the size limit, a sparse file", Make::TwoGiB,
+         "the file is " + std::to_string(Norvik::Xml::kXmlFileSizeLimit) +
+             " bytes long, at or over the plug-in's size limit of " +
+             std::to_string(Norvik::Xml::kXmlFileSizeLimit) + " bytes"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -837,7 +856,7 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
         case Make::TwoGiB:
             dir.write("m_products.xml", "<product_evidence><answer product_class=\"A\" "
                                         "state=\"1\"/></product_evidence>");
-            std::filesystem::resize_file(path, 0x7FFFFFFF);
+            std::filesystem::resize_file(path, Norvik::Xml::kXmlFileSizeLimit);
             break;
         }
         std::vector<Finding> findings;

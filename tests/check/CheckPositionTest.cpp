@@ -73,6 +73,20 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
          "<?xml version=\"1.1\"?>\n<product_evidence>\xC2\x85<answer state=\"-1\"/>"
          "</product_evidence>",
          "key-missing", 3, 1},
+        // Two-byte characters before the element on its line count one column each; the
+        // attribute falls back to the element.
+        {"Shift_JIS",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<product_evidence>\n"
+         "  \x90\xBB\x95\x69<answer product_class=\"\x90\xBB\" state=\"0\"/></product_evidence>",
+         "state-zero", 3, 5},
+        {"EUC-JP",
+         "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<product_evidence>\n"
+         "  \xC0\xBD\xC9\xCA<answer product_class=\"\xC0\xBD\" state=\"0\"/></product_evidence>",
+         "state-zero", 3, 5},
+        {"GB2312",
+         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<product_evidence>\n"
+         "  \xD6\xC6\xC6\xB7<answer product_class=\"\xD6\xC6\" state=\"0\"/></product_evidence>",
+         "state-zero", 3, 5},
         {"UTF-16: the element is found, the attribute falls back to it",
          TestSupport::utf16FileBytes(
              u"<product_evidence>\n  <answer state=\"0\"/></product_evidence>"),

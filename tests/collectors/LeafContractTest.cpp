@@ -161,4 +161,25 @@ TEST(LeafContractTest, EachLeafReadsItsFileOnceOnFirstNeed) {
     }
 }
 
+// A host parameter holding a zero character: the system would open the file named by the part
+// before the zero, here a mapping file of the leaf's own kind. The leaf reads nothing, as for a
+// file that cannot be opened.
+TEST(LeafContractTest, ModelBaseNameHoldingAZeroCharacterReadsNoFile) {
+    TestSupport::TempDir dir;
+    for (const Leaf& leaf : kLeaves) {
+        SCOPED_TRACE(leaf.name);
+        const std::string file = dir.write(std::string("m") + leaf.suffix, entries(2));
+        const std::unique_ptr<Norvik::EvidenceCollector> control = leaf.make();
+        TestSupport::setParameter(*control, "ModelBaseName", dir.file("m"));
+        ASSERT_EQ(control->getStateCount(), 3) << "the file itself is read";
+
+        TestSupport::LogCapture log;
+        const std::unique_ptr<Norvik::EvidenceCollector> collector = leaf.make();
+        TestSupport::setParameter(*collector, "ModelBaseName", file + std::string(1, '\0'));
+        EXPECT_TRUE(collector->providesEvidence());
+        EXPECT_EQ(collector->getStateCount(), 1);
+        EXPECT_TRUE(log.entries().empty());
+    }
+}
+
 } // namespace

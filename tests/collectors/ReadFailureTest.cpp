@@ -7,6 +7,7 @@
 #include "collectors/ProductEvidenceCollector.h"
 
 #include "CollectorTestSupport.h"
+#include "FailingAllocation.h"
 #include "TestSupport.h"
 #include "common/StringFunctions.h"
 #include "xml/XmlParseFailure.h"
@@ -14,50 +15,9 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/RuntimeException.hpp>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
-
-namespace {
-
-// The allocation that fails: -1 lets every allocation through, N lets N more through and fails
-// the next one, once.
-std::atomic<long> allocationsBeforeFailure{-1};
-
-void* allocate(std::size_t size) {
-    long left = allocationsBeforeFailure.load();
-    while (left >= 0 && !allocationsBeforeFailure.compare_exchange_weak(left, left - 1)) {
-    }
-    if (left == 0)
-        throw std::bad_alloc();
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return memory;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -85,28 +45,18 @@ TEST(ReadFailureTest, EveryFailedAllocationWhileReadingIsLoggedOnceAndAbsorbed) 
             <answer product_class="ProductClassNumberTwo" source_id="SourceNumberTwo" event_id="2"
                     eec="ExtendedCodeNumberTwo" state="2"/>
         </r>)");
-        const LogEntry failure{1, "Error loading '" + file + "'"};
+        const LogEntry failure{1, "Error loading '" + file + "': not enough memory"};
         std::size_t logged = 0;
         bool completed = false;
-        bool readingStarted = false;
         for (long allowed = 0; !completed; ++allowed) {
             SCOPED_TRACE(allowed);
             const std::unique_ptr<Norvik::EvidenceCollector> collector = leaf.make();
             setParameter(*collector, "ModelBaseName", dir.file("m"));
             TestSupport::LogCapture log;
-            bool provides = false;
-            allocationsBeforeFailure = allowed;
-            try {
-                provides = collector->providesEvidence();
-            } catch (const std::bad_alloc&) {
-                // Only forming the file name, the first allocations, lies outside the guarded
-                // reading.
-                allocationsBeforeFailure = -1;
-                EXPECT_FALSE(readingStarted);
-                continue;
-            }
-            readingStarted = true;
-            completed = allocationsBeforeFailure.exchange(-1) >= 0;
+            // From forming the file's name to building the table, nothing leaves the leaf.
+            TestSupport::failAllocationAfter(allowed);
+            const bool provides = collector->providesEvidence();
+            completed = TestSupport::disarmAllocationFailure();
             EXPECT_TRUE(provides);
             const std::int32_t states = collector->getStateCount();
             if (completed) {
@@ -114,17 +64,13 @@ TEST(ReadFailureTest, EveryFailedAllocationWhileReadingIsLoggedOnceAndAbsorbed) 
                 EXPECT_TRUE(log.entries().empty());
                 break;
             }
-            // Failures inside the file loading give an empty table silently; failures while
-            // the table is built are reported.
+            // Wherever it came, each failure is reported.
             EXPECT_EQ(states, 1);
-            ASSERT_LE(log.entries().size(), 1u);
-            if (!log.entries().empty()) {
-                EXPECT_EQ(log.entries().front(), failure);
-                ++logged;
-            }
+            EXPECT_EQ(log.entries(), std::vector<LogEntry>{failure});
+            logged += log.entries().size();
             EXPECT_EQ(collector->getStateCount(), 1) << "no second reading";
         }
-        EXPECT_GT(logged, 0u) << "no failure reached the table building";
+        EXPECT_GT(logged, 0u) << "no allocation failed";
     }
 }
 
@@ -132,17 +78,27 @@ TEST(ReadFailureTest, ParserLibraryExceptionIsLoggedWithItsMessage) {
     TestSupport::LogCapture log;
     const XERCES_CPP_NAMESPACE::RuntimeException exception(
         __FILE__, __LINE__, XERCES_CPP_NAMESPACE::XMLExcepts::CPtr_PointerIsZero);
-    Norvik::Collectors::loadMappingLogged(u"C:\\m\\x_eecs.xml", [&] { throw exception; });
-    Norvik::Collectors::loadMappingLogged(u"y.xml", [] { throw 42; });
-    Norvik::Collectors::loadMappingLogged(u"z.xml", [] {});
-    Norvik::Collectors::loadMappingLogged(
-        u"w.xml", [] { throw Norvik::Xml::XmlParseFailure::memoryLimit(70000000); });
+    using Norvik::Mapping::MappingKind;
+    using FileName = const std::u16string&;
+    Norvik::Collectors::loadMappingLogged(u"C:\\m\\x", MappingKind::Eec,
+                                          [&](FileName) { throw exception; });
+    Norvik::Collectors::loadMappingLogged(u"y", MappingKind::Product, [](FileName) { throw 42; });
+    std::u16string named;
+    Norvik::Collectors::loadMappingLogged(u"z", MappingKind::Event,
+                                          [&](FileName fileName) { named = fileName; });
+    Norvik::Collectors::loadMappingLogged(u"w", MappingKind::Event, [](FileName) {
+        throw Norvik::Xml::XmlParseFailure::memoryLimit(70000000);
+    });
+    Norvik::Collectors::loadMappingLogged(u"v", MappingKind::Product,
+                                          [](FileName) { throw std::bad_alloc(); });
     const std::vector<LogEntry> expected = {
         {1, "Error loading 'C:\\m\\x_eecs.xml': " + Norvik::Text::toUtf8(exception.getMessage())},
-        {1, "Error loading 'y.xml'"},
-        {1, "Error loading 'w.xml': the file needs more memory than the parse's limit of "
+        {1, "Error loading 'y_products.xml'"},
+        {1, "Error loading 'w_events.xml': the file needs more memory than the parse's limit of "
             "70,000,000 bytes allows"},
+        {1, "Error loading 'v_products.xml': not enough memory"},
     };
+    EXPECT_EQ(named, u"z_events.xml");
     EXPECT_EQ(log.entries(), expected);
     EXPECT_FALSE(Norvik::Text::toUtf8(exception.getMessage()).empty());
 }

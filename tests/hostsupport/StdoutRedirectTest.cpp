@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #if defined(_WIN32)
@@ -67,6 +68,25 @@ TEST(StdoutRedirect, StandardErrorKeepsNothingAndPutsStandardOutputBack) {
     }
     std::printf("back");
     EXPECT_EQ(outer.stop(), "back");
+}
+
+// A call under the capture that throws leaves through the destructor, which must put standard
+// output back: what is written afterwards reaches the outer output, not the abandoned target.
+TEST(StdoutRedirect, IsUndoneWhenTheCallUnderItThrows) {
+    for (const StdoutRedirect::Target target :
+         {StdoutRedirect::Target::Text, StdoutRedirect::Target::StandardError}) {
+        SCOPED_TRACE(target == StdoutRedirect::Target::Text ? "text" : "standard error");
+        StdoutRedirect outer;
+        try {
+            StdoutRedirect inner(target);
+            std::printf("inside\n");
+            throw std::runtime_error("the call failed");
+        } catch (const std::runtime_error&) {
+        }
+        std::printf("after ");
+        writeToDescriptor("descriptor");
+        expectPieces(outer.stop(), {"after ", "descriptor"});
+    }
 }
 
 } // namespace

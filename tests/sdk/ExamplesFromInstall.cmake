@@ -29,10 +29,42 @@ function(run_host what host expected)
     endforeach()
 endfunction()
 
+# pkg_config_flags(VAR PC_FOLDER ARG...): what pkg-config prints for ARG... with only PC_FOLDER.
+function(pkg_config_flags var folder)
+    set(ENV{PKG_CONFIG_PATH} ${folder})
+    execute_process(COMMAND ${PKG_CONFIG} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE flags
+                    ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+        fail("pkg-config ${ARGN} with ${folder}: exit ${status}\n${err}")
+    endif()
+    set(${var} "${flags}" PARENT_SCOPE)
+endfunction()
+
+# The pkg-config files name the prefix as the install was given it, normalised, in every flag
+# and run path; a moved prefix is named with --define-variable.
+# expect_pkg_config_flags(PREFIX PC_FOLDER ARG...)
+function(expect_pkg_config_flags prefix folder)
+    set(rows
+        "norvik-host|-I${prefix}/include -L${prefix}/${LIBDIR}/tshost -Wl,-rpath,${prefix}/${LIBDIR}/tshost -ltshostmain"
+        "norvik-collector|-I${prefix}/include ${prefix}/${LIBDIR}/libnorvikcollector.a")
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" row "${row}")
+        list(GET row 0 package)
+        list(GET row 1 expected)
+        pkg_config_flags(flags ${folder} ${ARGN} --cflags --libs ${package})
+        if(NOT flags STREQUAL expected)
+            fail("pkg-config ${ARGN} --cflags --libs ${package} gives\n  ${flags}\nnot\n  ${expected}")
+        endif()
+    endforeach()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
-run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/staged)
+# A prefix as a user may type it, with a step back and a final slash.
+run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/elsewhere/../staged/)
+expect_pkg_config_flags(${WORK}/staged ${WORK}/staged/${LIBDIR}/pkgconfig)
 file(RENAME ${WORK}/staged ${WORK}/moved)
 set(prefix ${WORK}/moved)
+expect_pkg_config_flags(${prefix} ${prefix}/${LIBDIR}/pkgconfig --define-variable=prefix=${prefix})
 
 foreach(example plugin host)
     run_step("configuring examples/${example}" ${CMAKE_COMMAND}
@@ -64,22 +96,24 @@ run_host("the second plug-in, logging" ${host}
          "PAPER_SIZE PaperSizeCollector states=3 state=0;log: warning: unknown paper size: B5"
          ${second} PaperSize=B5)
 
-# The same host from pkg-config's flags, for builds without CMake.
-set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
-execute_process(COMMAND ${PKG_CONFIG} --cflags --libs norvik-host
-                RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT status EQUAL 0)
-    fail("pkg-config cannot find norvik-host in ${prefix}/${LIBDIR}/pkgconfig")
-endif()
+# The same host from pkg-config's flags, for builds without CMake; its run path is the moved
+# prefix's folder as pkg-config printed it.
+pkg_config_flags(flags ${prefix}/${LIBDIR}/pkgconfig --define-variable=prefix=${prefix}
+                 --cflags --libs norvik-host)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 run_step("building the host with pkg-config" ${CXX} -std=c++17 ${cxx_flags}
          ${SOURCE_DIR}/examples/host/main.cpp -o ${WORK}/pc_host ${flags} -ldl)
 run_host("the pkg-config host" ${WORK}/pc_host "${printer_states}" ${ours} ${printer})
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d ${WORK}/pc_host OUTPUT_VARIABLE dynamic)
+string(REGEX MATCH "runpath: \\[([^]]*)\\]" runpath "${dynamic}")
+if(NOT CMAKE_MATCH_1 STREQUAL "${prefix}/${LIBDIR}/tshost")
+    fail("the pkg-config host's run path is '${CMAKE_MATCH_1}', not ${prefix}/${LIBDIR}/tshost")
+endif()
 
 # The second plug-in's run path has no empty entry (which the loader reads as the current
 # folder), and it installs under its own prefix unless told to go beside the SDK's plug-in.
-find_program(READELF readelf REQUIRED)
 execute_process(COMMAND ${READELF} -d ${second} OUTPUT_VARIABLE dynamic)
 string(REGEX MATCH "runpath: \\[([^]]*)\\]" runpath "${dynamic}")
 set(runpath "${CMAKE_MATCH_1}")

@@ -1,7 +1,11 @@
 # The Windows zip as a user gets it: made with cpack from the Windows build, unpacked into a
-# folder whose name holds a space and letters beyond ASCII, and its tshost.exe run there under
-# wine on the printer example, with no other folder on the DLL search path.
-#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCPACK= -DWINE_RUN= -DWINE= -DWINE_PREFIX= -P ...
+# folder whose name holds a space and letters beyond ASCII, its binaries stripped, and its
+# tshost.exe run there under wine on the printer example, with no other folder on the DLL search
+# path.
+# The zip is the build's flavour's (ZIP_NAME) and its binaries are stripped (OBJDUMP finds no
+# debug section).
+#   cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DCPACK= -DZIP_NAME= -DOBJDUMP= -DWINE_RUN= -DWINE=
+#         -DWINE_PREFIX= -P ...
 
 include(${CMAKE_CURRENT_LIST_DIR}/PrinterCase.cmake)
 
@@ -16,6 +20,10 @@ file(GLOB zips ${WORK}/package/*.zip)
 list(LENGTH zips count)
 if(NOT status EQUAL 0 OR NOT count EQUAL 1)
     fail("cpack -G ZIP failed (${status}, ${count} zips):\n${out}\n${err}")
+endif()
+get_filename_component(made ${zips} NAME)
+if(NOT made STREQUAL ZIP_NAME)
+    fail("cpack made ${made}, not ${ZIP_NAME}")
 endif()
 
 set(folder "${WORK}/Program Files/Prüfstand Ærø")
@@ -35,6 +43,25 @@ foreach(file bin/tshost.exe bin/ProductEventEvidenceCollector.dll bin/tshostmain
              LICENSE)
     if(NOT EXISTS "${top}/${file}")
         fail("the zip has no ${file}")
+    endif()
+endforeach()
+
+# Every program and DLL in it stripped: no debug section left.
+file(GLOB binaries "${top}/bin/*.exe" "${top}/bin/*.dll")
+if(NOT binaries)
+    fail("the zip's bin/ holds no program or DLL")
+endif()
+foreach(binary IN LISTS binaries)
+    execute_process(COMMAND ${OBJDUMP} -h "${binary}" RESULT_VARIABLE status
+                    OUTPUT_VARIABLE sections ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        fail("${OBJDUMP} -h ${binary}: ${err}")
+    endif()
+    string(REGEX MATCHALL "[ \t]\\.debug[^ \t\n]*" debug "${sections}")
+    if(debug)
+        get_filename_component(name "${binary}" NAME)
+        string(REPLACE ";" "" debug "${debug}")
+        fail("the zip's ${name} is not stripped: it has the sections${debug}")
     endif()
 endforeach()
 

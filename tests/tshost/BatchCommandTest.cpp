@@ -187,9 +187,10 @@ TEST(BatchCommand, BadInputFailsNamingItsLineAndWritesNothing) {
          "ProductClass,EventData\n\"LX\n200\",1\nLX-300\n",
          "cases.csv:4: expected 2 fields as in the header, found 1"},
         {"quoted field not closed", "ProductClass,EventData\nLX-200,\"EC=J01,\nLX-300,x\n",
-         "cases.csv:2: quoted field is not closed"},
+         "cases.csv:2:8: quoted field opened here is not closed: the file ends at 4:1"},
         {"text after a closing quote", "ProductClass,EventData\n\"LX\"-200,x\n",
-         "cases.csv:2:5: unexpected text after a closing quote"},
+         "cases.csv:2:1: quoted field opened here; unexpected text after its closing quote at "
+         "2:5"},
         {"invalid UTF-8 in a row", "ProductClass,EventData\nLX-200,x\nok,caf\xC3\n",
          "cases.csv:3:7: invalid UTF-8"},
         {"invalid UTF-8 in the header", "ProductClass,\xFF\n", "cases.csv:1:14: invalid UTF-8"},

@@ -1,11 +1,14 @@
 // A plug-in whose collectors do not form a tree: the root has a leaf and a composite, and that
-// composite answers the root again as its second child. It ends the process when it is asked for
-// a child outside its count, so that a host which does so fails loudly.
+// composite answers the root again as its second child and itself as its third. It ends the
+// process when it is asked for a child outside its count, so that a host which does so fails
+// loudly.
 
 #include "norvik/collector/EvidenceCollector.h"
 #include "norvik/plugin/PluginEntryPoints.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,12 +40,13 @@ private:
 
 Leaf::~Leaf() = default;
 
-// Two children; asking for a third is a host's mistake.
+// Asking for a child beyond those added is a host's mistake.
 class Composite final : public Norvik::EvidenceCollector {
 public:
-    Composite(Norvik::StringRef id, Norvik::EvidenceCollector& first,
-              Norvik::EvidenceCollector& second)
-        : id_(id), children_{&first, &second} {}
+    explicit Composite(Norvik::StringRef id) : id_(id) {}
+    void setChildren(std::vector<Norvik::EvidenceCollector*> children) {
+        children_ = std::move(children);
+    }
     ~Composite() override;
 
     Norvik::StringRef getId() override { return id_; }
@@ -50,11 +54,11 @@ public:
     bool providesEvidence() override { return false; }
     std::int32_t getStateCount() override { return 0; }
     std::int32_t getState() override { return 0; }
-    std::int32_t getChildCount() override { return 2; }
+    std::int32_t getChildCount() override { return static_cast<std::int32_t>(children_.size()); }
     Norvik::EvidenceCollector* getChild(std::int32_t index) override {
-        if (index < 0 || index >= 2)
+        if (index < 0 || index >= getChildCount())
             std::abort();
-        return children_[index];
+        return children_[static_cast<std::size_t>(index)];
     }
     bool setParameter(const Norvik::StringRef& /*name*/,
                       const Norvik::StringRef& /*value*/) override {
@@ -63,7 +67,7 @@ public:
 
 private:
     Norvik::StringRef id_;
-    Norvik::EvidenceCollector* children_[2];
+    std::vector<Norvik::EvidenceCollector*> children_;
 };
 
 Composite::~Composite() = default;
@@ -71,11 +75,12 @@ Composite::~Composite() = default;
 struct Collectors {
     Leaf first{refOf(kFirst, sizeof kFirst)};
     Leaf second{refOf(kSecond, sizeof kSecond)};
-    Composite root;
-    Composite inner;
-    Collectors()
-        : root(refOf(kRoot, sizeof kRoot), first, inner),
-          inner(refOf(kInner, sizeof kInner), second, root) {}
+    Composite root{refOf(kRoot, sizeof kRoot)};
+    Composite inner{refOf(kInner, sizeof kInner)};
+    Collectors() {
+        root.setChildren({&first, &inner});
+        inner.setChildren({&second, &root, &inner});
+    }
 };
 
 Collectors* loaded = nullptr; // one instance at a time is all the tests need

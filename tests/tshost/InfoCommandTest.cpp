@@ -57,7 +57,8 @@ TEST(InfoCommand, ShowsTheTreeOfIdsNamesAndChildren) {
 }
 
 // The cyclic plug-in's inner composite answers the root again: listed, marked, not walked again
-// (the plug-in ends its process if asked for a child outside its count).
+// (the plug-in ends its process if asked for a child outside its count). It answers itself as its
+// own third child too, which is not listed under itself at all.
 TEST(InfoCommand, MarksACollectorMetBeforeAndWalksItOnce) {
     const auto text = runTool({"info", "--plugin", CYCLIC_PLUGIN_PATH});
     ASSERT_EQ(text.exitCode, 0) << text.err;
@@ -65,7 +66,7 @@ TEST(InfoCommand, MarksACollectorMetBeforeAndWalksItOnce) {
                             "\n"
                             "Root (Root), 2 children\n"
                             "  FIRST (FIRST)\n"
-                            "  Inner (Inner), 2 children\n"
+                            "  Inner (Inner), 3 children\n"
                             "    SECOND (SECOND)\n"
                             "    Root (Root), met before\n");
 
@@ -75,6 +76,8 @@ TEST(InfoCommand, MarksACollectorMetBeforeAndWalksItOnce) {
     const JsonValue& inner = document["root"]["children"][1];
     EXPECT_FALSE(document["root"].has("metBefore"));
     EXPECT_FALSE(inner.has("metBefore"));
+    EXPECT_EQ(inner["childCount"].asNumber(), 3);
+    ASSERT_EQ(inner["children"].asArray().size(), 2u) << "not itself";
     const JsonValue& again = inner["children"][1];
     EXPECT_EQ(again["id"].asString(), "Root");
     EXPECT_TRUE(again["metBefore"].asBool());

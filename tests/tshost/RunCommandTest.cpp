@@ -290,6 +290,66 @@ TEST(RunCommand, FindsItsPluginBesideItselfWhateverTheCurrentFolder) {
     EXPECT_EQ(document["questions"][0]["state"].asNumber(), 1);
 }
 
+// A question's states are 0 to its count minus 1: the count itself is the first state it does
+// not have. The test plug-in answers the State and States it is given; run and batch warn alike.
+TEST(RunCommand, WarnsOfEveryStateOutsideZeroToTheCountMinusOne) {
+    const struct {
+        int states;
+        int state;
+        const char* range; ///< in the warning; null: no warning
+    } rows[] = {
+        {2, 0, nullptr},
+        {2, 1, nullptr},
+        {2, 2, "its 2 states are 0 to 1"},
+        {2, 3, "its 2 states are 0 to 1"},
+        {2, -1, "its 2 states are 0 to 1"},
+        {1, 0, nullptr},
+        {1, 1, "its 1 state is 0"},
+        {7, 6, nullptr},
+        {7, 7, "its 7 states are 0 to 6"},
+    };
+    TestSupport::TempDir folder;
+    const std::string cases = folder.file("cases.csv");
+    std::string casesText = "State\n";
+    std::string output = "State,WHAT_PRODUCT\n";
+    std::string expectedErr;
+    int rowCount = 0;
+    int warnings = 0;
+    for (const auto& row : rows) {
+        const std::string state = std::to_string(row.state);
+        const std::string states = std::to_string(row.states);
+        SCOPED_TRACE("state " + state + " of " + states);
+        const std::string warning =
+            row.range == nullptr ? std::string()
+                                 : "warning: WHAT_PRODUCT: the plug-in answers state " + state +
+                                       ", which the question does not have (" + row.range + ")\n";
+        const auto run = runTool({"run", exampleModel(), "State=" + state, "States=" + states,
+                                  "--plugin", FIXED_ANSWER_PLUGIN_PATH});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, warning.empty() ? "" : "tshost: " + warning);
+
+        // batch asks for the count once, before the first row: its rows can set the state only.
+        if (row.states != 2)
+            continue;
+        casesText += state + "\n";
+        output += state + "," + state + "\n";
+        ++rowCount;
+        if (!warning.empty()) {
+            expectedErr += cases + ":" + std::to_string(rowCount + 1) + ": " + warning;
+            ++warnings;
+        }
+    }
+    folder.write("cases.csv", casesText);
+    const auto batch =
+        runTool({"batch", exampleModel(), cases, "--plugin", FIXED_ANSWER_PLUGIN_PATH});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err;
+    EXPECT_EQ(batch.out, output);
+    EXPECT_EQ(batch.err, expectedErr + "tshost: " + std::to_string(rowCount) + " rows read from " +
+                             cases + ", " + std::to_string(rowCount) +
+                             " written to standard output, " + std::to_string(warnings) +
+                             " warnings\n");
+}
+
 TEST(RunCommand, WalksAPluginWhoseCollectorsFormACycleOnce) {
     // The plug-in aborts when asked for a child outside its count.
     const auto result = runTool({"run", exampleModel(), "--plugin", CYCLIC_PLUGIN_PATH, "--json"});

@@ -274,9 +274,11 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
     ToolResult result;
     drain(outPipe[0], errPipe[0], result.out, result.err);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakMemory = static_cast<std::size_t>(usage.ru_maxrss) * 1024; // Linux counts KiB
     return result;
 }
 #endif

@@ -2,6 +2,8 @@
 
 // Runs the built tshost as a user would: a separate process with its own standard streams.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,9 @@ struct ToolResult {
     int exitCode = -1; ///< -1 when it did not exit normally (a signal, a sanitizer abort)
     std::string out;
     std::string err;
+    /// The most memory the tool held at once (its peak resident set), in bytes; not measured on
+    /// Windows.
+    std::optional<std::size_t> peakMemory;
 };
 
 /// How to start the tool.

@@ -3,10 +3,16 @@
 #include "JsonValue.h"
 #include "TestSupport.h"
 #include "ToolProcess.h"
+#include "xml/XmlFileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -132,6 +138,90 @@ TEST(ToolWarnings, RunAndBatchNameAMappingFileThatIsThereButCannotBeRead) {
     EXPECT_EQ(batch.err, "tshost: " + warning + "\ntshost: 2 rows read from " + cases +
                              ", 2 written to standard output, 1 warning\n")
         << "once, not per row";
+}
+
+// The plug-in's reader refuses a mapping file at or over its size limit before it reads a byte,
+// and answers 0 without a word: every command names the file and the limit, and a file one byte
+// short of it is read as any other. The files are sparse: they take no room on the disk.
+TEST(ToolWarnings, AMappingFileAtOrOverTheSizeLimitIsNamedWithTheLimitByEveryCommand) {
+    constexpr std::uint64_t kLimit = Norvik::Xml::kXmlFileSizeLimit;
+    const struct {
+        const char* name;
+        std::uint64_t size;
+        bool refused;
+    } rows[] = {
+        {"one byte short of the limit", kLimit - 1, false},
+        {"at the limit", kLimit, true},
+        {"one byte over it", kLimit + 1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir folder;
+        const std::string model = folder.write("m.net", "");
+        const std::string events = folder.write("m_events.xml", "");
+        std::filesystem::resize_file(events, row.size);
+        const std::string why = "the file is " + std::to_string(row.size) +
+                                " bytes long, at or over the plug-in's size limit of " +
+                                std::to_string(kLimit) + " bytes";
+        const std::string warning = "warning: cannot read '" + events + "': " + why +
+                                    ": WHAT_EVENT answers only state 0 for this model";
+
+        const auto run = runTool({"run", model, "SourceId=S", "EventId=1"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto cases = folder.write("cases.csv", "SourceId,EventId\nS,1\n");
+        const auto batch = runTool({"batch", model, cases});
+        ASSERT_EQ(batch.exitCode, 0) << batch.err;
+        const auto explain = runTool({"explain", model, "SourceId=S", "EventId=1", "--json"});
+        ASSERT_EQ(explain.exitCode, 0) << explain.err;
+        const JsonValue explained = JsonValue::parse(explain.out);
+        const auto check = runTool({"check", model, "--json"});
+        EXPECT_EQ(check.exitCode, 1) << "a refused file and a file of zero bytes are errors alike";
+        const JsonValue checked = JsonValue::parse(check.out);
+        EXPECT_EQ(checked["files"][1]["file"].asString(), events);
+
+        std::vector<std::string> reasons;
+        for (const JsonValue& reason : explained["questions"][1]["reasons"].asArray())
+            reasons.push_back(reason["kind"].asString() + ": " + reason["message"].asString());
+        std::vector<std::string> findings;
+        for (const JsonValue& finding : checked["findings"].asArray()) {
+            if (finding["file"].asString() == events)
+                findings.push_back(finding["kind"].asString() + ": " +
+                                   finding["message"].asString());
+        }
+        const std::string checkSays = "file-unreadable: " + why +
+                                      ": the plug-in reads no entries, WHAT_EVENT answers only "
+                                      "state 0 (no event) for this model";
+        if (row.refused) {
+            EXPECT_EQ(run.err, "tshost: " + warning + "\n");
+            EXPECT_EQ(batch.err, "tshost: " + warning + "\ntshost: 1 row read from " + cases +
+                                     ", 1 written to standard output, 1 warning\n");
+            ASSERT_EQ(explained["warnings"].asArray().size(), 1u) << explain.out;
+            EXPECT_EQ("warning: " + explained["warnings"][0].asString(), warning);
+            EXPECT_NE(std::find(reasons.begin(), reasons.end(),
+                                "file-unreadable: " + events + ": " + why +
+                                    ": the plug-in reads no entries, WHAT_EVENT answers only "
+                                    "state 0 (no event) for this model"),
+                      reasons.end())
+                << explain.out;
+            EXPECT_EQ(checked["files"][1]["status"].asString(), "unreadable");
+            EXPECT_EQ(findings, std::vector<std::string>{checkSays});
+        } else {
+            // Read, and refused by the parser at its first byte, a zero.
+            for (const std::string* err : {&run.err, &batch.err})
+                EXPECT_EQ(err->find("warning"), std::string::npos) << *err;
+            EXPECT_NE(run.err.find(events + ": XML Parse error: line=1,column=1,"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(explained["warnings"].asArray().size(), 0u) << explain.out;
+            EXPECT_EQ(checked["files"][1]["status"].asString(), "read");
+            ASSERT_FALSE(findings.empty());
+            EXPECT_EQ(findings.front().rfind("parse-error: ", 0), 0u) << findings.front();
+            for (const std::vector<std::string>* said : {&reasons, &findings}) {
+                for (const std::string& text : *said)
+                    EXPECT_EQ(text.find("size limit"), std::string::npos) << text;
+            }
+        }
+    }
 }
 
 // The plug-in opens the names it forms exactly: a model named in another case than its mapping

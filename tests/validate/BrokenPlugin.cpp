@@ -2,7 +2,8 @@
 // one its build names: BROKEN_MISSING_EXPORT, BROKEN_EXTRA_EXPORT, BROKEN_UNTERMINATED_TEXT,
 // BROKEN_NULL_CHILD, BROKEN_LEAK, BROKEN_UNLOAD_NULL, BROKEN_HUGE_CHILD_COUNT,
 // BROKEN_STATE_OUT_OF_RANGE, BROKEN_NULL_LOAD, BROKEN_LOOPS_STATE (a leaf's getState never
-// returns) or BROKEN_THROWING_PARAMETER. Built without any of them it keeps them all.
+// returns), BROKEN_THROWING_PARAMETER or BROKEN_NEGATIVE_LENGTH (a leaf's name has length -1).
+// Built without any of them it keeps them all.
 
 #include "norvik/plugin/PluginEntryPoints.h"
 
@@ -19,7 +20,13 @@ using Norvik::EvidenceCollector;
 using Norvik::StringRef;
 using Norvik::WideChar;
 
+#if defined(BROKEN_NEGATIVE_LENGTH)
+// A zero just before the name, where its length -1 points: read as a length, it looks like an
+// empty text that is zero-terminated.
+constexpr WideChar kZeroAndLeafName[] = NORVIK_WIDE("\0BrokenLeafZ");
+#else
 constexpr WideChar kLeafName[] = NORVIK_WIDE("BrokenLeafZ");
+#endif
 constexpr WideChar kRootName[] = NORVIK_WIDE("BrokenComposite");
 constexpr WideChar kFirstId[] = NORVIK_WIDE("FIRST");
 constexpr WideChar kSecondId[] = NORVIK_WIDE("SECOND");
@@ -39,6 +46,10 @@ public:
     // One character short: the text goes on with 'Z' where its zero should be.
     StringRef getName() override {
         return {kLeafName, 10};
+    }
+#elif defined(BROKEN_NEGATIVE_LENGTH)
+    StringRef getName() override {
+        return {kZeroAndLeafName + 1, -1};
     }
 #else
     StringRef getName() override {

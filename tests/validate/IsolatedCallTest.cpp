@@ -4,7 +4,9 @@
 
 #include "support/IsolatedCall.h"
 #include "ChildBody.h"
+#include "FailedStarts.h"
 #include "norvik/collector/EvidenceCollector.h"
+#include "support/ModulePath.h"
 #include "support/PluginLibrary.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,7 @@ TEST(IsolatedCall, AnswersComeBackWholeAndFaultsNameTheirCall) {
         const Tshost::Support::IsolatedResult result = Tshost::Support::runIsolated(
             TestSupport::ChildBody::arguments(row.body, arguments), row.limit);
         const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(result.started) << result.failure;
         EXPECT_EQ(result.completed, row.completed) << result.failure;
         EXPECT_EQ(result.text, row.text);
         EXPECT_EQ(result.failure.substr(0, row.failureStart.size()), row.failureStart)
@@ -116,6 +119,19 @@ TEST(IsolatedCall, AnswersComeBackWholeAndFaultsNameTheirCall) {
         // A child past its limit is ended then, not when it would finish.
         EXPECT_LT(took, row.limit + 20s);
     }
+}
+
+// No process for the call is no fault of the code it would have called: the result says it was
+// not started, and why.
+TEST(IsolatedCall, ACallWithoutAProcessIsNotStarted) {
+    const ValidateTest::FailedStarts failing(-1, Tshost::Support::StartFault::Refused);
+    const Tshost::Support::IsolatedResult result =
+        Tshost::Support::runIsolated(TestSupport::ChildBody::arguments("answers"), 30s);
+    EXPECT_FALSE(result.started);
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(result.text, "");
+    const std::string start = "cannot start '" + Tshost::Support::executablePath() + "': ";
+    EXPECT_EQ(result.failure.substr(0, start.size()), start) << result.failure;
 }
 
 TEST(IsolatedCall, OutsideAChildEnteringACallDoesNothing) {

@@ -1,8 +1,10 @@
-// The file access on Windows: what is not a plain disk file is refused at once, and a name is
-// used as the UTF-16 it is.
+// The file access on Windows: what is not a plain disk file is refused at once, a name is used as
+// the UTF-16 it is, and a large file's buffer of mapped pages goes back to the system whole.
 
 #include "common/StringFunctions.h"
+#include "xml/MappedPages.h"
 #include "xml/ReadOnlyFile.h"
+#include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
 
 #include "XmlTestSupport.h"
@@ -89,6 +91,50 @@ TEST(WindowsFile, NameWithNonAsciiCharactersAndSpacesIsRead) {
     const Norvik::Xml::XmlDocument document = Norvik::Xml::loadXmlFile(name);
     EXPECT_EQ(XmlTest::attributeValues(XmlTest::answersOf(document), u"v"),
               std::vector<std::string>{"1"});
+}
+
+// The state of the pages at `address`: MEM_FREE once they are released.
+DWORD pageState(const void* address) {
+    MEMORY_BASIC_INFORMATION information{};
+    if (VirtualQuery(address, &information, sizeof information) != sizeof information)
+        return 0;
+    return information.State;
+}
+
+// A release takes the whole reservation back only when it is asked for with size 0; given the
+// buffer's size, the system refuses it and the pages stay committed.
+TEST(WindowsFile, MappedBuffersAreReleasedWhole) {
+    const struct {
+        const char* name;
+        std::size_t size;
+    } rows[] = {
+        {"the smallest mapped buffer", Norvik::Xml::kXmlFileMappedFrom},
+        {"3 MiB and a part page", (std::size_t{3} << 20) + 5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        void* const pages = Norvik::Xml::mapPages(row.size);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pageState(pages), static_cast<DWORD>(MEM_COMMIT));
+        static_cast<char*>(pages)[row.size - 1] = 'x';
+        Norvik::Xml::unmapPages(pages, row.size);
+        EXPECT_EQ(pageState(pages), static_cast<DWORD>(MEM_FREE));
+    }
+
+    // A file's buffer of that size, released with the bytes that hold it.
+    TempDir dir;
+    const std::string path =
+        dir.write("m.xml", "<r>" + std::string(Norvik::Xml::kXmlFileMappedFrom, ' ') + "</r>");
+    const char* data = nullptr;
+    {
+        Norvik::Xml::ReadOnlyFile file;
+        ASSERT_TRUE(file.open(Norvik::Text::toUtf16(path)));
+        const Norvik::Xml::XmlFileBytes bytes = Norvik::Xml::XmlFileBytes::read(file);
+        ASSERT_GE(bytes.size(), Norvik::Xml::kXmlFileMappedFrom);
+        data = bytes.data();
+        EXPECT_EQ(pageState(data), static_cast<DWORD>(MEM_COMMIT));
+    }
+    EXPECT_EQ(pageState(data), static_cast<DWORD>(MEM_FREE));
 }
 
 } // namespace

@@ -32,6 +32,10 @@ TEST(DeclaredEncoding, ReadsTheDeclarationsEncodingAsWritten) {
         {"a processing instruction, not a declaration", "<?xml-stylesheet encoding=\"x\"?>", ""},
         {"a declaration that does not end", "<?xml version=\"1.0\" encoding=\"EUC-JP\"", ""},
         {"a value without quotes", "<?xml version=\"1.0\" encoding=EUC-JP?>", ""},
+        {"a value between other characters than quotes",
+         "<?xml version=\"1.0\" encoding=xEUC-JPx ?>", ""},
+        {"\" encoding\" earlier inside another value",
+         "<?xml version=\"1.0 encoding\" standalone=' encoding' encoding=\"EUC-JP\"?>", "EUC-JP"},
         {"UTF-16: not ASCII-compatible", "<\0?\0x\0m\0l\0 \0"s, ""},
         {"empty", "", ""},
     };
@@ -88,7 +92,14 @@ TEST(JapaneseDecoding, Iso2022JpSwitchesSetsByItsEscapes) {
         {"an escape of another set", "\x1B$(Dab\x1B(B", std::nullopt},
         {"a run cut halfway", "\x1B$B%W%\x1B(B", std::nullopt},
         {"a line end inside a run", "\x1B$B%W\r\n\x1B(B", std::nullopt},
+        {"DEL, the last seven-bit byte, in ASCII",
+         "a\x7F"
+         "b",
+         u"a\x7F"
+         "b"},
+        {"DEL in JIS X 0201 Roman", "\x1B(J\x7F\x1B(B", u"\x7F"},
         {"an eight-bit byte", "caf\xE9", std::nullopt},
+        {"the first eight-bit byte", "a\x80", std::nullopt},
         {"an escape cut short", "a\x1B$", std::nullopt},
     };
     for (const auto& row : rows) {

@@ -16,6 +16,7 @@
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
 #include "xml/XmlLoader.h"
+#include "xml/XmlParseFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +43,32 @@ struct ReadFaults {
     std::size_t mostBytes = 0; ///< when not 0: no call reads more than this
     std::string shrinkPath;    ///< when set: truncated to `shrinkTo` bytes before the first call
     off_t shrinkTo = 0;
+    int failWith = 0; ///< when not 0: every call fails with this errno
     std::size_t calls = 0;
     std::size_t callsAtEnd = 0; ///< calls that answered 0: the end of the data
 };
 
 ReadFaults faults;
 
+// The descriptor the next open() answers: the lowest free one, as nothing else runs meanwhile.
+int nextDescriptor() {
+    const int next = ::dup(STDIN_FILENO);
+    ::close(next);
+    return next;
+}
+
 // Opens `file` on `path` with the faults set for its descriptor, and removes them again.
 struct ScopedFaults {
     ScopedFaults(Norvik::Xml::ReadOnlyFile& file, const std::string& path) {
-        // open() takes the lowest free descriptor, and nothing else runs meanwhile.
-        const int next = ::dup(STDIN_FILENO);
-        ::close(next);
+        const int next = nextDescriptor();
         if (file.open(Norvik::Text::toUtf16(path)))
             faults.fd = next;
     }
+    /// The faults for the next file opened, by whatever opens it.
+    ScopedFaults() { faults.fd = nextDescriptor(); }
     ~ScopedFaults() {
         faults.fd = -1;
+        faults.failWith = 0;
         faults.interrupt = false;
         faults.mostBytes = 0;
         faults.shrinkPath.clear();
@@ -89,6 +99,10 @@ extern "C" ssize_t read(int fd, void* buffer, std::size_t count) {
     if (faults.calls++ == 0 && !faults.shrinkPath.empty())
         std::filesystem::resize_file(faults.shrinkPath,
                                      static_cast<std::uintmax_t>(faults.shrinkTo));
+    if (faults.failWith != 0) {
+        errno = faults.failWith;
+        return -1;
+    }
     if (faults.interrupt && faults.calls % 2 == 1) {
         errno = EINTR;
         return -1;
@@ -107,6 +121,7 @@ extern "C" ssize_t read(int fd, void* buffer, std::size_t count) {
 namespace {
 
 using TestSupport::TempDir;
+using Tshost::Support::StdoutRedirect;
 using XmlTest::answersOf;
 using XmlTest::attributeValues;
 
@@ -234,6 +249,39 @@ TEST(XmlFileBytes, FileAtTheSizeLimitIsRefusedBeforeAnythingIsAllocated) {
             }
         });
     EXPECT_EQ(outcome, std::optional<std::string>("refused"));
+}
+
+// A file that opens but cannot be read is a failure with its reason, for the leaf to log; it is
+// not taken for an empty file.
+TEST(LoadXmlFile, ReadErrorIsAFailureWithItsReason) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::size_t answers;
+    } rows[] = {{"a small file, read to the heap", 3}, {"3 MB, read to mapped pages", 120000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::u16string path =
+            Norvik::Text::toUtf16(dir.write("m.xml", mappingText(row.answers)));
+        std::string outcome = "no failure";
+        std::size_t calls = 0;
+        StdoutRedirect output;
+        {
+            const ScopedFaults scope;
+            faults.failWith = EIO;
+            try {
+                Norvik::Xml::loadXmlFile(path);
+            } catch (const Norvik::Xml::XmlParseFailure& failure) {
+                outcome = Norvik::Text::toUtf8(failure.reason());
+            }
+            calls = faults.calls;
+        }
+        EXPECT_EQ(output.stop(), "") << "nothing reaches the parser";
+        EXPECT_EQ(calls, 1u) << "the fault reached the file's descriptor";
+        EXPECT_EQ(outcome, "cannot read the file (Input/output error)");
+        EXPECT_EQ(answersOf(Norvik::Xml::loadXmlFile(path)).size(), row.answers)
+            << "read without the fault";
+    }
 }
 
 // A host that closed its standard input leaves descriptor 0 free, and the next file opened gets

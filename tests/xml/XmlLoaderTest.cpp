@@ -376,6 +376,34 @@ TEST(LoadXmlFile, PathsThatAreNoFileGiveTheEmptyDocumentSilently) {
     }
 }
 
+// The system takes a name only up to its first zero character, which names another file: such a
+// name is refused as one that cannot be opened, never cut at the zero.
+TEST(LoadXmlFile, NameHoldingAZeroCharacterIsRefused) {
+    TempDir dir;
+    const std::u16string path =
+        Norvik::Text::toUtf16(dir.write("m_events.xml", "<r><answer v=\"1\"/></r>"));
+    ASSERT_EQ(attributeValues(answersOf(Norvik::Xml::loadXmlFile(path)), u"v"),
+              std::vector<std::string>{"1"})
+        << "the file itself is read";
+    const struct {
+        const char* name;
+        std::u16string fileName;
+    } rows[] = {
+        {"a zero after the whole name", path + u'\0' + u"_products.xml"},
+        {"a zero at the end", path + u'\0'},
+        {"a zero alone", std::u16string(1, u'\0')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Norvik::Xml::ReadOnlyFile file;
+        EXPECT_FALSE(file.open(row.fileName));
+        EXPECT_FALSE(file.isOpen());
+        StdoutRedirect output;
+        EXPECT_TRUE(Norvik::Xml::loadXmlFile(row.fileName).empty());
+        EXPECT_EQ(output.stop(), "");
+    }
+}
+
 TEST(LoadXmlFile, FileOfTwoGigabytesIsNotRead) {
     // A sparse file: a document at its start, zeros up to 0x7FFFFFFF bytes. Read, it would give
     // a root element; refused by its length, it gives nothing.

@@ -14,12 +14,16 @@
 #include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
+#include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <iterator>
@@ -373,8 +377,9 @@ TEST(EntityExpansion, LimitCountsEachReferenceOnce) {
         Strings answers;
         std::size_t reportLines;
     } rows[] = {
-        {"at the limit", Norvik::Xml::kXmlEntityExpansionLimit, {"before", "after"}, 0},
-        {"one beyond the limit", Norvik::Xml::kXmlEntityExpansionLimit + 1, {"before"}, 1},
+        // The limit by its number, so that a change of it shows here.
+        {"at the limit of 50,000", 50000, {"before", "after"}, 0},
+        {"one beyond the limit", 50001, {"before"}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -383,6 +388,82 @@ TEST(EntityExpansion, LimitCountsEachReferenceOnce) {
         const Strings lines = reportLines(output.stop());
         EXPECT_EQ(attributeValues(answersOf(document), u"v"), row.answers);
         EXPECT_EQ(lines.size(), row.reportLines);
+    }
+}
+
+// The parse's memory budget by its numbers: 64 MiB for the parser's own tables and buffers, and
+// 128 bytes per input byte. The budget is granted to the byte, in one block or in several, and
+// the first byte beyond it is refused.
+TEST(ParseBudget, GrantsExactlyItsLimitAndRefusesOneByteMore) {
+    using XERCES_CPP_NAMESPACE::OutOfMemoryException;
+    const struct {
+        const char* name;
+        std::size_t inputLength;
+        std::size_t limit;
+    } rows[] = {
+        {"no input: the base alone", 0, 67108864},
+        {"1,000 input bytes", 1000, 67236864},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        XERCES_CPP_NAMESPACE::HandlerBase handler;
+        const Norvik::Xml::XmlParserSettings settings(handler, row.inputLength);
+        EXPECT_EQ(settings.memoryLimit(), row.limit);
+        XERCES_CPP_NAMESPACE::MemoryManager* const memory =
+            Norvik::Xml::XmlParserSettings::memoryManager();
+
+        void* const whole = memory->allocate(row.limit);
+        memory->deallocate(whole);
+        EXPECT_FALSE(settings.memoryRefused()) << "exactly the limit in one block";
+        void* const most = memory->allocate(row.limit - 1);
+        void* const last = memory->allocate(1);
+        EXPECT_FALSE(settings.memoryRefused()) << "exactly the limit in two blocks";
+        EXPECT_THROW(memory->allocate(1), OutOfMemoryException) << "one byte beyond it";
+        EXPECT_TRUE(settings.memoryRefused());
+        memory->deallocate(last);
+        memory->deallocate(most);
+        EXPECT_THROW(memory->allocate(row.limit + 1), OutOfMemoryException)
+            << "one byte beyond it in one block";
+    }
+}
+
+// Descriptors of this process, as the system lists them.
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        static_cast<void>(entry);
+        ++count;
+    }
+    return count;
+}
+
+// A name that opens but is no regular file is refused right after it is opened; the descriptor
+// goes with the refusal, at every lookup, so a host asking again and again runs out of none.
+TEST(LoadXmlFile, RefusedNamesThatOpenLeaveNoDescriptorOpen) {
+    TempDir dir;
+    const std::string fifo = dir.file("m_events.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string path;
+    } rows[] = {
+        {"a folder", dir.path()},
+        {"a FIFO", fifo},
+        {"a character device", "/dev/null"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int probe = ::open(row.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(probe, 0) << "the name opens";
+        ::close(probe);
+        for (int lookup = 1; lookup <= 3; ++lookup) {
+            SCOPED_TRACE(lookup);
+            const std::size_t before = openDescriptors();
+            StdoutRedirect output;
+            EXPECT_TRUE(Norvik::Xml::loadXmlFile(Norvik::Text::toUtf16(row.path)).empty());
+            EXPECT_EQ(output.stop(), "");
+            EXPECT_EQ(openDescriptors(), before);
+        }
     }
 }
 

@@ -14,8 +14,8 @@ std::string eventDataWarning(const std::u16string& name, const std::u16string& v
 
 /// The warnings about the mapping files of `modelFile`: that none of them exists while files the
 /// model seems to mean do (`misnamedModelMessage`), and one for each that is there but cannot be
-/// read (a folder, a file without read permission). Either way the plug-in answers only 0 for
-/// the question, silently.
+/// read (a folder, a file without read permission, one at or over the plug-in's size limit).
+/// Either way the plug-in answers only 0 for the question, silently.
 std::vector<std::string> modelFileWarnings(const std::u16string& modelFile);
 
 /// When none of the three mapping files of `modelFile` exists: what its folder holds instead

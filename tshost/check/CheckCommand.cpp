@@ -5,6 +5,7 @@
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/XercesSession.h"
+#include "support/OutputFile.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
 #include "support/ToolVersion.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -133,12 +135,13 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     Check::CheckReport report = Check::checkModel(model);
     Check::markAccepted(report, baseline);
     if (writeBaselinePath) {
-        std::ofstream file(Support::systemPath(*writeBaselinePath), std::ios::binary);
-        file << Check::writeBaseline(Check::baselineOf(report));
-        file.flush();
-        if (!file) {
-            err << "tshost: cannot write baseline '" << *writeBaselinePath
-                << "': " << std::strerror(errno) << '\n';
+        const std::string text = Check::writeBaseline(Check::baselineOf(report));
+        try {
+            Support::OutputFile file(*writeBaselinePath);
+            std::fwrite(text.data(), 1, text.size(), file.file()); // a short write fails commit
+            file.commit();
+        } catch (const std::runtime_error& error) {
+            err << "tshost: " << error.what() << '\n';
             return 1;
         }
     }

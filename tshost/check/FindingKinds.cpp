@@ -65,6 +65,10 @@ const std::vector<FindingKind>& findingKinds() {
          "The file's byte-order mark or bytes do not match the encoding its XML declaration "
          "names, so the parser reads other text than was written, or stops. Save the file in "
          "the declared encoding, or declare the one it is in."},
+        {"encoding-unavailable", "Encoding that this platform cannot read",
+         "The file's declaration names an encoding for which the parser on this platform has no "
+         "converter, so it reads nothing of the file and the question answers only 0. Save the "
+         "file in an encoding that every platform reads, such as UTF-8, and declare that one."},
         {"invalid-utf8", "Invalid UTF-8",
          "A byte that is not UTF-8 in a file read as UTF-8 stops the parser; it reports the "
          "error where the block of text it was decoding began, so entries before the byte are "

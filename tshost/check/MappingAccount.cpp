@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -28,6 +29,16 @@ namespace {
 
 FileAccess unreadable(std::string why) {
     return {"unreadable", std::move(why)};
+}
+
+FileAccess tooLong(std::uint64_t length) {
+    return unreadable("the file is " + std::to_string(length) +
+                      " bytes long, at or over the plug-in's size limit of " +
+                      std::to_string(Norvik::Xml::kXmlFileSizeLimit) + " bytes");
+}
+
+FileAccess readFailure(const std::system_error& exception) {
+    return unreadable(std::string("cannot read the file (") + exception.code().message() + ")");
 }
 
 // Opens the file as the plug-in's XML layer does, explaining why it cannot.
@@ -45,6 +56,13 @@ FileAccess openFile(const std::u16string& fileName, Norvik::Xml::ReadOnlyFile& f
         if (!why.empty())
             why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
         return unreadable("cannot open the file (" + why + ")");
+    }
+    // The plug-in's reader refuses such a file before it reads a byte.
+    try {
+        if (const std::uint64_t length = file.length(); length >= Norvik::Xml::kXmlFileSizeLimit)
+            return tooLong(length);
+    } catch (const std::system_error& exception) {
+        return readFailure(exception);
     }
     return {"read", {}};
 }
@@ -205,11 +223,10 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
     if (access.status == "read") {
         try {
             bytes = Norvik::Xml::XmlFileBytes::read(file);
-            if (bytes.empty())
-                access = unreadable("the file is 2 GiB or longer");
+            if (bytes.empty()) // it grew to the limit since it was opened
+                access = tooLong(file.length());
         } catch (const std::system_error& exception) {
-            access = unreadable(std::string("cannot read the file (") + exception.code().message() +
-                                ")");
+            access = readFailure(exception);
         }
     }
     account.summary.status = access.status;

@@ -10,12 +10,20 @@
 
 namespace Tshost::Support {
 
-/// A shared library's file, read for its table of exports. The file is not trusted: every read
+/// A shared library's file, read for its tables of names. The file is not trusted: every read
 /// is bounds-checked and copied out, never cast in place.
 class BinaryImage {
 public:
     BinaryImage(const std::string& path, std::vector<char> bytes)
         : path_(path), bytes_(std::move(bytes)) {}
+
+    /// The file at `path`, read whole; throws a PluginError, "cannot read 'PATH': REASON".
+    static BinaryImage load(const std::string& path);
+
+    /// The path the bytes were read from, for messages.
+    const std::string& path() const { return path_; }
+    /// The number of bytes.
+    std::size_t size() const { return bytes_.size(); }
 
     template <class T> T read(std::uint64_t offset) const {
         if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T))

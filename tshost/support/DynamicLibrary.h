@@ -13,5 +13,8 @@ bool close(void* handle);
 void* symbol(void* handle, const char* name, std::string& reason);
 /// Whether a library at `path` is loaded into this process (without loading it).
 bool isLoaded(const std::string& path);
+/// The full name, in UTF-8, of the file of the library called `name` (a file name, no folder)
+/// that this process has loaded; empty when it has loaded none.
+std::string loadedFile(const std::string& name);
 
 } // namespace Tshost::Support::DynamicLibrary

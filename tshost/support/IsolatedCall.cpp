@@ -72,7 +72,7 @@ IsolatedResult runIsolated(const std::vector<std::string>& arguments,
     try {
         program = executablePath();
     } catch (const std::runtime_error& error) {
-        return {false, "", std::string("cannot start the check's process: ") + error.what()};
+        return {false, "", std::string("cannot start the check's process: ") + error.what(), false};
     }
     const ChildRun run = runChild(program, arguments, limit);
     const Received received = receive(run.output);
@@ -85,7 +85,7 @@ IsolatedResult runIsolated(const std::vector<std::string>& arguments,
     case ChildRun::End::Crashed:
         return {false, "", run.description + during};
     case ChildRun::End::NotStarted:
-        return {false, "", run.description};
+        return {false, "", run.description, false};
     case ChildRun::End::Exited:
         break;
     }

@@ -12,6 +12,10 @@ struct IsolatedResult {
     bool completed = false; ///< the call returned and its text came back
     std::string text;       ///< what the call answered
     std::string failure;    ///< how the process ended when it did not complete
+    /// False when no process could be started for the call, so that it was not made: the
+    /// machine's fault (too little memory, too many processes) or the program's, never the
+    /// called code's; `failure` says why.
+    bool started = true;
 };
 
 /// Makes a call in a child process, so that a fault in a plug-in it calls (a crash, an abort, a
@@ -20,7 +24,7 @@ struct IsolatedResult {
 /// so that both platforms do the same. A child still running after `limit` is ended. Answers
 /// the text the call answered, or how the child ended: "the process crashed (...)", with " in
 /// CALL" when a call was entered (enterCall), "CALL did not return within 10 s", "the process
-/// took longer than 10 s and was ended".
+/// took longer than 10 s and was ended", or why no process could be started for it.
 IsolatedResult runIsolated(const std::vector<std::string>& arguments,
                            std::chrono::milliseconds limit);
 

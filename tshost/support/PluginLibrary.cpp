@@ -2,6 +2,7 @@
 
 #include "norvik/plugin/PluginEntryPoints.h"
 #include "support/DynamicLibrary.h"
+#include "support/HostImportCheck.h"
 #include "support/IsolatedCall.h"
 
 namespace Tshost::Support {
@@ -14,6 +15,9 @@ void CollectorUnloader::operator()(Norvik::EvidenceCollector* collector) const {
 }
 
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
+    // Under wine a DLL whose imports the host library lacks still loads, bound to stubs that
+    // crash at the first call; so its imports are read against the host library first.
+    checkHostImports(path);
     handle_ = DynamicLibrary::open(path);
     try {
         load_ = reinterpret_cast<LoadFunction>(findEntryPoint(Norvik::kLoadPluginName));

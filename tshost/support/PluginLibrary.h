@@ -33,7 +33,9 @@ class PluginLibrary {
 public:
     /// Opens the library at `path` and finds both entry points; throws a PluginError, "cannot
     /// load plug-in 'PATH': REASON" or "'PATH' is not an evidence-collector plug-in: REASON",
-    /// with the loader's own reason (dlerror, or the system's message on Windows).
+    /// with the loader's own reason (dlerror, or the system's message on Windows). A Windows DLL
+    /// is first read against the host library (checkHostImports), so one built for another C++
+    /// ABI is refused with that reason before the loader binds it.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;

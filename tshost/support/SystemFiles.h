@@ -40,6 +40,33 @@ std::FILE* createUniqueFile(std::string& pattern);
 /// applied); true where files carry no such mode (Windows). False with errno set on failure.
 bool giveNewFileMode(std::FILE* file);
 
+/// What an output name leads to, looked at before anything is written to it.
+struct OutputTarget {
+    enum class Kind {
+        /// A regular file, or a name not taken yet: written beside `file` and renamed over it.
+        Replaced,
+        /// A device, FIFO, socket, terminal or pipe: `stream` is open on it, to be written
+        /// through; a rename would put a plain file in its place.
+        WrittenThrough,
+        /// A symbolic link whose target does not exist; `file` is where it points, when known.
+        DanglingLink,
+        /// Nothing can be written there; `error` is the errno value that says why.
+        Unusable,
+    };
+    Kind kind = Kind::Unusable;
+    /// For Replaced: the name itself, or a link's final target, so that the link stays a link.
+    std::string file;
+    std::FILE* stream = nullptr; ///< for WrittenThrough, opened "wb" without truncating or creating
+    int error = 0;
+};
+
+/// Looks at output name `name`, following symbolic links.
+OutputTarget outputTarget(const std::string& name);
+
+/// The length of `name`'s folder part with its last separator ('/'; on Windows also a backslash
+/// and a drive's colon); 0 for a bare file name.
+std::size_t folderLength(const std::string& name);
+
 /// Moves file `from` over `to`, replacing it in one step; false with errno set on failure.
 bool replaceFile(const std::string& from, const std::string& to);
 

@@ -1,6 +1,5 @@
 #include "BatchCommand.h"
 
-#include "AtomicOutput.h"
 #include "CaseRun.h"
 #include "CollectorTree.h"
 #include "CommandLine.h"
@@ -17,6 +16,7 @@
 #include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
+#include "support/OutputFile.h"
 #include "support/PluginSession.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
@@ -44,6 +44,11 @@ const char* const kUsage =
     "ModelNetFile=MODEL_FILE, serves the whole file; for each row it is given that row's\n"
     "parameters, and the row is written back with one more column per question id holding its\n"
     "state. The output is complete or not written at all.\n"
+    "\n"
+    "A field of CASES.csv holds at most 1 MiB, a row at most 4 MiB and 10,000 fields. A longer\n"
+    "field or row, a zero byte, invalid UTF-8 or a broken quoted field stops the run with an\n"
+    "error naming its line and column ('cases.csv:2:8: quoted field opened here; unexpected\n"
+    "text after its closing quote at 3:9').\n"
     "\n"
     "  --plugin PATH  the plug-in to load (default: the one installed with tshost)\n"
     "  -o FILE        write the CSV to FILE instead of standard output ('-': standard output)\n"
@@ -122,6 +127,9 @@ struct Header {
 // the first row, so a model named in a row comes too late.
 void warnAboutHeader(const Header& header, const std::string& casesName, Reporting& reporting) {
     auto warn = [&reporting](const std::string& text) { reporting.warn(text, "tshost: ", text); };
+    if (const std::string semicolons = Tshost::semicolonWarning(header.fields, casesName);
+        !semicolons.empty())
+        warn(semicolons);
     for (std::size_t i = 0; i < header.names.size(); ++i) {
         if (header.names[i] == Tshost::kModelNetFile)
             warn("warning: the column 'ModelNetFile' (" + casesName + ", column " +
@@ -359,20 +367,22 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     for (const std::string& warning : Check::modelFileWarnings(model))
         reporting.warn(warning, "tshost: ", warning);
 
-    // Checking against the recorded states writes a CSV only when asked to.
-    const bool expect = line.has("--expect");
-    std::optional<AtomicOutput> output;
-    if (!expect || line.has("-o"))
-        output.emplace(outputPath);
-    std::optional<JunitReport> junit;
-    if (junitPath)
-        junit.emplace(*junitPath == "-" ? std::string() : *junitPath);
     CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
     const Header header = readHeader(reader, casesName, reporting);
     if (reporting.progress.enabled() && !fromStandardInput) {
         if (const std::optional<std::size_t> total = countRows(casesPath))
             reporting.progress.setTotal(*total);
     }
+    // The outputs are made only once the cases file has a header: a file that is no CSV at all
+    // (binary, UTF-16) leaves nothing behind, not even a temporary file. Checking against the
+    // recorded states writes a CSV only when asked to.
+    const bool expect = line.has("--expect");
+    std::optional<Support::OutputFile> output;
+    if (!expect || line.has("-o"))
+        output.emplace(outputPath);
+    std::optional<JunitReport> junit;
+    if (junitPath)
+        junit.emplace(*junitPath == "-" ? std::string() : *junitPath);
     std::optional<ExpectedStates> expected;
     std::vector<std::string> differences;
     const std::size_t rows =

@@ -1,28 +1,33 @@
 #include "CsvReader.h"
 
+#include "CountText.h"
 #include "ToolError.h"
 #include "common/StringFunctions.h"
-#include "support/LineReader.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
-Tshost::CsvReader::CsvReader(std::FILE* file, std::string name)
-    : file_(file), name_(std::move(name)) {}
+namespace {
 
-Tshost::CsvReader::~CsvReader() {
-    std::free(buffer_);
+// Large enough that reading costs one call per many rows.
+constexpr std::size_t kChunkSize = std::size_t{64} << 10;
+
+std::string mebibytes(std::size_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
 }
+
+} // namespace
+
+Tshost::CsvReader::CsvReader(std::FILE* file, std::string name)
+    : file_(file), name_(std::move(name)), chunk_(kChunkSize) {}
 
 bool Tshost::CsvReader::next(std::vector<std::string>& fields) {
     fields.clear();
     do {
-        if (!readLine())
+        if (!readLine(kRecordLimit))
             return false;
-    } while (line_.empty());
+    } while (line_.empty() && cut_ == Cut::None);
     if (recordLine_ == 0 && ending_ == "\r\n")
         lineEnding_ = ending_;
     recordLine_ = lineNumber_;
@@ -30,72 +35,168 @@ bool Tshost::CsvReader::next(std::vector<std::string>& fields) {
     enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
     State state = State::FieldStart;
     std::string field;
-    std::size_t openedOn = lineNumber_;
+    std::size_t fieldLine = 0; // where the field being read begins
+    std::size_t fieldIndex = 0;
+    std::size_t recordBytes = 0;
+    auto append = [&](char c, std::size_t index) {
+        if (field.size() == kFieldLimit)
+            fail(position(fieldLine, fieldIndex),
+                 std::string(state == State::Unquoted ? "field that begins here"
+                                                      : "quoted field opened here") +
+                     " is longer than " + mebibytes(kFieldLimit) +
+                     ", the limit of a field; reading stopped at " + position(lineNumber_, index));
+        field += c;
+    };
+    auto endField = [&](std::size_t index) {
+        if (fields.size() + 1 == kFieldCountLimit)
+            fail(std::to_string(recordLine_),
+                 "row that begins here has more than " + groupedCount(kFieldCountLimit) +
+                     " fields, the limit of a row; reading stopped at " +
+                     position(lineNumber_, index));
+        fields.push_back(std::move(field));
+        field.clear();
+        state = State::FieldStart;
+    };
     for (;;) {
         for (std::size_t i = 0; i < line_.size(); ++i) {
             const char c = line_[i];
             switch (state) {
             case State::FieldStart:
+                fieldLine = lineNumber_;
+                fieldIndex = i;
                 if (c == '"') {
                     state = State::Quoted;
-                    openedOn = lineNumber_;
                     break;
                 }
                 state = State::Unquoted;
                 [[fallthrough]];
             case State::Unquoted:
-                if (c == ',') {
-                    fields.push_back(std::move(field));
-                    field.clear();
-                    state = State::FieldStart;
-                } else {
-                    field += c;
-                }
+                if (c == ',')
+                    endField(i);
+                else
+                    append(c, i);
                 break;
             case State::Quoted:
                 if (c == '"')
                     state = State::AfterQuote;
                 else
-                    field += c;
+                    append(c, i);
                 break;
             case State::AfterQuote:
                 if (c == '"') {
-                    field += '"';
                     state = State::Quoted;
+                    append('"', i);
                 } else if (c == ',') {
-                    fields.push_back(std::move(field));
-                    field.clear();
-                    state = State::FieldStart;
+                    endField(i);
                 } else {
-                    fail(i + 1, "unexpected text after a closing quote");
+                    fail(position(fieldLine, fieldIndex),
+                         "quoted field opened here; unexpected text after its closing quote at " +
+                             position(lineNumber_, i));
                 }
                 break;
             }
         }
+        // What stopped the reading of the line comes after every byte the line holds.
+        if (cut_ == Cut::ZeroByte)
+            fail(position(lineNumber_, line_.size()),
+                 "a zero byte, which UTF-8 text does not hold");
+        if (cut_ == Cut::Limit)
+            failLongRow(line_.size());
         if (state != State::Quoted)
             break;
         // The line break lies inside quotes: it belongs to the field, as it stands in the file.
-        field += ending_;
-        if (ending_.empty() || !readLine())
-            throw failure(name_ + ":" + std::to_string(openedOn) + ": quoted field is not closed");
+        recordBytes += line_.size() + ending_.size();
+        if (recordBytes > kRecordLimit)
+            failLongRow(line_.size());
+        for (const char c : ending_)
+            append(c, line_.size());
+        const std::string end =
+            ending_.empty() ? position(lineNumber_, line_.size()) : position(lineNumber_ + 1, 0);
+        if (ending_.empty() || !readLine(kRecordLimit - recordBytes))
+            fail(position(fieldLine, fieldIndex),
+                 "quoted field opened here is not closed: the file ends at " + end);
     }
     fields.push_back(std::move(field));
     return true;
 }
 
-bool Tshost::CsvReader::readLine() {
-    errno = 0;
-    const long long length = Support::readLineBytes(buffer_, capacity_, file_);
-    if (length < 0) {
-        if (std::ferror(file_))
-            throw failure("cannot read '" + name_ + "': " + std::strerror(errno));
-        ending_.clear();
+bool Tshost::CsvReader::fill() {
+    if (atEnd_)
         return false;
+    errno = 0;
+    chunkNext_ = 0;
+    chunkEnd_ = std::fread(chunk_.data(), 1, chunk_.size(), file_);
+    if (chunkEnd_ > 0)
+        return true;
+    if (std::ferror(file_))
+        throw failure("cannot read '" + name_ + "': " + std::strerror(errno));
+    atEnd_ = true;
+    return false;
+}
+
+// The start of the file says how it is encoded: a UTF-8 byte-order mark is dropped; a UTF-16
+// one is named, since the zero bytes or invalid UTF-8 after it would say less.
+void Tshost::CsvReader::checkStart() {
+    const std::size_t size = chunkEnd_ - chunkNext_;
+    const char* start = chunk_.data() + chunkNext_;
+    const bool little = size >= 2 && std::memcmp(start, "\xFF\xFE", 2) == 0;
+    const bool big = size >= 2 && std::memcmp(start, "\xFE\xFF", 2) == 0;
+    if (little || big)
+        fail("1:1", std::string("a UTF-16 byte-order mark (") +
+                        (little ? "FF FE, little-endian" : "FE FF, big-endian") +
+                        "): a cases file must be UTF-8; save it as UTF-8");
+    if (size >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0) {
+        chunkNext_ += 3;
+        columnShift_ = 3;
     }
-    ++lineNumber_;
-    line_.assign(buffer_, static_cast<std::size_t>(length));
+}
+
+// Reads the next physical line into line_, stopping at a zero byte or once the line holds more
+// than `allowance` bytes, so that no input makes it grow beyond the limits.
+bool Tshost::CsvReader::readLine(std::size_t allowance) {
+    line_.clear();
     ending_.clear();
-    if (!line_.empty() && line_.back() == '\n') {
+    cut_ = Cut::None;
+    if (chunkNext_ == chunkEnd_ && !fill())
+        return false;
+    if (lineNumber_ == 0)
+        checkStart();
+    ++lineNumber_;
+    // Room for the allowed bytes, the '\r' of a CRLF and its '\n': a line that fills it without
+    // a line end is longer than allowed.
+    const std::size_t room = allowance + 2;
+    bool whole = false; // the line's every byte was read
+    for (;;) {
+        if (chunkNext_ == chunkEnd_ && !fill()) {
+            whole = true;
+            break;
+        }
+        const char* begin = chunk_.data() + chunkNext_;
+        std::size_t length = chunkEnd_ - chunkNext_;
+        bool ends = false;
+        if (const void* lineFeed = std::memchr(begin, '\n', length)) {
+            length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - begin) + 1;
+            ends = true;
+        }
+        if (const void* zero = std::memchr(begin, '\0', length)) {
+            length = static_cast<std::size_t>(static_cast<const char*>(zero) - begin);
+            cut_ = Cut::ZeroByte;
+            ends = true;
+        }
+        if (length > room - line_.size()) {
+            length = room - line_.size();
+            ends = false;
+        }
+        line_.append(begin, length);
+        chunkNext_ += length;
+        if (ends) {
+            whole = true;
+            break;
+        }
+        if (line_.size() == room)
+            break;
+    }
+    if (cut_ == Cut::None && !line_.empty() && line_.back() == '\n') {
         line_.pop_back();
         ending_ = "\n";
         if (!line_.empty() && line_.back() == '\r') {
@@ -103,20 +204,46 @@ bool Tshost::CsvReader::readLine() {
             ending_ = "\r\n";
         }
     }
-    columnShift_ = 0;
-    if (lineNumber_ == 1 && line_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        line_.erase(0, 3);
-        columnShift_ = 3;
-    }
-    // Every byte of a multi-byte sequence is 0x80 or above, so checking the physical line checks
-    // exactly the bytes that end up in its fields, and the offset gives the column at once.
-    std::size_t bad = 0;
-    if (!Norvik::Text::fromUtf8(line_, scratch_, bad))
-        fail(bad + 1, "invalid UTF-8");
+    if (line_.size() > allowance)
+        cut_ = Cut::Limit;
+    checkText(allowance, whole);
+    if (cut_ == Cut::Limit)
+        line_.resize(allowance);
     return true;
 }
 
-void Tshost::CsvReader::fail(std::size_t column, const std::string& problem) const {
-    throw failure(name_ + ":" + std::to_string(lineNumber_) + ":" +
-                  std::to_string(column + columnShift_) + ": " + problem);
+// Every byte of a multi-byte sequence is 0x80 or above, so checking the physical line checks
+// exactly the bytes that end up in its fields, and the offset gives the column at once. Of a
+// line over the limit only the bytes before it count, and where reading stopped inside the line
+// a sequence that the stop may have cut short is no error yet.
+void Tshost::CsvReader::checkText(std::size_t allowance, bool whole) {
+    std::size_t bad = 0;
+    if (Norvik::Text::fromUtf8(line_, scratch_, bad))
+        return;
+    if (cut_ == Cut::Limit && (bad >= allowance || (!whole && bad + 4 > line_.size())))
+        return;
+    fail(position(lineNumber_, bad), "invalid UTF-8");
+}
+
+std::string Tshost::CsvReader::position(std::size_t line, std::size_t index) const {
+    return std::to_string(line) + ":" + std::to_string(index + 1 + (line == 1 ? columnShift_ : 0));
+}
+
+void Tshost::CsvReader::fail(const std::string& at, const std::string& problem) const {
+    throw failure(name_ + ":" + at + ": " + problem);
+}
+
+void Tshost::CsvReader::failLongRow(std::size_t index) const {
+    fail(std::to_string(recordLine_),
+         "row that begins here is longer than " + mebibytes(kRecordLimit) +
+             ", the limit of a row; reading stopped at " + position(lineNumber_, index));
+}
+
+std::string Tshost::semicolonWarning(const std::vector<std::string>& header,
+                                     const std::string& name) {
+    if (header.size() != 1 || header.front().find(';') == std::string::npos)
+        return {};
+    return "warning: the header is one column that holds ';' (" + name +
+           ", line 1): fields are separated by commas, not semicolons; save the file with commas "
+           "between its fields";
 }

@@ -3,7 +3,7 @@
 // `batch --expect --junit FILE`: the comparison as JUnit XML, which CI systems show as test
 // results: one test case per row, one failure per question whose state differs.
 
-#include "AtomicOutput.h"
+#include "support/OutputFile.h"
 
 #include <cstddef>
 #include <string>
@@ -30,7 +30,7 @@ public:
     void commit(const std::string& suite);
 
 private:
-    AtomicOutput output_;
+    Support::OutputFile output_;
     std::string cases_; ///< the <testcase> elements so far
     std::size_t count_ = 0;
     std::size_t failing_ = 0;

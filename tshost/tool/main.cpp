@@ -12,8 +12,11 @@
 #include "support/ToolVersion.h"
 #include "validate/ValidateCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,9 +78,16 @@ int dispatch(const std::vector<std::string>& argv, const Subcommand* command) {
     throw Tshost::usageError("unknown command '" + argv[1] + "'");
 }
 
-} // namespace
+// The last word when even a message could not be made: no allocation, so that it is said also
+// when memory is what ran out.
+void printUnformatted(const char* first, const char* second) noexcept {
+    std::fputs("tshost: ", stderr);
+    std::fputs(first, stderr);
+    std::fputs(second, stderr);
+    std::fputs("\n", stderr);
+}
 
-int Tshost::runTool(const std::vector<std::string>& arguments) {
+int runCommandLine(const std::vector<std::string>& arguments) {
     const Subcommand* command = findSubcommand(arguments);
     try {
         return dispatch(arguments, command);
@@ -95,4 +105,32 @@ int Tshost::runTool(const std::vector<std::string>& arguments) {
         Tshost::printMessage(error.what());
         return static_cast<int>(Tshost::ExitStatus::Failure);
     }
+}
+
+// What a command left in stdout's buffer is written at exit, where a failure would pass
+// unnoticed: so it is written here, and a command that succeeded fails when it cannot be.
+int finishStandardOutput(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (status != 0 || (flushed && !std::ferror(stdout)))
+        return status;
+    const int error = errno;
+    printUnformatted("cannot write standard output",
+                     !flushed && error != 0 ? (std::string(": ") + std::strerror(error)).c_str()
+                                            : "");
+    return static_cast<int>(Tshost::ExitStatus::Failure);
+}
+
+} // namespace
+
+int Tshost::runTool(const std::function<std::vector<std::string>()>& arguments) noexcept {
+    try {
+        return finishStandardOutput(runCommandLine(arguments()));
+    } catch (const std::exception& error) {
+        printUnformatted(error.what(), "");
+    } catch (...) {
+        // A plug-in may throw anything through the collector interface.
+        printUnformatted("the command ended with an exception that is no std::exception", "");
+    }
+    return static_cast<int>(Tshost::ExitStatus::Failure);
 }

@@ -1,22 +1,13 @@
 #include "ExportRule.h"
 
+#include "DemangledName.h"
 #include "norvik/plugin/PluginEntryPoints.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
 #include <string_view>
 
 namespace Tshost::Validate {
 namespace {
-
-std::string demangled(const std::string& name) {
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> text(
-        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
-    return status == 0 && text != nullptr ? std::string(text.get()) : name;
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -81,7 +72,7 @@ RuleResult checkExports(const std::vector<std::string>& exported) {
     std::vector<std::string> extra;
     for (const std::string& name : exported) {
         // A constructor or destructor is exported under two names that read the same.
-        const std::string readable = demangled(name);
+        const std::string readable = demangledName(name);
         if (name != Norvik::kLoadPluginName && name != Norvik::kUnloadPluginName &&
             !isStandardLibrary(name) && !isLinkerMarker(name) &&
             std::find(extra.begin(), extra.end(), readable) == extra.end())

@@ -9,6 +9,9 @@ enum class Outcome {
     Pass,
     Fail,
     Skip, ///< not checked: an earlier failure left nothing to check it on
+    /// not checked: validate could not run it (no process could be started for it), which says
+    /// nothing of the plug-in
+    NotRun,
 };
 
 /// One rule's line in the report: "pass  NAME: DETAIL".

@@ -43,16 +43,25 @@ constexpr const char* kUsage =
     "  --model MODEL_FILE\n"
     "                 also ask for evidence with MODEL_FILE as ModelNetFile\n"
     "  --time-limit SECONDS\n"
-    "                 how long one rule may take (default 60)\n"
+    "                 how long one rule may take (default 60, at most 86400: a day)\n"
     "  --json         print one JSON document: the plug-in, and per rule its name, result\n"
-    "                 (pass, fail or skip) and detail\n"
+    "                 (pass, fail, skip or error) and detail; or the error that stopped it\n"
+    "                 before any rule\n"
     "  --help         show this help\n"
     "\n"
     "Each collector rule runs in a process of its own, ended when it takes longer than\n"
     "--time-limit SECONDS: a plug-in that crashes or never returns fails that rule only, and\n"
-    "the rule names the call that did not return.\n"
+    "the rule names the call that did not return. A rule whose process cannot be started\n"
+    "(too little memory, too many processes: a start that fails so is tried a few times) is\n"
+    "no fault of the plug-in's: its line is ERROR, and standard error says why.\n"
     "\n"
-    "Exit status: 0 when no rule fails, 1 when one does, 2 for a wrong command line.\n";
+    "Exit status: 0 when no rule fails, 1 when one does, 2 for a wrong command line, 3 when\n"
+    "none fails but validate could not run one.\n";
+
+// The exit status when no rule fails but validate could not run one, and how the rule's
+// detail begins then, before the reason.
+constexpr int kCouldNotRun = 3;
+const std::string kNotRun = "validate could not run the rule: ";
 
 int usageError(std::ostream& err, const std::string& message) {
     err << "tshost: validate: " << message << " (see 'tshost validate --help')\n";
@@ -67,6 +76,8 @@ const char* label(Validate::Outcome outcome) {
         return "FAIL";
     case Validate::Outcome::Skip:
         return "skip";
+    case Validate::Outcome::NotRun:
+        return "ERROR";
     }
     return "?";
 }
@@ -74,12 +85,18 @@ const char* label(Validate::Outcome outcome) {
 // The version of the shape of the JSON document; the README says what a new one may change.
 constexpr int kJsonShape = 1;
 
+// `error`, when given, is why no rule could be checked; `results` is empty then.
 void writeJson(const std::string& path, const std::vector<Validate::RuleResult>& results,
-               std::size_t failed, std::ostream& out) {
+               std::size_t failed, std::size_t notRun, const std::optional<std::string>& error,
+               std::ostream& out) {
     Support::JsonWriter json;
     json.beginDocument(kJsonShape);
     json.key("plugin");
     json.string(path);
+    if (error) {
+        json.key("error");
+        json.string(*error);
+    }
     json.key("rules");
     json.beginArray();
     for (const Validate::RuleResult& result : results) {
@@ -98,6 +115,8 @@ void writeJson(const std::string& path, const std::vector<Validate::RuleResult>&
     json.endArray();
     json.key("failed");
     json.number(failed);
+    json.key("notRun");
+    json.number(notRun);
     json.endObject();
     out << json.text();
 }
@@ -121,6 +140,8 @@ Validate::RuleResult checkIsolated(const Validate::CollectorRule& rule, const st
     arguments.push_back("--");
     arguments.push_back(path);
     const Support::IsolatedResult ran = Support::runIsolated(arguments, limit);
+    if (!ran.started)
+        return {rule.name, Validate::Outcome::NotRun, kNotRun + ran.failure};
     if (!ran.completed || ran.text.empty())
         return {rule.name, Validate::Outcome::Fail, "the check did not finish: " + ran.failure};
     const char* letter = std::strchr(kLetters, ran.text[0]);
@@ -241,6 +262,16 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
     // The loader takes a bare name as a library to search for; the user means the file here.
     const std::string path = Support::isBareFileName(plugins[0]) ? "./" + plugins[0] : plugins[0];
 
+    // An error that stops validate before any rule, said on standard error and, with --json,
+    // in the document too.
+    const auto cannotCheck = [&](const std::string& message) {
+        err << "tshost: " << message << "\n";
+        if (json) {
+            writeJson(path, {}, 0, 0, message, out);
+            out.flush();
+        }
+        return 1;
+    };
     std::optional<std::u16string> model;
     if (modelFile) {
         std::u16string text;
@@ -248,10 +279,8 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         if (!Norvik::Text::fromUtf8(*modelFile, text, bad))
             return usageError(err, "the model file's name is not valid UTF-8 (byte " +
                                        std::to_string(bad + 1) + ")");
-        if (const std::optional<std::string> why = Support::whyUnreadable(*modelFile)) {
-            err << "tshost: cannot read model file '" << *modelFile << "': " << *why << "\n";
-            return 1;
-        }
+        if (const std::optional<std::string> why = Support::whyUnreadable(*modelFile))
+            return cannotCheck("cannot read model file '" + *modelFile + "': " + *why);
         model = std::move(text);
     }
     if (rule)
@@ -261,26 +290,39 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
     try {
         results = checkPlugin(path, modelFile, limit);
     } catch (const Support::PluginError& error) {
-        err << "tshost: " << error.what() << "\n";
-        return 1;
+        return cannotCheck(error.what());
     }
     std::size_t failed = 0;
-    for (const Validate::RuleResult& result : results)
+    std::size_t notRun = 0;
+    for (const Validate::RuleResult& result : results) {
         failed += result.outcome == Validate::Outcome::Fail ? 1 : 0;
+        notRun += result.outcome == Validate::Outcome::NotRun ? 1 : 0;
+        // Validate's own error, not a verdict on the plug-in.
+        if (result.outcome == Validate::Outcome::NotRun)
+            err << "tshost: validate: could not run rule '" << result.name
+                << "': " << result.detail.substr(kNotRun.size()) << "\n";
+    }
+    // A rule that fails settles the verdict, whatever could not be run.
+    const int status = failed > 0 ? 1 : notRun > 0 ? kCouldNotRun : 0;
     if (json) {
-        writeJson(path, results, failed, out);
+        writeJson(path, results, failed, notRun, std::nullopt, out);
         out.flush();
-        return failed == 0 ? 0 : 1;
+        return status;
     }
     out << "tshost " << Support::toolVersion() << " validate " << path << "\n";
     for (const Validate::RuleResult& result : results)
-        out << label(result.outcome) << "  " << result.name << ": " << result.detail << "\n";
+        out << label(result.outcome) << (result.outcome == Validate::Outcome::NotRun ? " " : "  ")
+            << result.name << ": " << result.detail << "\n";
+    out << path << ": ";
     if (failed == 0)
-        out << path << ": no rule fails\n";
+        out << (notRun == 0 ? "no rule fails" : "no rule that ran fails");
     else
-        out << path << ": " << failed << " of " << results.size() << " rules fail\n";
+        out << failed << " of " << results.size() << " rules fail";
+    if (notRun > 0)
+        out << "; validate could not run " << notRun << " of " << results.size() << " rules";
+    out << "\n";
     out.flush();
-    return failed == 0 ? 0 : 1;
+    return status;
 }
 
 int validateCommand(const std::vector<std::string>& argv) {

@@ -10,8 +10,7 @@
 
 namespace Norvik::Xml {
 
-bool ReadOnlyFile::open(const std::u16string& path) {
-    close();
+bool ReadOnlyFile::openSystemName(const std::u16string& path) {
     // O_NONBLOCK: a FIFO or device named as a mapping file must not block the host in open();
     // anything but a regular file is refused right after.
     const int fd = ::open(Text::toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

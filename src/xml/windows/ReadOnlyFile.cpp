@@ -28,13 +28,7 @@ bool isRegularFile(HANDLE handle) {
 
 } // namespace
 
-bool ReadOnlyFile::open(const std::u16string& path) {
-    close();
-    // The system would take the name only up to its first zero, which would be another file.
-    if (path.empty() || path.find(u'\0') != std::u16string::npos) {
-        errno = ENOENT;
-        return false;
-    }
+bool ReadOnlyFile::openSystemName(const std::u16string& path) {
     const WideString name = Text::toWide(path);
     // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, and opening a pipe or a
     // device does not wait for data; whatever opens but is not a plain file is refused right after.

@@ -9,12 +9,98 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Tshost::Support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The starts that failStartsForTesting asked to fail: how many (negative: all), and how.
+struct InjectedFaults {
+    int count = 0;
+    StartFault fault = StartFault::WantOfResources;
+};
+
+InjectedFaults& injectedFaults() {
+    static InjectedFaults faults;
+    return faults;
+}
+
+// The errno value the next start fails with, when a test asked for one; 0 otherwise.
+int takeInjectedError() {
+    InjectedFaults& faults = injectedFaults();
+    if (faults.count == 0)
+        return 0;
+    if (faults.count > 0)
+        --faults.count;
+    return faults.fault == StartFault::WantOfResources ? EAGAIN : EACCES;
+}
+
+bool isWantOfResources(int error) {
+    return error == EAGAIN || error == ENOMEM;
+}
+
+// What a child that cannot become the program sends back before it ends: the step that failed
+// and its errno. The pipe it goes through closes on exec, so a child that became the program
+// sends nothing, and any status it ends with is the program's own.
+struct StartFailure {
+    enum Step : int { None, StandardStreams, Execute };
+    Step step = None;
+    int error = 0;
+};
+
+// A child started, or why none was: `error` is the errno of the step that failed.
+struct Started {
+    pid_t pid = -1;
+    int error = 0;
+    std::string failure;
+};
+
+Started start(const std::string& program, const ArgumentVector& argv, int output,
+              int injectedError) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return {-1, errno, "cannot make a pipe"};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return {-1, error, "cannot start '" + program + "'"};
+    }
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        StartFailure failure{StartFailure::Execute, injectedError};
+        if (failure.error == 0) {
+            const int empty = ::open("/dev/null", O_RDONLY);
+            if (empty < 0 || ::dup2(empty, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0) {
+                failure = {StartFailure::StandardStreams, errno};
+            } else {
+                ::execv(program.c_str(), argv.data());
+                failure = {StartFailure::Execute, errno};
+            }
+        }
+        [[maybe_unused]] const ssize_t sent = ::write(report[1], &failure, sizeof failure);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    StartFailure failure;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got != static_cast<ssize_t>(sizeof failure) || failure.step == StartFailure::None)
+        return {child, 0, ""};
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return {-1, failure.error,
+            failure.step == StartFailure::Execute
+                ? "cannot start '" + program + "'"
+                : "cannot give '" + program + "' its standard input and output"};
+}
 
 // Reads `fd` to its end, or until `deadline` when there is one; answers false when it passed.
 bool readUntil(int fd, std::string& into, const Clock::time_point* deadline) {
@@ -55,24 +141,27 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         run.description = std::string("cannot make a pipe: ") + std::strerror(errno);
         return run;
     }
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        run.description = std::string("cannot start a process: ") + std::strerror(errno);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return run;
-    }
-    if (child == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        const int empty = ::open("/dev/null", O_RDONLY);
-        if (empty < 0 || ::dup2(empty, STDIN_FILENO) < 0 || ::dup2(fds[1], STDOUT_FILENO) < 0)
-            ::_exit(126);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+    Started started;
+    Clock::time_point begun;
+    for (std::chrono::milliseconds pause = kFirstRestartPause;; pause *= 2) {
+        ++run.starts;
+        begun = Clock::now();
+        started = start(program, argv, fds[1], takeInjectedError());
+        if (started.pid >= 0 || !isWantOfResources(started.error) || run.starts == kStartAttempts)
+            break;
+        std::this_thread::sleep_for(pause);
     }
     ::close(fds[1]);
-    const Clock::time_point deadline = start + limit;
+    if (started.pid < 0) {
+        ::close(fds[0]);
+        run.shortOfResources = isWantOfResources(started.error);
+        run.description = started.failure + ": " + std::strerror(started.error);
+        if (run.starts > 1)
+            run.description += " (" + std::to_string(run.starts) + " starts tried)";
+        return run;
+    }
+    const pid_t child = started.pid;
+    const Clock::time_point deadline = begun + limit;
     const bool ended = readUntil(fds[0], run.output, limit.count() > 0 ? &deadline : nullptr);
     if (!ended)
         ::kill(child, SIGKILL);
@@ -81,7 +170,7 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     rusage usage{};
     while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    run.seconds = Clock::now() - start;
+    run.seconds = Clock::now() - begun;
     run.peakMemoryBytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
     if (!ended) {
         run.end = ChildRun::End::TimedOut;
@@ -97,6 +186,10 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         run.description = "the process ended with status " + std::to_string(run.code);
     }
     return run;
+}
+
+void failStartsForTesting(int count, StartFault fault) {
+    injectedFaults() = {count, fault};
 }
 
 } // namespace Tshost::Support

@@ -3,6 +3,7 @@
 #include "support/PluginLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace Tshost::Support::DynamicLibrary {
 
@@ -36,6 +37,18 @@ bool isLoaded(const std::string& path) {
         return false;
     ::dlclose(handle);
     return true;
+}
+
+std::string loadedFile(const std::string& name) {
+    void* handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return {};
+    link_map* map = nullptr;
+    std::string file;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr)
+        file = map->l_name;
+    ::dlclose(handle);
+    return file;
 }
 
 } // namespace Tshost::Support::DynamicLibrary

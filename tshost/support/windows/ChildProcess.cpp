@@ -34,6 +34,41 @@ private:
     HANDLE handle_ = nullptr;
 };
 
+// The starts that failStartsForTesting asked to fail: how many (negative: all), and how.
+struct InjectedFaults {
+    int count = 0;
+    StartFault fault = StartFault::WantOfResources;
+};
+
+InjectedFaults& injectedFaults() {
+    static InjectedFaults faults;
+    return faults;
+}
+
+// The system error the next start fails with, when a test asked for one; 0 otherwise.
+DWORD takeInjectedError() {
+    InjectedFaults& faults = injectedFaults();
+    if (faults.count == 0)
+        return 0;
+    if (faults.count > 0)
+        --faults.count;
+    return faults.fault == StartFault::WantOfResources ? ERROR_NO_SYSTEM_RESOURCES
+                                                       : ERROR_ACCESS_DENIED;
+}
+
+bool isWantOfResources(DWORD error) {
+    switch (error) {
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_COMMITMENT_LIMIT:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Our standard error as a handle the child inherits; the null device when we have none.
 HANDLE inheritableError(SECURITY_ATTRIBUTES& inherit) {
     HANDLE copy = nullptr;
@@ -73,12 +108,24 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     PROCESS_INFORMATION information{};
     // Whatever stdio holds would otherwise come after what the child writes.
     std::fflush(nullptr);
-    const auto start = Clock::now();
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &information)) {
-        run.description =
-            "cannot start '" + program + "': " + Norvik::systemErrorText(GetLastError());
-        return run;
+    auto start = Clock::now();
+    for (std::chrono::milliseconds pause = kFirstRestartPause;; pause *= 2) {
+        ++run.starts;
+        start = Clock::now();
+        DWORD failure = takeInjectedError();
+        if (failure == 0 && CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                           nullptr, nullptr, &startup, &information))
+            break;
+        if (failure == 0)
+            failure = GetLastError();
+        if (!isWantOfResources(failure) || run.starts == kStartAttempts) {
+            run.shortOfResources = isWantOfResources(failure);
+            run.description = "cannot start '" + program + "': " + Norvik::systemErrorText(failure);
+            if (run.starts > 1)
+                run.description += " (" + std::to_string(run.starts) + " starts tried)";
+            return run;
+        }
+        Sleep(static_cast<DWORD>(pause.count()));
     }
     CloseHandle(information.hThread);
     const Handle process(information.hProcess);
@@ -139,6 +186,10 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         run.description = "the process ended with status " + std::to_string(code);
     }
     return run;
+}
+
+void failStartsForTesting(int count, StartFault fault) {
+    injectedFaults() = {count, fault};
 }
 
 } // namespace Tshost::Support

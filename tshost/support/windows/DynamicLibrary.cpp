@@ -66,4 +66,25 @@ bool isLoaded(const std::string& path) {
            module != nullptr;
 }
 
+std::string loadedFile(const std::string& name) {
+    std::u16string utf16;
+    std::size_t bad = 0;
+    if (name.empty() || !Norvik::Text::fromUtf8(name, utf16, bad))
+        return {};
+    HMODULE module = GetModuleHandleW(Norvik::Text::toWide(utf16).c_str());
+    if (module == nullptr)
+        return {};
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size())
+            return Norvik::Text::toUtf8(
+                Norvik::Text::fromWide(Norvik::WideStringView(buffer.data(), length)));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 } // namespace Tshost::Support::DynamicLibrary

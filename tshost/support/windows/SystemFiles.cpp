@@ -135,6 +135,81 @@ bool giveNewFileMode(std::FILE*) {
     return true;
 }
 
+namespace {
+
+OutputTarget unusable(int error) {
+    OutputTarget target;
+    target.error = error;
+    return target;
+}
+
+bool isLink(const Norvik::WideString& name) {
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The final name of the file open as `handle`, links resolved; empty when it cannot be had.
+std::string finalName(HANDLE handle) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::string();
+        if (length < name.size()) {
+            name.resize(length);
+            return Norvik::Text::toUtf8(
+                Norvik::Text::fromWide(Norvik::WideStringView(name.data(), name.size())));
+        }
+        name.resize(length);
+    }
+}
+
+} // namespace
+
+// The kind comes from the opened handle: NUL and CON are character devices whatever folder their
+// name is given in. The opening is for writing, since a console opened without access is neither
+// its input nor its output; a pipe's server takes it as its client, so it is kept and written.
+OutputTarget outputTarget(const std::string& name) {
+    Norvik::WideString wide;
+    if (!toWideName(name, wide))
+        return unusable(EILSEQ);
+    OutputTarget target;
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return unusable(Norvik::errnoForSystemError(error));
+        if (isLink(wide)) {
+            target.kind = OutputTarget::Kind::DanglingLink;
+            return target;
+        }
+        target.kind = OutputTarget::Kind::Replaced; // a new name; its folder may still be missing
+        target.file = name;
+        return target;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        target.stream = streamOf(handle, _O_BINARY | _O_WRONLY, "wb");
+        if (target.stream == nullptr)
+            return unusable(errno);
+        target.kind = OutputTarget::Kind::WrittenThrough;
+        return target;
+    }
+    target.kind = OutputTarget::Kind::Replaced;
+    target.file = isLink(wide) ? finalName(handle) : name;
+    CloseHandle(handle);
+    if (target.file.empty())
+        return unusable(EIO);
+    return target;
+}
+
+std::size_t folderLength(const std::string& name) {
+    const std::size_t separator = name.find_last_of("/\\:");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
 bool replaceFile(const std::string& from, const std::string& to) {
     Norvik::WideString wideFrom;
     Norvik::WideString wideTo;

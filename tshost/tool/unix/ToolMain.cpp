@@ -3,6 +3,8 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,5 +19,5 @@ void useUtf8Locale() {
 
 int main(int argc, char** argv) {
     useUtf8Locale();
-    return Tshost::runTool(std::vector<std::string>(argv, argv + argc));
+    return Tshost::runTool([argc, argv] { return std::vector<std::string>(argv, argv + argc); });
 }

@@ -37,9 +37,11 @@ int wmain(int argc, wchar_t** argv) {
     const ConsoleUtf8 console;
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::vector<std::string> arguments;
-    arguments.reserve(static_cast<std::size_t>(argc));
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(Norvik::Text::toUtf8(Norvik::Text::fromWide(argv[i])));
-    return Tshost::runTool(arguments);
+    return Tshost::runTool([argc, argv] {
+        std::vector<std::string> arguments;
+        arguments.reserve(static_cast<std::size_t>(argc));
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(Norvik::Text::toUtf8(Norvik::Text::fromWide(argv[i])));
+        return arguments;
+    });
 }
