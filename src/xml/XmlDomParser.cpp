@@ -56,6 +56,8 @@ XmlPlace XmlDomParser::place() const {
 }
 
 void XmlDomParser::docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) {
+    if (observer_ != nullptr)
+        observer_->textRead(place());
     if (keepWhiteSpaceText_ || cdataSection) {
         dropHeldWhiteSpace();
         XercesDOMParser::docCharacters(chars, length, cdataSection);

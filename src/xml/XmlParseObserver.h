@@ -1,8 +1,8 @@
 #pragma once
 
 // What a tool may watch of the plug-in's own parse of a mapping file: the elements, comments,
-// instructions, entity references and problems the parser meets, and where it meets them. The
-// plug-in itself watches nothing.
+// text, instructions, entity references and problems the parser meets, and where it meets them.
+// The plug-in itself watches nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +53,9 @@ public:
     /// The end of the element started last and not yet ended (also of an empty one).
     virtual void elementEnded(XmlPlace place) = 0;
     virtual void commentRead(std::u16string_view text, XmlPlace place) = 0;
+    /// Character data in content (CDATA sections too), whether the tree keeps it or not; the
+    /// scanner may hand one text over in several pieces.
+    virtual void textRead(XmlPlace place) = 0;
     virtual void instructionRead(std::u16string_view target, XmlPlace place) = 0;
     /// A reference to a general entity in content, whose replacement text follows.
     virtual void entityStarted(std::u16string_view name, XmlPlace place) = 0;

@@ -1,14 +1,13 @@
 #include "xml/XmlParserSettings.h"
 
+#include <atomic>
 #include <new>
 #include <unordered_map>
 
 #include <xercesc/framework/MemoryManager.hpp>
-#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 namespace Norvik::Xml {
 namespace {
@@ -19,6 +18,8 @@ namespace {
 // 30 KB file into gigabytes, stops here.
 constexpr std::size_t kParseMemoryBase = std::size_t{64} << 20;
 constexpr std::size_t kParseMemoryPerInputByte = 128;
+
+std::atomic<std::size_t> parseCount{0};
 
 } // namespace
 
@@ -107,6 +108,7 @@ XmlParserSettings::XmlParserSettings(XERCES_CPP_NAMESPACE::ErrorHandler& handler
                                      std::size_t inputLength)
     : handler_(handler), refuser_(handler), budget_(std::make_unique<XmlParseBudget>(inputLength)) {
     security_.setEntityExpansionLimit(kXmlEntityExpansionLimit);
+    parseCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 XmlParserSettings::~XmlParserSettings() = default;
@@ -135,25 +137,15 @@ void XmlParserSettings::applyTo(XERCES_CPP_NAMESPACE::XercesDOMParser& parser) {
     parser.setCreateCommentNodes(false);
 }
 
-void XmlParserSettings::applyTo(XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl& reader) {
-    using XERCES_CPP_NAMESPACE::XMLUni;
-    reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
-    reader.setFeature(XMLUni::fgXercesDynamic, false);
-    reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
-    reader.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
-    reader.setFeature(XMLUni::fgXercesSchema, false);
-    reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-    reader.setXMLEntityResolver(&refuser_);
-    reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    reader.setProperty(XMLUni::fgXercesSecurityManager, &security_);
-    reader.setErrorHandler(&handler_);
-}
-
 // Never destroyed, so that no document can outlive it, however late its last owner lets go.
 XERCES_CPP_NAMESPACE::MemoryManager* XmlParserSettings::memoryManager() {
     alignas(BudgetedMemoryManager) static unsigned char storage[sizeof(BudgetedMemoryManager)];
     static BudgetedMemoryManager* const manager = ::new (storage) BudgetedMemoryManager();
     return manager;
+}
+
+std::size_t XmlParserSettings::parsesSetUp() {
+    return parseCount.load(std::memory_order_relaxed);
 }
 
 } // namespace Norvik::Xml

@@ -10,7 +10,6 @@
 XERCES_CPP_NAMESPACE_BEGIN
 class ErrorHandler;
 class MemoryManager;
-class SAX2XMLReaderImpl;
 class XercesDOMParser;
 XERCES_CPP_NAMESPACE_END
 
@@ -23,12 +22,11 @@ class XmlParseBudget;
 /// ("billion laughs") stop here after a fraction of a second and a few megabytes.
 constexpr std::size_t kXmlEntityExpansionLimit = 50000;
 
-/// How every mapping file is parsed, by the plug-in's DOM parser and by the checker's SAX pass
-/// alike: no validation, namespaces, schemas or external DTD; external entities refused and
-/// reported to the error handler; entity expansion limited; and, while the settings live, the
-/// parse's memory held within a budget in proportion to the input. Create the parser (or reader)
-/// and its input source with `memoryManager()`, then the settings, apply them, and parse while
-/// they live.
+/// How every mapping file is parsed: no validation, namespaces, schemas or external DTD;
+/// external entities refused and reported to the error handler; entity expansion limited; and,
+/// while the settings live, the parse's memory held within a budget in proportion to the input.
+/// Create the parser and its input source with `memoryManager()`, then the settings, apply them,
+/// and parse while they live.
 class XmlParserSettings {
 public:
     /// Settings for parsing `inputLength` bytes; problems go to `handler`.
@@ -38,7 +36,6 @@ public:
     XmlParserSettings& operator=(const XmlParserSettings&) = delete;
 
     void applyTo(XERCES_CPP_NAMESPACE::XercesDOMParser& parser);
-    void applyTo(XERCES_CPP_NAMESPACE::SAX2XMLReaderImpl& reader);
 
     /// The most the parse may hold at once, in bytes.
     std::size_t memoryLimit() const;
@@ -49,6 +46,10 @@ public:
     /// applied. A request beyond the budget fails the way the parser library reports exhausted
     /// memory, which ends the parse.
     static XERCES_CPP_NAMESPACE::MemoryManager* memoryManager();
+
+    /// How many parses this process has set up so far, on any thread: what a test counts to
+    /// tell that a file is parsed once.
+    static std::size_t parsesSetUp();
 
 private:
     XERCES_CPP_NAMESPACE::ErrorHandler& handler_;

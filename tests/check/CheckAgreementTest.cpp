@@ -1,5 +1,7 @@
-// The checker's own pass must meet what the plug-in's reader meets: the same entries and the
-// same parse messages, in the parser's own words, on files that stress the two parsers' settings.
+// The checker watches the plug-in's own parse instead of printing its parse lines: it must report
+// the same parse messages, in the parser's own words and at the same places, as the plug-in's
+// reader prints, hold the same table, and print nothing, on files that stress the parser's
+// settings.
 
 #include "TestSupport.h"
 #include "check/MappingCheck.h"
@@ -141,12 +143,10 @@ TEST(CheckAgreement, SameEntriesAndParseMessagesAsThePlugIn) {
         Tshost::Support::StdoutRedirect quiet;
         std::vector<Finding> findings;
         const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product, file, findings);
-        EXPECT_EQ(quiet.stop(), "") << "the checker let the plug-in's lines through";
+        EXPECT_EQ(quiet.stop(), "") << "the checker's parse wrote parse lines";
 
         EXPECT_EQ(checkerParseLines(findings), expected);
         EXPECT_EQ(summary.distinctKeys, table.size());
-        for (const Finding& f : findings)
-            EXPECT_NE(f.kind, "checker-mismatch") << f.message;
     }
 }
 

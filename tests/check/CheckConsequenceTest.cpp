@@ -624,8 +624,6 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
         ASSERT_NE(found, findings.end()) << describe(findings);
         EXPECT_EQ(found->severity, c.severity);
         EXPECT_NE(found->message.find(c.says), std::string::npos) << found->message;
-        for (const Finding& f : findings)
-            EXPECT_NE(f.kind, "checker-mismatch") << f.message;
 
         ProductEventEvidenceCollector plugin;
         TestSupport::setParameter(plugin, "ModelNetFile", model);

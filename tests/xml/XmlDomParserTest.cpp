@@ -89,6 +89,7 @@ struct Watched final : Norvik::Xml::XmlParseObserver {
     void commentRead(std::u16string_view text, XmlPlace place) override {
         events.push_back("comment [" + Norvik::Text::toUtf8(text) + "]" + at(place));
     }
+    void textRead(XmlPlace place) override { events.push_back("text" + at(place)); }
     void instructionRead(std::u16string_view target, XmlPlace place) override {
         events.push_back("instruction " + Norvik::Text::toUtf8(target) + at(place));
     }
@@ -252,7 +253,7 @@ TEST(XmlDomParser, BuildsTheLibrarysTreeForTheFuzzCorporaAndTheirFindings) {
     EXPECT_GT(files, 0u) << "the corpora were not found";
 }
 
-TEST(XmlDomParser, TellsTheObserverWhereElementsCommentsAndProblemsStand) {
+TEST(XmlDomParser, TellsTheObserverWhereElementsTextCommentsAndProblemsStand) {
     const std::string content = "<!DOCTYPE r [<!ENTITY e \"<answer a='e'/>\">]>\n"
                                 "<r>\n  <!--tshost: accept duplicate-key-->\n"
                                 "  <answer a=\"1\" b=\"x&amp;y\"><inner/></answer>&e;<?answer?>\n"
@@ -265,7 +266,9 @@ TEST(XmlDomParser, TellsTheObserverWhereElementsCommentsAndProblemsStand) {
     ASSERT_FALSE(document.empty());
     const std::vector<std::string> expected = {
         "element r at 2:4 depth 0 from ''",
+        "text at 3:3",
         "comment [tshost: accept duplicate-key] at 3:38",
+        "text at 4:3",
         "element answer a=1 b=x&y at 4:29 depth 1 from ''",
         "element inner at 4:37 depth 2 from ''",
         "end at 4:37",
@@ -275,6 +278,7 @@ TEST(XmlDomParser, TellsTheObserverWhereElementsCommentsAndProblemsStand) {
         "end at 4:49",
         "entity end e at 4:49",
         "instruction answer at 4:59",
+        "text at 5:3",
     };
     ASSERT_GT(watched.events.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)

@@ -90,9 +90,6 @@ const std::vector<FindingKind>& findingKinds() {
         {"file-unreadable", "Mapping file that cannot be read",
          "The mapping file is there but cannot be read (a folder, no read permission, too "
          "long), so the question answers only 0, silently."},
-        {"checker-mismatch", "Checker and plug-in disagree",
-         "The checker's own pass read the file differently from the plug-in's reader, so the "
-         "other findings for this file may be wrong. Please report it with the file."},
     };
     return kinds;
 }

@@ -1,9 +1,8 @@
 #include "MappingAccount.h"
 
 #include "CheckText.h"
+#include "ScanObserver.h"
 #include "common/StringFunctions.h"
-#include "support/ParseLines.h"
-#include "support/StdoutRedirect.h"
 #include "support/SystemFiles.h"
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlFileBytes.h"
@@ -13,11 +12,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -67,57 +64,27 @@ FileAccess openFile(const std::u16string& fileName, Norvik::Xml::ReadOnlyFile& f
     return {"read", {}};
 }
 
-// The key of a scanned entry as the table stores one: views into the entry's text.
-std::u16string_view storedKey(const ScannedEntry& entry, const std::u16string_view*) {
-    return entry.text;
-}
-
-std::pair<std::u16string_view, std::int32_t>
-storedKey(const ScannedEntry& entry, const std::pair<std::u16string_view, std::int32_t>*) {
-    return {entry.text, entry.number};
-}
-
-std::pair<std::int32_t, std::u16string_view>
-storedKey(const ScannedEntry& entry, const std::pair<std::int32_t, std::u16string_view>*) {
-    return {entry.number, entry.text};
-}
-
 // Sets each entry of the scan against the plug-in's table: the first of its key, or dropped in
-// favour of an earlier one; and whether both passes read the same entries. Each entry of the
-// table names the one of the file it came from, so the winners take one pass over the table;
-// only the others, the duplicates, are looked up.
+// favour of an earlier one. Each entry of the table names the one of the file it came from, so the
+// winners take one pass over the table; only the others, the duplicates, are looked up.
 template <class Traits> void settleEntries(MappingAccount& account) {
-    using Table = typename Traits::Table;
-    const Table& table = tableOf<Traits>(account);
+    const typename Traits::Table& table = tableOf<Traits>(account);
     const ScanResult& scan = account.scan;
     const std::size_t entryCount = account.noDocument() ? 0 : scan.entries.size();
     account.standing.assign(scan.entries.size(), EntryStanding{});
     std::vector<char> won(entryCount, 0);
     for (const auto& kept : table) {
-        const std::uint32_t at = kept.filePosition;
-        if (at >= entryCount || won[at] != 0 ||
-            storedKey(scan.entries[at], static_cast<const typename Table::Stored*>(nullptr)) !=
-                kept.key ||
-            scan.entries[at].state != kept.value) {
-            account.agrees = false;
-            continue;
-        }
-        won[at] = 1;
-        ++account.winners;
+        if (kept.filePosition < entryCount)
+            won[kept.filePosition] = 1;
     }
     for (std::size_t i = 0; i < entryCount; ++i) {
         if (won[i] != 0)
             continue;
         const ScannedEntry& entry = scan.entries[i];
         const auto* found = table.find(Traits::key(entry.text, entry.number));
-        if (found == nullptr || found->filePosition >= i) {
-            account.agrees = false;
-            continue;
-        }
-        account.standing[i] = {EntryFate::Duplicate, found->filePosition, found->value};
+        if (found != nullptr && found->filePosition < i)
+            account.standing[i] = {EntryFate::Duplicate, found->filePosition, found->value};
     }
-    if (account.winners != table.size())
-        account.agrees = false;
 }
 
 // Product classes equal but for ASCII case hash alike and compare equal.
@@ -149,44 +116,11 @@ void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& a
         const Norvik::Mapping::ProductMap::Entry& winner = **it;
         if (entry.filePosition >= account.standing.size() ||
             winner.filePosition >= account.standing.size())
-            continue; // the passes disagree, which is reported on its own
+            continue;
         account.standing[entry.filePosition] = {EntryFate::CaseTwin, winner.filePosition,
                                                 winner.value};
     }
 }
-
-// The checker's pass over prepared bytes on a thread of its own; joined before it goes, also when
-// the reading beside it throws.
-class ScanBeside {
-public:
-    ScanBeside(MappingKind kind, const Norvik::Xml::XmlFileBytes& bytes)
-        : thread_([this, kind, &bytes] {
-              try {
-                  result_ = scanPreparedBytes(kind, bytes);
-              } catch (...) {
-                  failure_ = std::current_exception();
-              }
-          }) {}
-    ScanBeside(const ScanBeside&) = delete;
-    ScanBeside& operator=(const ScanBeside&) = delete;
-    ~ScanBeside() {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    /// The pass's result, once it is done; what it threw, thrown here.
-    ScanResult result() {
-        thread_.join();
-        if (failure_)
-            std::rethrow_exception(failure_);
-        return std::move(result_);
-    }
-
-private:
-    ScanResult result_;
-    std::exception_ptr failure_;
-    std::thread thread_; // last: it starts once the members it fills are there
-};
 
 } // namespace
 
@@ -232,45 +166,37 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
     account.summary.status = access.status;
     std::string_view content;
     if (access.status == "read") {
-        // Prepared once: both parsers then read the same bytes, and the edits are not made twice.
         const auto length = static_cast<std::int32_t>(bytes.size());
         Norvik::Xml::prepareXmlBytes(bytes.data(), length);
-        {
-            // The checker's pass runs beside the plug-in's reader: it reads the same bytes, writes
-            // nothing to standard output, and each parse keeps its own memory budget, so the
-            // file costs about one reading instead of two.
-            ScanBeside scan(kind, bytes);
-            // The plug-in's parser prints its messages; the checker sets their positions against
-            // its own pass's.
-            Support::StdoutRedirect capture;
-            std::optional<Norvik::Xml::XmlDocument> document;
-            try {
-                document = Norvik::Xml::parsePreparedXml(bytes.data(), length);
-            } catch (const Norvik::Xml::XmlParseFailure& failure) {
-                // The leaf logs this and keeps an empty table; check and explain say the same.
-                account.pluginFailure = Norvik::Text::toUtf8(failure.reason());
-            }
-            if (document) {
-                Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
-                    using Traits = decltype(traits);
-                    if constexpr (Traits::kKind == MappingKind::Product)
-                        account.products =
-                            Norvik::Mapping::ProductWalk(Traits::read(std::move(*document)));
-                    else if constexpr (Traits::kKind == MappingKind::Event)
-                        account.events = Traits::read(std::move(*document));
-                    else
-                        account.eecs = Traits::read(std::move(*document));
-                });
-            }
-            for (const Support::ParseLine& line : Support::readParseLines(capture.stop()))
-                account.pluginMessages.push_back({line.line, line.column});
-            account.scan = scan.result();
+        content = std::string_view(bytes.data(), static_cast<std::size_t>(Norvik::Xml::parsedLength(
+                                                     bytes.data(), length)));
+        // One parse: the plug-in's parser builds the plug-in's document, and the checker watches
+        // it for positions. The problems come to the watch, not as parse lines.
+        ScanObserver watch(rulesOf(kind), content, account.scan);
+        std::optional<Norvik::Xml::XmlDocument> document;
+        try {
+            document = Norvik::Xml::parsePreparedXml(bytes.data(), length, {false, &watch, false});
+        } catch (const Norvik::Xml::XmlParseFailure& failure) {
+            // The leaf logs this and keeps an empty table; check and explain say the same.
+            account.pluginFailure = Norvik::Text::toUtf8(failure.reason());
+        }
+        watch.finish();
+        if (document) {
+            Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
+                using Traits = decltype(traits);
+                if constexpr (Traits::kKind == MappingKind::Product)
+                    account.products =
+                        Norvik::Mapping::ProductWalk(Traits::read(std::move(*document)));
+                else if constexpr (Traits::kKind == MappingKind::Event)
+                    account.events = Traits::read(std::move(*document));
+                else
+                    account.eecs = Traits::read(std::move(*document));
+            });
         }
         Norvik::Mapping::withKindTraits(
             kind, [&](auto traits) { settleEntries<decltype(traits)>(account); });
         if (kind == MappingKind::Product)
             settleCaseTwins(account.products.table(), account);
-        content = std::string_view(bytes.data(), bytes.size() - 1);
     }
     addFindings(account, access, content);
     return account;

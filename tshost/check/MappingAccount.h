@@ -1,9 +1,10 @@
 #pragma once
 
-// One account of a mapping file, made once per command: the plug-in's own reader gives the
-// table, the checker's positional pass gives every answer element and attribute, and the two
-// together say what the plug-in does with each. check's findings, explain's reasons and the
-// warnings of run and batch are read from it.
+// One account of a mapping file, made once per command from one parse: the plug-in's own parser
+// builds the document and the plug-in's reader takes the table from it, while the checker,
+// watching that parse, places every answer element and attribute; the two together say what the
+// plug-in does with each. check's findings, explain's reasons and the warnings of run and batch
+// are read from it.
 
 #include "MappingCheck.h"
 #include "MappingScan.h"
@@ -58,20 +59,14 @@ struct MappingAccount {
     Norvik::Mapping::ProductWalk products;
     Norvik::Mapping::EventMap events;
     Norvik::Mapping::EecMap eecs;
-    /// The lines the plug-in's parser wrote, as positions.
-    std::vector<SourcePosition> pluginMessages;
     /// Why the plug-in's parser gave up, when it did: the plug-in then has no document, whatever
-    /// the checker's pass read.
+    /// the parse met before.
     std::optional<std::string> pluginFailure;
-    /// Whether the checker's pass found the same entries as the plug-in's table.
-    bool agrees = true;
-    /// Entries of the scan that the table holds as the first of their key.
-    std::size_t winners = 0;
 
     /// The line of the entry at `filePosition` in the file; 0 when the pass did not place it.
     std::uint64_t lineOf(std::uint32_t filePosition) const;
-    /// Whether the plug-in got no document at all: its parser or the checker's gave up.
-    bool noDocument() const { return scan.threw || pluginFailure.has_value(); }
+    /// Whether the plug-in got no document at all: its parser gave up.
+    bool noDocument() const { return pluginFailure.has_value(); }
     /// Number of entries in the plug-in's table.
     std::size_t tableSize() const;
     /// Whether `state`, answered for an entry, is no state of the question: below 0, or at or
@@ -89,8 +84,8 @@ template <class Traits> const typename Traits::Table& tableOf(const MappingAccou
         return account.eecs;
 }
 
-/// Reads the mapping file of `kind` at `fileName` once and gives its account. Needs the XML
-/// parser library initialised; what the plug-in's reader prints is captured.
+/// Reads and parses the mapping file of `kind` at `fileName` once and gives its account. Needs
+/// the XML parser library initialised; writes no parse lines.
 MappingAccount accountOf(Norvik::Mapping::MappingKind kind, const std::u16string& fileName);
 
 } // namespace Tshost::Check

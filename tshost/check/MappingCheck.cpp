@@ -74,30 +74,6 @@ void passOnEntryFindings(const MappingAccount& account, const std::string& displ
     }
 }
 
-// When the two readings differ, the findings cannot be trusted; so says one error.
-void reportMismatch(const MappingAccount& account, const std::string& display,
-                    std::vector<Finding>& findings) {
-    const ScanResult& scan = account.scan;
-    const std::vector<SourcePosition>& pluginMessages = account.pluginMessages;
-    const bool sameMessages =
-        scan.messages.size() == pluginMessages.size() &&
-        std::equal(scan.messages.begin(), scan.messages.end(), pluginMessages.begin(),
-                   [](const ParseMessage& own, const SourcePosition& printed) {
-                       return own.position.line == printed.line &&
-                              own.position.column == printed.column;
-                   });
-    if (account.agrees && sameMessages)
-        return;
-    const std::size_t tableSize = account.tableSize();
-    findings.push_back({display, 0, 0, Severity::Error, "checker-mismatch",
-                        "the checker read this file differently from the plug-in (" +
-                            plural(tableSize, "entry", "entries") + " in the plug-in's table, " +
-                            std::to_string(account.winners) + " found by the checker; " +
-                            plural(pluginMessages.size(), "parse message", "parse messages") +
-                            " against " + std::to_string(scan.messages.size()) +
-                            "): the findings for this file may be wrong"});
-}
-
 // The lines of `lines` (ascending) as runs of consecutive lines, at most five of them named:
 // " (lines 4 to 9, 12 and 3 more)". A block the decoder drops holds many entries.
 std::string lostLineRuns(const std::vector<std::uint64_t>& lines) {
@@ -158,7 +134,6 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
                                const std::optional<std::string>& pluginFailure,
                                std::size_t entryCount, const std::string& display,
                                std::vector<Finding>& findings) {
-    const bool noDocument = scan.threw || pluginFailure.has_value();
     const InvalidUtf8* const badByte = scan.invalidUtf8 ? &*scan.invalidUtf8 : nullptr;
     const std::string stopsAt = badByte != nullptr ? positionText(scan.fatalPosition) : "";
     const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
@@ -168,8 +143,8 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
 
     const std::string noEntries =
         std::string(rules.question) + " answers only state 0 (" + std::string(rules.none) + ")";
-    if (noDocument) {
-        const std::string& reason = pluginFailure ? *pluginFailure : scan.exceptionText;
+    if (pluginFailure) {
+        const std::string& reason = *pluginFailure;
         std::string why = reason.empty() ? "" : " (" + reason + ")";
         findings.push_back({display, 0, 0, Severity::Error, "parser-failure",
                             "the parser gave up" + why +
@@ -259,7 +234,6 @@ void describeReading(const MappingRules& rules, const MappingAccount& account, F
     reportParseMessages(account.scan, display, findings);
     reportWhereReadingStopped(rules, table.empty(), account.scan, account.pluginFailure, entryCount,
                               display, findings);
-    reportMismatch(account, display, findings);
     summary.entriesRead = entryCount;
     checkStates(rules, table, account, display, summary, findings);
 }

@@ -85,7 +85,7 @@ FileSummary checkMappingFile(Norvik::Mapping::MappingKind kind, const std::u16st
                              std::vector<Finding>& findings);
 
 /// Checks the three mapping files of `modelFile`. Needs the XML parser library initialised.
-/// Writes nothing to standard output: what the plug-in's reader prints there is captured.
+/// Writes nothing to standard output: the parser's problems become findings, not parse lines.
 CheckReport checkModel(const std::u16string& modelFile);
 
 /// 1 when the report has an error (or, with `warningsAreErrors`, a warning) that is not

@@ -1,14 +1,13 @@
 #pragma once
 
-// The checker's own pass over a mapping file: the parser library's SAX2 reader with the settings
-// of the plug-in's DOM parser, on the same prepared bytes, so that it meets the same entries and
-// the same parse problems, and knows where each of them stands.
+// What the checker learns from watching the plug-in's parse of a mapping file: every entry the
+// plug-in's reader takes, the elements that look like entries and are none, the parse problems,
+// and where each of them stands in the file.
 
 #include "InvalidUtf8.h"
 #include "MappingCheck.h"
 #include "MappingRules.h"
 #include "SourceCursor.h"
-#include "xml/XmlFileBytes.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,13 +92,6 @@ struct ScanResult {
     std::optional<InvalidUtf8> invalidUtf8;
     bool emptyFile = false; ///< the file has no bytes at all
     std::string encoding;   ///< the one its XML declaration names, as written; empty for none
-    bool threw = false;     ///< the parser gave up with an exception: the plug-in gets no document
-    std::string exceptionText;
 };
-
-/// Scans `bytes` (the file's content followed by one zero byte, already edited by
-/// `prepareXmlBytes` as the plug-in edits them) as a file of `kind`.
-ScanResult scanPreparedBytes(Norvik::Mapping::MappingKind kind,
-                             const Norvik::Xml::XmlFileBytes& bytes);
 
 } // namespace Tshost::Check

@@ -1,12 +1,10 @@
-#include "ScanHandler.h"
+#include "ScanObserver.h"
 
 #include "CheckText.h"
+#include "InvalidUtf8.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
-
-#include <xercesc/sax/Locator.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/sax2/Attributes.hpp>
+#include "xml/XmlDeclaration.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,25 +13,27 @@
 namespace Tshost::Check {
 namespace {
 
-using XERCES_CPP_NAMESPACE::Attributes;
-using XERCES_CPP_NAMESPACE::SAXParseException;
+using Norvik::Xml::XmlPlace;
+
+SourcePosition positionOf(XmlPlace place) {
+    return {place.line, place.column};
+}
 
 } // namespace
 
-ScanHandler::ScanHandler(const MappingRules& rules, SourceCursor& cursor, ScanResult& result)
-    : entries_(rules, result), cursor_(cursor), result_(result),
-      answerName_(Norvik::Mapping::mappingFormat(rules.kind).entryName) {}
-
-void ScanHandler::setDocumentLocator(const XERCES_CPP_NAMESPACE::Locator* const locator) {
-    locator_ = locator;
+ScanObserver::ScanObserver(const MappingRules& rules, std::string_view content, ScanResult& result)
+    : entries_(rules, result), content_(content), cursor_(content.data(), content.size()),
+      result_(result), answerName_(Norvik::Mapping::mappingFormat(rules.kind).entryName) {
+    result_.emptyFile = content.empty();
+    result_.encoding = Norvik::Xml::declaredEncoding(content);
 }
 
-void ScanHandler::startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
-                               const Attributes& attributes) {
-    SourcePosition at = follow();
+void ScanObserver::elementStarted(const Norvik::Xml::XmlStartTag& tag, const XmlPlace place,
+                                  std::size_t, std::u16string_view) {
+    SourcePosition at = follow(place);
     if (!tagFromSource_ && !entities_.empty())
         at = entities_.back().position; // point at the reference that brought it in
-    const std::u16string_view name = viewOf(qname);
+    const std::u16string_view name = tag.name();
     const std::size_t level = open_.size();
     open_.emplace_back(name);
     if (level == 0) {
@@ -44,118 +44,96 @@ void ScanHandler::startElement(const XMLCh* const, const XMLCh* const, const XML
     }
     const bool fromEntity = !entities_.empty();
     if (level == 1 && !fromEntity) {
-        if (name == answerName_) {
-            readAttributes(attributes, at);
+        readAttributes(tag, at);
+        if (name == answerName_)
             entries_.answer(at, attributes_);
-        } else {
-            readAttributes(attributes, at);
+        else
             entries_.otherChild(name, at, attributes_);
-        }
         return;
     }
     if (name != answerName_)
         return;
-    readAttributes(attributes, at);
+    readAttributes(tag, at);
     if (level == 1)
         entries_.answerFromEntity(at, entities_.back().name, attributes_);
     else
         entries_.answerInside(at, open_[level - 1], attributes_);
 }
 
-void ScanHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) {
-    follow();
+void ScanObserver::elementEnded(const XmlPlace place) {
+    follow(place);
+    if (open_.empty())
+        return;
     open_.pop_back();
     if (open_.empty())
         result_.rootEnded = true;
 }
 
-void ScanHandler::characters(const XMLCh* const, const XMLSize_t) {
-    follow();
+void ScanObserver::commentRead(std::u16string_view, const XmlPlace place) {
+    follow(place);
 }
 
-void ScanHandler::ignorableWhitespace(const XMLCh* const, const XMLSize_t) {
-    follow();
+void ScanObserver::textRead(const XmlPlace place) {
+    follow(place);
 }
 
-void ScanHandler::comment(const XMLCh* const, const XMLSize_t) {
-    follow();
-}
-
-void ScanHandler::startCDATA() {
-    follow();
-}
-
-void ScanHandler::endCDATA() {
-    follow();
-}
-
-void ScanHandler::startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) {
-    follow();
-}
-
-void ScanHandler::endDTD() {
-    follow();
-}
-
-void ScanHandler::processingInstruction(const XMLCh* const target, const XMLCh* const) {
-    const SourcePosition at = follow();
-    if (atRootLevel() && viewOf(target) == answerName_)
+void ScanObserver::instructionRead(std::u16string_view target, const XmlPlace place) {
+    const SourcePosition at = follow(place);
+    if (atRootLevel() && target == answerName_)
         entries_.answerProcessingInstruction(at);
 }
 
-void ScanHandler::startEntity(const XMLCh* const name) {
-    const SourcePosition at = follow();
-    if (atRootLevel() && viewOf(name) == answerName_)
+void ScanObserver::entityStarted(std::u16string_view name, const XmlPlace place) {
+    const SourcePosition at = follow(place);
+    if (atRootLevel() && name == answerName_)
         entries_.answerEntityReference(at);
-    entities_.push_back({std::u16string(viewOf(name)), at});
+    entities_.push_back({std::u16string(name), at});
 }
 
-void ScanHandler::endEntity(const XMLCh* const) {
-    follow();
+void ScanObserver::entityEnded(std::u16string_view, const XmlPlace place) {
+    follow(place);
     if (!entities_.empty())
         entities_.pop_back();
 }
 
-void ScanHandler::warning(const SAXParseException& exception) {
-    record(ParserLevel::Warning, exception);
-}
-
-void ScanHandler::error(const SAXParseException& exception) {
-    record(ParserLevel::Error, exception);
-}
-
-void ScanHandler::fatalError(const SAXParseException& exception) {
-    record(ParserLevel::FatalError, exception);
+void ScanObserver::problemReported(Norvik::Xml::XmlProblemLevel level, const XmlPlace place,
+                                   std::u16string_view text) {
+    ParseMessage& message = result_.messages.emplace_back();
+    message.level = level == Norvik::Xml::XmlProblemLevel::Warning ? ParserLevel::Warning
+                    : level == Norvik::Xml::XmlProblemLevel::Error ? ParserLevel::Error
+                                                                   : ParserLevel::FatalError;
+    message.severity = message.level == ParserLevel::Warning ? Severity::Warning : Severity::Error;
+    message.position = positionOf(place);
+    message.text = std::u16string(text);
+    if (message.level != ParserLevel::FatalError)
+        return;
     result_.fatal = true;
-    result_.fatalPosition = result_.messages.back().position;
+    result_.fatalPosition = message.position;
     countAnswerTagsAfter(result_.fatalPosition);
 }
 
-void ScanHandler::resetErrors() {}
-
-SourcePosition ScanHandler::locatorPosition() const {
-    SourcePosition position;
-    if (locator_ != nullptr) {
-        position.line = locator_->getLineNumber();
-        position.column = locator_->getColumnNumber();
-    }
-    return position;
+void ScanObserver::finish() {
+    if (!result_.fatal)
+        return;
+    const auto bad = findInvalidUtf8(content_);
+    if (bad && !(bad->position < result_.fatalPosition))
+        result_.invalidUtf8 = bad;
 }
 
-// Brings the cursor up to the parser and answers where the construct just read began: the
-// last '<' passed, or where the previous one ended when none was passed (an element that
-// an entity reference brought in, for instance).
-SourcePosition ScanHandler::follow() {
+// Brings the cursor up to the parser at `place` and answers where the construct just read
+// began: the last '<' passed, or where the previous one ended when none was passed (an element
+// that an entity reference brought in, for instance).
+SourcePosition ScanObserver::follow(const XmlPlace place) {
     const SourcePosition previous = cursor_.usable() ? cursor_.mark().position : last_;
-    last_ = locatorPosition();
+    last_ = positionOf(place);
     tagFromSource_ = cursor_.advanceTo(last_, tagStart_);
     return tagFromSource_ ? tagStart_.position : previous;
 }
 
 // The position of attribute `name` in the start tag just read; the tag's own position when
 // the tag cannot be traced in the bytes.
-SourcePosition ScanHandler::attributePosition(std::u16string_view name,
-                                              const SourcePosition& tag) const {
+SourcePosition ScanObserver::attributePosition(std::u16string_view name,
+                                               const SourcePosition& tag) const {
     if (!tagFromSource_)
         return tag;
     // Attribute names are ASCII as a rule; those are compared as they stand, without a copy.
@@ -198,25 +176,17 @@ SourcePosition ScanHandler::attributePosition(std::u16string_view name,
 }
 
 // Each attribute of the start tag just read, with where its name stands.
-void ScanHandler::readAttributes(const Attributes& attributes, const SourcePosition& tag) {
+void ScanObserver::readAttributes(const Norvik::Xml::XmlStartTag& tag, const SourcePosition& at) {
     attributes_.clear();
-    const XMLSize_t count = attributes.getLength();
-    for (XMLSize_t i = 0; i < count; ++i) {
-        const std::u16string_view name = viewOf(attributes.getQName(i));
-        attributes_.push_back({name, viewOf(attributes.getValue(i)), attributePosition(name, tag)});
+    const std::size_t count = tag.attributeCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Norvik::Xml::XmlAttributeView attribute = tag.attribute(i);
+        attributes_.push_back(
+            {attribute.name, attribute.value, attributePosition(attribute.name, at)});
     }
 }
 
-void ScanHandler::record(ParserLevel level, const SAXParseException& exception) {
-    ParseMessage& message = result_.messages.emplace_back();
-    message.severity = level == ParserLevel::Warning ? Severity::Warning : Severity::Error;
-    message.level = level;
-    message.position.line = exception.getLineNumber();
-    message.position.column = exception.getColumnNumber();
-    message.text = std::u16string(viewOf(exception.getMessage()));
-}
-
-void ScanHandler::countAnswerTagsAfter(const SourcePosition& position) {
+void ScanObserver::countAnswerTagsAfter(const SourcePosition& position) {
     if (!cursor_.usable())
         return;
     SourceMark ignored;
