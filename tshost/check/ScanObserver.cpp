@@ -130,25 +130,16 @@ SourcePosition ScanObserver::follow(const XmlPlace place) {
     return tagFromSource_ ? tagStart_.position : previous;
 }
 
-// The position of attribute `name` in the start tag just read; the tag's own position when
-// the tag cannot be traced in the bytes.
-SourcePosition ScanObserver::attributePosition(std::u16string_view name,
-                                               const SourcePosition& tag) const {
+// Where each attribute name of the start tag just read stands, in one pass over the tag's bytes;
+// none when the tag cannot be traced in the bytes.
+void ScanObserver::placeAttributeNames() {
+    tagNames_.clear();
     if (!tagFromSource_)
-        return tag;
-    // Attribute names are ASCII as a rule; those are compared as they stand, without a copy.
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
-    const std::string wanted = ascii ? std::string() : Norvik::Text::toUtf8(name);
-    auto isWanted = [&](std::string_view text) {
-        if (!ascii)
-            return text == wanted;
-        return text.size() == name.size() &&
-               std::equal(text.begin(), text.end(), name.begin(),
-                          [](char a, char16_t b) { return static_cast<char16_t>(a) == b; });
-    };
+        return;
     const char* bytes = cursor_.bytes();
     const std::size_t end = cursor_.mark().offset;
     std::size_t i = tagStart_.offset + 1;
+    SourceMark walked = tagStart_;
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     auto isNameEnd = [&](char c) { return isSpace(c) || c == '=' || c == '/' || c == '>'; };
     while (i < end && !isNameEnd(bytes[i]))
@@ -160,17 +151,36 @@ SourcePosition ScanObserver::attributePosition(std::u16string_view name,
         while (i < end && !isNameEnd(bytes[i]))
             ++i;
         if (i == start)
-            return tag;
-        if (isWanted(std::string_view(bytes + start, i - start)))
-            return cursor_.positionOf(tagStart_, start);
+            return;
+        walked = {start, cursor_.positionOf(walked, start)};
+        tagNames_.push_back({std::string_view(bytes + start, i - start), walked.position});
         while (i < end && bytes[i] != '"' && bytes[i] != '\'')
             ++i;
         if (i == end)
-            return tag;
+            return;
         const char quote = bytes[i++];
         while (i < end && bytes[i] != quote)
             ++i;
         ++i;
+    }
+}
+
+// The position of attribute `name` in the start tag just read; the tag's own position when the
+// tag cannot be traced in the bytes or does not spell the name (a default from the DTD).
+SourcePosition ScanObserver::attributePosition(std::u16string_view name,
+                                               const SourcePosition& tag) const {
+    // Attribute names are ASCII as a rule; those are compared as they stand, without a copy.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
+    const std::string wanted = ascii ? std::string() : Norvik::Text::toUtf8(name);
+    for (const PlacedName& placed : tagNames_) {
+        const std::string_view text = placed.bytes;
+        const bool same =
+            ascii ? text.size() == name.size() &&
+                        std::equal(text.begin(), text.end(), name.begin(),
+                                   [](char a, char16_t b) { return static_cast<char16_t>(a) == b; })
+                  : text == wanted;
+        if (same)
+            return placed.position;
     }
     return tag;
 }
@@ -178,6 +188,7 @@ SourcePosition ScanObserver::attributePosition(std::u16string_view name,
 // Each attribute of the start tag just read, with where its name stands.
 void ScanObserver::readAttributes(const Norvik::Xml::XmlStartTag& tag, const SourcePosition& at) {
     attributes_.clear();
+    placeAttributeNames();
     const std::size_t count = tag.attributeCount();
     for (std::size_t i = 0; i < count; ++i) {
         const Norvik::Xml::XmlAttributeView attribute = tag.attribute(i);

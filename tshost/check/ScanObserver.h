@@ -43,6 +43,7 @@ public:
 private:
     bool atRootLevel() const { return open_.size() == 1 && entities_.empty(); }
     SourcePosition follow(Norvik::Xml::XmlPlace place);
+    void placeAttributeNames();
     SourcePosition attributePosition(std::u16string_view name, const SourcePosition& tag) const;
     void readAttributes(const Norvik::Xml::XmlStartTag& tag, const SourcePosition& at);
     void countAnswerTagsAfter(const SourcePosition& position);
@@ -62,6 +63,11 @@ private:
     };
     std::vector<OpenEntity> entities_;         ///< entities being expanded, innermost last
     std::vector<ScannedAttribute> attributes_; ///< the start tag's, kept to spare allocations
+    struct PlacedName {
+        std::string_view bytes; ///< the attribute's name as the tag spells it
+        SourcePosition position;
+    };
+    std::vector<PlacedName> tagNames_; ///< the start tag's attribute names, where they stand
 };
 
 } // namespace Tshost::Check

@@ -8,10 +8,6 @@
 
 namespace Tshost::Check {
 
-bool operator<(const SourcePosition& a, const SourcePosition& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
-}
-
 namespace {
 
 std::string lowerAscii(std::string_view text) {
@@ -76,7 +72,7 @@ SourceCursor::SourceCursor(const char* bytes, std::size_t size) : bytes_(bytes),
     }
 }
 
-void SourceCursor::step(SourceMark& mark) const {
+inline void SourceCursor::step(SourceMark& mark) const {
     const auto c = static_cast<unsigned char>(bytes_[mark.offset++]);
     if (c == '\n' || c == '\r') {
         // CR LF is one line end, as XML reads it.
@@ -97,16 +93,22 @@ void SourceCursor::step(SourceMark& mark) const {
 }
 
 bool SourceCursor::advanceTo(const SourcePosition& target, SourceMark& lastOpen) {
-    bool passed = false;
     if (!usable_)
         return false;
-    while (here_.offset < size_ && here_.position < target) {
-        if (bytes_[here_.offset] == '<') {
-            lastOpen = here_;
+    // A copy of its own: a write to `lastOpen` then does not make each step read the mark again.
+    SourceMark here = here_;
+    SourceMark lastSeen;
+    bool passed = false;
+    while (here.offset < size_ && here.position < target) {
+        if (bytes_[here.offset] == '<') {
+            lastSeen = here;
             passed = true;
         }
-        step(here_);
+        step(here);
     }
+    here_ = here;
+    if (passed)
+        lastOpen = lastSeen;
     return passed;
 }
 

@@ -12,7 +12,9 @@ struct SourcePosition {
     std::uint64_t column = 1;
 };
 
-bool operator<(const SourcePosition& a, const SourcePosition& b);
+inline bool operator<(const SourcePosition& a, const SourcePosition& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
 
 /// A byte offset in the document together with its position.
 struct SourceMark {
