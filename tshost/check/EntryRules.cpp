@@ -5,18 +5,22 @@
 #include "mapping/EventDataCode.h"
 #include "mapping/MappingFormat.h"
 
+#include <algorithm>
+#include <charconv>
+
 using Norvik::Mapping::kAllMappingKinds;
 using Norvik::Mapping::MappingKind;
 
 namespace Tshost::Check {
 namespace {
 
-// The canonical spelling of `number`, to tell whether a number attribute reads as itself.
-std::u16string decimal(std::int32_t number) {
-    std::u16string out;
-    for (const char c : std::to_string(number))
-        out += static_cast<char16_t>(c);
-    return out;
+// Whether `text` is the canonical spelling of `number`: whether a number attribute reads as
+// itself.
+bool spells(std::u16string_view text, std::int32_t number) {
+    char digits[12];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return std::equal(static_cast<const char*>(digits), end, text.begin(), text.end(),
+                      [](char a, char16_t b) { return static_cast<char16_t>(a) == b; });
 }
 
 bool isAsciiDigit(char16_t c) {
@@ -285,7 +289,8 @@ void EntryRules::keyMissing(const AttributeRule& rule, bool given, const SourceP
 
 void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view value, bool given,
                               const SourcePosition& at, std::int64_t index) {
-    const std::string name = Norvik::Text::toUtf8(rule.name);
+    // Spelt out only into a finding: most entries have none.
+    const auto name = [&] { return Norvik::Text::toUtf8(rule.name); };
     if (value.empty()) {
         keyMissing(rule, given, at, index);
         return;
@@ -299,7 +304,7 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
                             : leading           ? "leading"
                                                 : "trailing";
         add(at, "key-white-space",
-            name + " " + inQuotes(value) + " has " + where +
+            name() + " " + inQuotes(value) + " has " + where +
                 " white space: the plug-in keeps it, so " + unmatchedBy(rule, trimmed),
             index);
     }
@@ -307,7 +312,7 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
     if (rule.role == AttributeRole::CodeKey &&
         Norvik::Mapping::extractEec(u"EC=" + std::u16string(value) + u",") != value)
         add(at, "eec-comma",
-            name + " " + inQuotes(value) +
+            name() + " " + inQuotes(value) +
                 " contains a comma: the code cut out of EventData ends at the first comma, "
                 "so the plug-in never finds this entry",
             index);
@@ -315,17 +320,17 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
 
 void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view value, bool given,
                                 ScannedEntry& entry, const SourcePosition& at, std::int64_t index) {
-    const std::string name = Norvik::Text::toUtf8(rule.name);
+    const auto name = [&] { return Norvik::Text::toUtf8(rule.name); };
     if (value.empty()) {
         keyMissing(rule, given, at, index);
         return;
     }
-    if (value != decimal(entry.number))
+    if (!spells(value, entry.number))
         entry.numberText = std::u16string(value);
     const NumberForm form = numberForm(value);
     if (form != NumberForm::Plain)
         add(at, "number-format",
-            name + " " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
+            name() + " " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
                 std::to_string(entry.number),
             index);
 }

@@ -9,13 +9,13 @@
 #include "xml/XmlLoader.h"
 #include "xml/XmlParseFailure.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -87,38 +87,47 @@ template <class Traits> void settleEntries(MappingAccount& account) {
     }
 }
 
-// Product classes equal but for ASCII case hash alike and compare equal.
-struct FoldedHash {
-    std::size_t operator()(const Norvik::Mapping::ProductMap::Entry* entry) const {
-        std::size_t hash = 14695981039346656037ull;
-        for (const char16_t c : entry->key)
-            hash = (hash ^ Norvik::Text::asciiLower(c)) * 1099511628211ull;
-        return hash;
-    }
-};
-
-struct FoldedEqual {
-    bool operator()(const Norvik::Mapping::ProductMap::Entry* a,
-                    const Norvik::Mapping::ProductMap::Entry* b) const {
-        return Norvik::Text::equalsNoCase(a->key, b->key);
-    }
-};
+// Product classes equal but for ASCII case hash alike.
+std::size_t foldedHash(std::u16string_view key) {
+    std::size_t hash = 14695981039346656037ull;
+    for (const char16_t c : key)
+        hash = (hash ^ Norvik::Text::asciiLower(c)) * 1099511628211ull;
+    return hash;
+}
 
 // A product class that equals an earlier one in table order ignoring case is never answered:
-// the product walk stops at the earlier one.
+// the product walk stops at the earlier one. The classes are sorted by their folded hash (a
+// million of them sort faster than a hash set of them is built), so that twins stand together,
+// in table order among themselves.
 void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& account) {
-    std::unordered_set<const Norvik::Mapping::ProductMap::Entry*, FoldedHash, FoldedEqual> first;
-    first.reserve(table.size());
-    for (const auto& entry : table) {
-        const auto [it, inserted] = first.insert(&entry);
-        if (inserted)
-            continue;
-        const Norvik::Mapping::ProductMap::Entry& winner = **it;
-        if (entry.filePosition >= account.standing.size() ||
-            winner.filePosition >= account.standing.size())
-            continue;
-        account.standing[entry.filePosition] = {EntryFate::CaseTwin, winner.filePosition,
-                                                winner.value};
+    using Entry = Norvik::Mapping::ProductMap::Entry;
+    std::vector<const Entry*> entries;
+    entries.reserve(table.size());
+    std::vector<std::pair<std::size_t, std::size_t>> byHash; // folded hash, place in table order
+    byHash.reserve(table.size());
+    for (const Entry& entry : table) {
+        byHash.emplace_back(foldedHash(entry.key), entries.size());
+        entries.push_back(&entry);
+    }
+    std::sort(byHash.begin(), byHash.end());
+    for (std::size_t group = 0; group < byHash.size();) {
+        std::size_t end = group + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[group].first)
+            ++end;
+        for (std::size_t later = group + 1; later < end; ++later) {
+            const Entry& entry = *entries[byHash[later].second];
+            for (std::size_t earlier = group; earlier < later; ++earlier) {
+                const Entry& winner = *entries[byHash[earlier].second];
+                if (!Norvik::Text::equalsNoCase(winner.key, entry.key))
+                    continue;
+                if (entry.filePosition < account.standing.size() &&
+                    winner.filePosition < account.standing.size())
+                    account.standing[entry.filePosition] = {EntryFate::CaseTwin,
+                                                            winner.filePosition, winner.value};
+                break;
+            }
+        }
+        group = end;
     }
 }
 

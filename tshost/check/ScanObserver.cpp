@@ -26,6 +26,14 @@ ScanObserver::ScanObserver(const MappingRules& rules, std::string_view content, 
       result_(result), answerName_(Norvik::Mapping::mappingFormat(rules.kind).entryName) {
     result_.emptyFile = content.empty();
     result_.encoding = Norvik::Xml::declaredEncoding(content);
+    // About as many entries as answer tags: room for them at once spares moving them all as the
+    // list grows, and a peak of twice their memory.
+    const std::string tag = "<" + Norvik::Text::toUtf8(answerName_);
+    std::size_t tags = 0;
+    for (std::size_t at = content.find(tag); at != std::string_view::npos;
+         at = content.find(tag, at + tag.size()))
+        ++tags;
+    result_.entries.reserve(tags);
 }
 
 void ScanObserver::elementStarted(const Norvik::Xml::XmlStartTag& tag, const XmlPlace place,
