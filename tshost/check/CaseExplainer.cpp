@@ -9,6 +9,7 @@
 #include "mapping/ModelFiles.h"
 #include "norvik/plugin/HostParameters.h"
 
+#include <future>
 #include <iterator>
 
 using Norvik::Mapping::MappingKind;
@@ -466,15 +467,24 @@ static_assert(std::size(kExplainers) == std::size(Norvik::Mapping::kAllMappingKi
 } // namespace
 
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
-                                             const std::vector<CaseParameter>& parameters) {
+                                             const std::vector<CaseParameter>& parameters,
+                                             const std::function<void()>& alongside) {
     // ModelNetFile given again among the parameters replaces the model, as it does in the plug-in.
     const std::u16string model =
         lastValue(parameters, Norvik::Parameters::kModelNetFile.utf16()).value_or(modelFile);
     const std::u16string baseName = Norvik::Mapping::modelBaseNameOf(model);
+    // The files' parses are independent of each other and of the plug-in's (each keeps its own
+    // memory budget and writes nothing), so a command pays about the longest of them.
+    std::vector<std::future<MappingAccount>> accounts;
+    for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
+        accounts.push_back(std::async(std::launch::async, [kind, &baseName] {
+            return accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind));
+        }));
+    if (alongside)
+        alongside();
     std::vector<QuestionExplanation> questions;
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
-        const MappingAccount account =
-            accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind));
+        const MappingAccount account = accounts[static_cast<std::size_t>(kind)].get();
         QuestionExplanation question;
         question.kind = kind;
         question.question = rulesOf(kind).question;

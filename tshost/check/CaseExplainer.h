@@ -8,6 +8,7 @@
 #include "mapping/MappingFormat.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,9 +87,12 @@ struct QuestionExplanation {
 };
 
 /// Explains each question of the case `parameters` for `modelFile` (given as ModelNetFile
-/// first, as a host gives it). Needs the XML parser library initialised; writes nothing to
-/// standard output.
+/// first, as a host gives it). Each mapping file's account is made on a thread of its own while
+/// `alongside`, when given, runs on the calling thread (explain runs the case through the
+/// plug-in meanwhile). Needs the XML parser library initialised for the whole call; writes
+/// nothing to standard output.
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
-                                             const std::vector<CaseParameter>& parameters);
+                                             const std::vector<CaseParameter>& parameters,
+                                             const std::function<void()>& alongside = {});
 
 } // namespace Tshost::Check

@@ -299,17 +299,20 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
     const std::u16string& model = command->model;
     std::vector<CaseArgument>& arguments = command->arguments;
     std::vector<std::string> warnings = caseWarnings(model, arguments);
-    const CaseOutcome outcome = runCase(command->pluginPath, model, arguments, !command->json);
-    for (std::string& warning : stateWarnings(outcome.questions, outcome.states))
-        warnings.push_back(std::move(warning));
     std::vector<Check::CaseParameter> parameters;
     for (const CaseArgument& argument : arguments)
         parameters.push_back({argument.name16, argument.value16});
+    CaseOutcome outcome;
     std::vector<QuestionExplanation> explained;
     {
+        // Initialised for the accounts' parses, which run while the plug-in runs the case.
         const Norvik::Host::XercesSession xerces;
-        explained = Check::explainCase(model, parameters);
+        explained = Check::explainCase(model, parameters, [&] {
+            outcome = runCase(command->pluginPath, model, arguments, !command->json);
+        });
     }
+    for (std::string& warning : stateWarnings(outcome.questions, outcome.states))
+        warnings.push_back(std::move(warning));
     const std::vector<Disagreement> disagreements = compare(outcome, explained);
     if (command->json) {
         printJson(outcome, explained, disagreements, command->modelFile, command->pluginPath,
