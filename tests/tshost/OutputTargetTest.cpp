@@ -13,8 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -54,6 +56,8 @@ Entry look(const std::string& path) {
         entry.content = ToolTest::readFile(path);
     } else if (S_ISFIFO(own.st_mode)) {
         entry.kind = "fifo";
+    } else if (S_ISSOCK(own.st_mode)) {
+        entry.kind = "socket";
     } else if (S_ISCHR(own.st_mode)) {
         entry.kind = "character device";
         entry.device = own.st_rdev;
@@ -184,6 +188,22 @@ TEST(OutputTarget, EachKindOfTargetIsWhatItWasAndHoldsTheOutput) {
          },
          "stdout", true, "link", "/proc/self/fd/1", 0, "run/stdout.txt", ""},
     };
+    // A socket cannot be opened as a file is, so it cannot be written at all; it stays.
+    rows.push_back(
+        {"socket",
+         [](TestSupport::TempDir& folder) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = folder.file("run/out.txt");
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             path.copy(address.sun_path, path.size());
+             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "out.txt", false, "socket", "", 0, "",
+         "tshost: cannot write 'out.txt': No such device or address\n"});
     // Never the machine's own /dev: a node of the null device in the test's folder.
     if (::geteuid() == 0) {
         rows.push_back({"character device made with mknod",
