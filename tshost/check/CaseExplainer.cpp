@@ -438,8 +438,8 @@ bool addFileProblems(const MappingAccount& account, std::vector<Reason>& reasons
                                       std::to_string(finding.column),
                                   parserLevelName(finding.parserLevel), finding.message});
         std::string kindName;
-        if (finding.kind == "file-missing" || finding.kind == "file-unreadable" ||
-            finding.kind == "encoding-unavailable")
+        if (finding.kind == "file-missing" || finding.kind == "misnamed-file" ||
+            finding.kind == "file-unreadable" || finding.kind == "encoding-unavailable")
             kindName = finding.kind;
         else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
             kindName = "file-cut-short";
@@ -465,6 +465,37 @@ static_assert(std::size(kExplainers) == std::size(Norvik::Mapping::kAllMappingKi
 
 } // namespace
 
+QuestionExplanation explainQuestion(const MappingAccount& account,
+                                    const std::vector<CaseParameter>& parameters) {
+    const MappingKind kind = account.kind;
+    QuestionExplanation question;
+    question.kind = kind;
+    question.question = rulesOf(kind).question;
+    question.file = account.summary.file;
+    question.stateCount = static_cast<std::int64_t>(account.tableSize()) + 1;
+    AskedKey asked;
+    kExplainers[static_cast<std::size_t>(kind)](account, parameters, question, asked);
+    const bool noDocument = addFileProblems(account, question.reasons, question.parseLines);
+    if (question.answer) {
+        if (account.stateOutOfRange(question.answer->state))
+            question.reasons.push_back(
+                {"state-out-of-range",
+                 "the entry at line " + std::to_string(question.answer->line) + " answers state " +
+                     std::to_string(question.answer->state) + ", which " + question.question +
+                     " does not have (its states are 0 to " +
+                     std::to_string(question.stateCount - 1) +
+                     "): the host takes it for none of them",
+                 question.answer->line});
+        connectAnswer(account, asked, *question.answer, question.reasons);
+    } else if (account.summary.status == "read" && !noDocument) {
+        question.reasons.push_back({"no-such-key", question.stateCount > 1
+                                                       ? "no entry has the key " + question.lookedUp
+                                                       : "the file holds no entries"});
+        connectMiss(account, asked, question.reasons);
+    }
+    return question;
+}
+
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
                                              const std::vector<CaseParameter>& parameters) {
     // ModelNetFile given again among the parameters replaces the model, as it does in the plug-in.
@@ -472,37 +503,9 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
         lastValue(parameters, Norvik::Parameters::kModelNetFile.utf16()).value_or(modelFile);
     const std::u16string baseName = Norvik::Mapping::modelBaseNameOf(model);
     std::vector<QuestionExplanation> questions;
-    for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
-        const MappingAccount account =
-            accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind));
-        QuestionExplanation question;
-        question.kind = kind;
-        question.question = rulesOf(kind).question;
-        question.file = account.summary.file;
-        question.stateCount = static_cast<std::int64_t>(account.tableSize()) + 1;
-        AskedKey asked;
-        kExplainers[static_cast<std::size_t>(kind)](account, parameters, question, asked);
-        const bool noDocument = addFileProblems(account, question.reasons, question.parseLines);
-        if (question.answer) {
-            if (account.stateOutOfRange(question.answer->state))
-                question.reasons.push_back(
-                    {"state-out-of-range",
-                     "the entry at line " + std::to_string(question.answer->line) +
-                         " answers state " + std::to_string(question.answer->state) + ", which " +
-                         question.question + " does not have (its states are 0 to " +
-                         std::to_string(question.stateCount - 1) +
-                         "): the host takes it for none of them",
-                     question.answer->line});
-            connectAnswer(account, asked, *question.answer, question.reasons);
-        } else if (account.summary.status == "read" && !noDocument) {
-            question.reasons.push_back(
-                {"no-such-key", question.stateCount > 1
-                                    ? "no entry has the key " + question.lookedUp
-                                    : "the file holds no entries"});
-            connectMiss(account, asked, question.reasons);
-        }
-        questions.push_back(std::move(question));
-    }
+    for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
+        questions.push_back(explainQuestion(
+            accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind)), parameters));
     return questions;
 }
 

@@ -85,6 +85,13 @@ struct QuestionExplanation {
     std::vector<ParserMessage> parseLines;
 };
 
+struct MappingAccount;
+
+/// Explains the question of `account`'s file for the case `parameters`, on that account's
+/// reading: for one file, as an editor holds it.
+QuestionExplanation explainQuestion(const MappingAccount& account,
+                                    const std::vector<CaseParameter>& parameters);
+
 /// Explains each question of the case `parameters` for `modelFile` (given as ModelNetFile
 /// first, as a host gives it). Needs the XML parser library initialised; writes nothing to
 /// standard output.
