@@ -121,4 +121,28 @@ std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size
     return std::min(at(a.size(), b.size()), limit + 1);
 }
 
+std::string lineRuns(const std::vector<std::uint64_t>& lines) {
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
+            ++j;
+        if (j > i + 1) {
+            runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
+        } else {
+            for (std::size_t k = i; k <= j; ++k)
+                runs.push_back(std::to_string(lines[k]));
+        }
+        i = j + 1;
+    }
+    const bool one = runs.size() == 1 && lines.front() == lines.back();
+    std::string text = one ? " (line " : " (lines ";
+    const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i == 0 ? "" : i + 1 == shown && shown == runs.size() ? " and " : ", ") + runs[i];
+    if (shown < runs.size())
+        text += " and " + std::to_string(runs.size() - shown) + " more";
+    return text + ")";
+}
+
 } // namespace Tshost::Check

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tshost::Check {
 
@@ -24,6 +25,10 @@ std::string keyText(const MappingRules& rules, std::u16string_view text, std::in
 
 /// "1 entry", "2 entries": `count` and the word for it.
 std::string plural(std::size_t count, const char* one, const char* many);
+
+/// The lines of `lines` (ascending, not empty) as runs of consecutive lines, at most five of
+/// them named: " (lines 4 to 9, 12 and 3 more)", " (line 7)".
+std::string lineRuns(const std::vector<std::uint64_t>& lines);
 
 /// `text` with the ASCII capitals made small, as the plug-in folds case.
 std::u16string foldAsciiCase(std::u16string_view text);
