@@ -8,6 +8,7 @@
 #include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
 #include "norvik/plugin/HostParameters.h"
+#include "support/NearName.h"
 #include "support/SystemFiles.h"
 
 #include <algorithm>
@@ -175,8 +176,8 @@ std::string misnamedFileMessage(const std::u16string& fileName, Norvik::Mapping:
         const std::string shownName = (shownFolder / Support::systemPath(name)).u8string();
         if (folded == wanted) {
             caseTwins.push_back(shownName);
-        } else if (editDistance(Norvik::Text::toUtf16(folded), Norvik::Text::toUtf16(wanted), 2) <=
-                   2) {
+        } else if (Support::editDistance(Norvik::Text::toUtf16(folded),
+                                         Norvik::Text::toUtf16(wanted), 2) <= 2) {
             nearNames.push_back(shownName);
         } else if (folded.size() > suffix8.size() &&
                    folded.compare(folded.size() - suffix8.size(), suffix8.size(), suffix8) == 0) {
@@ -204,10 +205,9 @@ std::string misnamedFileMessage(const std::u16string& fileName, Norvik::Mapping:
         return nameList(nearNames) + (nearNames.size() == 1 ? " is" : " are") + " nearly its name" +
                consequence;
     if (!strays.empty())
-        return nameList(strays) + (strays.size() == 1 ? " is a " : " are ") +
-               std::string(rulesOf(kind).fileName) + (strays.size() == 1 ? "" : "s") +
-               " of another model name, with no other mapping file beside " +
-               (strays.size() == 1 ? "it" : "them") + consequence;
+        return nameList(strays) + (strays.size() == 1 ? " holds" : " hold") +
+               " this table for another model name, with no other mapping file of that name" +
+               consequence;
     return {};
 }
 
