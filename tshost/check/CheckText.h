@@ -38,8 +38,4 @@ std::u16string foldAsciiCase(std::u16string_view text);
 /// ASCII letters only, takes them for different ones.
 std::u16string foldLetterCase(std::u16string_view text);
 
-/// The number of single-character edits (insertion, deletion, substitution, swap of neighbours)
-/// between `a` and `b`, counted up to `limit` + 1.
-std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit);
-
 } // namespace Tshost::Check

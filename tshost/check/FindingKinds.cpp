@@ -2,6 +2,7 @@
 
 #include "CheckText.h"
 #include "common/StringFunctions.h"
+#include "support/NearName.h"
 
 #include <algorithm>
 
@@ -128,18 +129,11 @@ const FindingKind* findingKind(std::string_view name) {
 }
 
 const FindingKind* nearestFindingKind(std::string_view name) {
-    const std::u16string wanted = foldAsciiCase(Norvik::Text::toUtf16(std::string(name)));
-    const FindingKind* nearest = nullptr;
-    std::size_t best = 3; // more edits than this is another word, not a misspelling
-    for (const FindingKind& kind : findingKinds()) {
-        const std::size_t distance =
-            editDistance(wanted, Norvik::Text::toUtf16(std::string(kind.name)), best);
-        if (distance < best) {
-            best = distance;
-            nearest = &kind;
-        }
-    }
-    return nearest;
+    std::vector<std::string_view> names;
+    for (const FindingKind& kind : findingKinds())
+        names.push_back(kind.name);
+    const std::string_view nearest = Support::nearestName(name, names);
+    return nearest.empty() ? nullptr : findingKind(nearest);
 }
 
 std::string listOfKinds() {
