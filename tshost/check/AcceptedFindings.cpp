@@ -301,12 +301,13 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
         if (!finding.acceptedBy.empty())
             continue;
         const std::string file = baseName(finding.file);
+        // Every line alike is used: an entry with two findings of one kind (no source id and
+        // no event id) has two lines.
         for (std::size_t i = 0; i < baseline.size(); ++i) {
             const BaselineEntry& entry = baseline[i];
             if (entry.file == file && entry.kind == finding.kind && entry.key == finding.key) {
                 finding.acceptedBy = "baseline";
                 matched[i] = 1;
-                break;
             }
         }
     }
