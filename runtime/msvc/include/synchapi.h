@@ -3,4 +3,5 @@
 #pragma once
 
 #include <windows.h>
+
 #include_next <synchapi.h>
