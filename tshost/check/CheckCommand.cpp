@@ -6,6 +6,7 @@
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/XercesSession.h"
+#include "support/NearName.h"
 #include "support/OutputFile.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
@@ -117,7 +118,12 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
             out << kUsage << Check::listOfKinds();
             return 0;
         } else {
-            return usageError(err, "unknown option '" + arg + "'");
+            return usageError(
+                err, "unknown option '" + arg + "'" +
+                         Support::didYouMean(arg.substr(0, arg.find('=')),
+                                             {"--format", "--json", "--werror", "--show-accepted",
+                                              "--show-all", "--list-kinds", "--baseline",
+                                              "--write-baseline", "--sarif-base", "--help"}));
         }
     }
     if (models.empty())

@@ -254,9 +254,8 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
                 reporting.warn("EventData without a comma after the code",
                                casesName + ":" + std::to_string(currentLine) + ": ", warning);
             if (rows == 0 && !taken) {
-                const std::string text = "warning: no collector takes the parameter '" +
-                                         header.fields[i] + "' (" + casesName + ", column " +
-                                         std::to_string(i + 1) + ")";
+                const std::string text = Tshost::untakenParameterWarning(
+                    header.fields[i], casesName + ", column " + std::to_string(i + 1));
                 reporting.warn(text, "tshost: ", text);
             }
         }
@@ -321,7 +320,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
                             {"--quiet", false},
                             {"--help", false}});
     if (line.has("--help")) {
-        std::fputs(kUsage, stdout);
+        std::printf("%s\n%s\n", kUsage, parametersHelpLine().c_str());
         return 0;
     }
     const std::vector<Positional>& positionals = line.positionals();
