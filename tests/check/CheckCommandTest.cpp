@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -347,8 +348,11 @@ TEST(CheckCommand, SarifGivesEveryKindReportedItsOwnRule) {
         std::istringstream in(run({model, "--format", "sarif"}).out);
         boost::property_tree::read_json(in, log);
         const auto& theRun = log.get_child("runs").front().second;
+        EXPECT_EQ(theRun.get<std::string>("tool.driver.informationUri"),
+                  Tshost::Check::documentationUri());
 
         std::vector<std::string> rules;
+        std::map<std::string, std::string> levels; ///< each rule's severity, as listed
         for (const auto& [unused, rule] : theRun.get_child("tool.driver.rules")) {
             rules.push_back(rule.get<std::string>("id"));
             const auto& kinds = Tshost::Check::findingKinds();
@@ -358,11 +362,19 @@ TEST(CheckCommand, SarifGivesEveryKindReportedItsOwnRule) {
                 });
             ASSERT_NE(kind, kinds.end()) << "a kind without a rule of its own: " << rules.back();
             EXPECT_EQ(rule.get<std::string>("shortDescription.text"), kind->title) << rules.back();
+            EXPECT_EQ(rule.get<std::string>("fullDescription.text"), kind->help) << rules.back();
             EXPECT_EQ(rule.get<std::string>("help.text"), kind->help) << rules.back();
+            EXPECT_EQ(rule.get<std::string>("helpUri"),
+                      Tshost::Check::documentationUri() + "#kind-" + rules.back());
+            levels[rules.back()] = std::string(kind->severity);
         }
         std::vector<std::string> reported;
         for (const auto& [unused, result] : theRun.get_child("results")) {
             reported.push_back(result.get<std::string>("ruleId"));
+            // The table of kinds says each kind's severity, as --list-kinds shows it.
+            EXPECT_NE(levels[reported.back()].find(result.get<std::string>("level")),
+                      std::string::npos)
+                << reported.back() << " is listed as " << levels[reported.back()];
             const auto index =
                 static_cast<std::size_t>(std::stoul(result.get<std::string>("ruleIndex")));
             ASSERT_LT(index, rules.size()) << reported.back();

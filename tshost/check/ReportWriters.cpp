@@ -238,6 +238,22 @@ std::string fileUri(const std::string& name) {
     return uri;
 }
 
+// A kind's name as one Pascal-case word, the form SARIF viewers show as a rule's name:
+// "duplicate-key" is "DuplicateKey".
+std::string pascalName(std::string_view kind) {
+    std::string name;
+    bool upper = true;
+    for (const char c : kind) {
+        if (c == '-') {
+            upper = true;
+            continue;
+        }
+        name += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return name;
+}
+
 // The name the SARIF base id stands for in a log.
 constexpr const char* kBaseId = "SRCROOT";
 
@@ -380,6 +396,8 @@ void writeSarif(const CheckReport& report, const SarifOptions& options, std::ost
         json.beginObject(JsonWriter::Layout::OneLine);
         json.key("id");
         json.string(rule);
+        json.key("name");
+        json.string(pascalName(rule));
         writeText(json, "shortDescription", title);
         writeText(json, "fullDescription", help);
         writeText(json, "help", help);
