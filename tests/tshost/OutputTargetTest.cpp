@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +23,12 @@
 #include <vector>
 
 namespace {
+
+// The output with the times a JUnit report holds blanked, since two runs never take the same.
+std::string withoutTimes(const std::string& text) {
+    static const std::regex times("(time|timestamp)=\"[^\"]*\"");
+    return std::regex_replace(text, times, "$1=\"\"");
+}
 
 using ToolTest::runTool;
 
@@ -219,7 +226,7 @@ TEST(OutputTarget, EachKindOfTargetIsWhatItWasAndHoldsTheOutput) {
         TestSupport::TempDir fresh;
         const auto reference = runTool(command.arguments(fresh.file("out.txt")));
         ASSERT_NE(reference.exitCode, -1) << command.name << reference.err;
-        const std::string output = ToolTest::readFile(fresh.file("out.txt"));
+        const std::string output = withoutTimes(ToolTest::readFile(fresh.file("out.txt")));
         ASSERT_FALSE(output.empty()) << command.name;
 
         for (const Row& row : rows) {
@@ -251,14 +258,14 @@ TEST(OutputTarget, EachKindOfTargetIsWhatItWasAndHoldsTheOutput) {
                 EXPECT_EQ(after.device, row.device);
             }
             if (reader) {
-                EXPECT_EQ(reader->text(), output);
+                EXPECT_EQ(withoutTimes(reader->text()), output);
             } else if (row.output == "stdout" && !row.stdoutToFile) {
-                EXPECT_EQ(result.out.substr(0, output.size()), output);
+                EXPECT_EQ(withoutTimes(result.out).substr(0, output.size()), output);
             }
             if (!row.holder.empty()) {
                 const Entry holder = look(folder.file(row.holder));
                 EXPECT_EQ(holder.kind, "regular");
-                EXPECT_EQ(holder.content.substr(0, output.size()), output);
+                EXPECT_EQ(withoutTimes(holder.content).substr(0, output.size()), output);
                 if (row.stdoutToFile) {
                     EXPECT_EQ(holder.inode, before.inode) << "the shell's file, not a new one";
                 }
