@@ -39,7 +39,8 @@ expect() {
     fi
 }
 
-expect "" : run batch check explain info validate --help --version
+expect "" : run batch check explain info lsp validate --help --version
+expect lsp - : --pause --stdio --help
 expect ba : batch
 expect v : validate
 expect run --p : --plugin

@@ -9,6 +9,7 @@
 #include "ToolError.h"
 #include "ToolMain.h"
 #include "check/CheckCommand.h"
+#include "lsp/LspCommand.h"
 #include "support/ToolVersion.h"
 #include "validate/ValidateCommand.h"
 
@@ -35,6 +36,7 @@ const Subcommand kSubcommands[] = {
     {"check", &Tshost::kCheckSummary, Tshost::checkCommand},
     {"explain", &Tshost::kExplainSummary, Tshost::explainCommand},
     {"info", &Tshost::kInfoSummary, Tshost::infoCommand},
+    {"lsp", &Tshost::kLspSummary, Tshost::lspCommand},
     {"validate", &Tshost::kValidateSummary, Tshost::validateCommand},
 };
 
