@@ -9,6 +9,7 @@
 #include "mapping/ModelFiles.h"
 #include "norvik/plugin/HostParameters.h"
 
+#include <algorithm>
 #include <iterator>
 
 using Norvik::Mapping::MappingKind;
@@ -429,8 +430,12 @@ void explainEec(const MappingAccount& account, const std::vector<CaseParameter>&
 // The reasons that concern the file as a whole, and the parse lines with the parser's level of
 // each; answers whether the plug-in got no document at all (the parser gave up, or cannot read
 // the file's encoding here), which those reasons say.
-bool addFileProblems(const MappingAccount& account, std::vector<Reason>& reasons,
-                     std::vector<ParserMessage>& parseLines) {
+bool addFileProblems(const MappingAccount& account, const AskedKey& asked,
+                     std::vector<Reason>& reasons, std::vector<ParserMessage>& parseLines) {
+    // Bytes read in another encoding than they were written in change only non-ASCII text, unless
+    // they stop the parser: a key of ASCII alone reads alike either way.
+    const bool asciiKey =
+        std::all_of(asked.text.begin(), asked.text.end(), [](char16_t c) { return c < 0x80; });
     bool noDocument = false;
     for (const Finding& finding : account.findings) {
         if (finding.parserLevel != ParserLevel::None)
@@ -443,7 +448,8 @@ bool addFileProblems(const MappingAccount& account, std::vector<Reason>& reasons
             kindName = finding.kind;
         else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
             kindName = "file-cut-short";
-        else if (finding.kind == "encoding-mismatch")
+        else if (finding.kind == "encoding-mismatch" &&
+                 (finding.severity == Severity::Error || !asciiKey))
             kindName = finding.kind;
         else
             continue;
@@ -475,7 +481,7 @@ QuestionExplanation explainQuestion(const MappingAccount& account,
     question.stateCount = static_cast<std::int64_t>(account.tableSize()) + 1;
     AskedKey asked;
     kExplainers[static_cast<std::size_t>(kind)](account, parameters, question, asked);
-    const bool noDocument = addFileProblems(account, question.reasons, question.parseLines);
+    const bool noDocument = addFileProblems(account, asked, question.reasons, question.parseLines);
     if (question.answer) {
         if (account.stateOutOfRange(question.answer->state))
             question.reasons.push_back(
