@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -142,6 +143,28 @@ TEST(TextReport, ListsEveryKindWithItsSeverityInTheListAndTheHelp) {
             << it->second;
         EXPECT_EQ(it->second.substr(it->second.size() - kind.title.size()), kind.title);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The README's table of kinds is the tool's, row for row: each kind's anchor, which SARIF's help
+// links name, its severity, title and help.
+TEST(TextReport, TheReadmeListsTheKindsAsTheToolDoes) {
+    std::vector<std::string> rows;
+    std::ifstream readme(README_PATH, std::ios::binary);
+    ASSERT_TRUE(readme) << README_PATH;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("| <a id=\"kind-", 0) == 0)
+            rows.push_back(line);
+    }
+    std::vector<std::string> kinds;
+    for (const Tshost::Check::FindingKind& kind : Tshost::Check::findingKinds())
+        kinds.push_back("| <a id=\"kind-" + std::string(kind.name) + "\"></a>`" +
+                        std::string(kind.name) + "` | " + std::string(kind.severity) + " | **" +
+                        std::string(kind.title) + ".** " + std::string(kind.help) + " |");
+    EXPECT_EQ(rows, kinds);
 }
 
 } // namespace
