@@ -7,6 +7,7 @@
 #include "InfoCommand.h"
 #include "RunCommand.h"
 #include "ToolError.h"
+#include "ToolHelp.h"
 #include "ToolMain.h"
 #include "check/CheckCommand.h"
 #include "lsp/LspCommand.h"
@@ -51,7 +52,8 @@ void printHelp() {
                stdout);
     for (const Subcommand& command : kSubcommands)
         std::printf("  %-9s %s\n", command.name, *command.summary);
-    std::fputs("\nRun 'tshost COMMAND --help' for a command's arguments.\n", stdout);
+    std::fputs("\nRun 'tshost COMMAND --help' for a command's arguments.\n\n", stdout);
+    std::fputs(Tshost::helpTopics().c_str(), stdout);
 }
 
 const Subcommand* findSubcommand(const std::vector<std::string>& argv) {
