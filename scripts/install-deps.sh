@@ -15,6 +15,8 @@ packages=(
     # the Debian packages and their check, the manual page's check, the completion's test and
     # the mapping files' schemas
     dpkg-dev lintian mandoc bash-completion libxml2-utils
+    # the language server's JSON, and the editor that its test drives
+    nlohmann-json3-dev neovim
 )
 apt_options=()
 if [[ ${1:-} == --windows ]]; then
