@@ -39,7 +39,7 @@ private:
     std::u16string modelBaseName_;
     /// In the order of the format's key fields.
     std::u16string values_[Mapping::kKeyFieldCount<Traits>];
-    LazyMapping<Kind, typename Traits::Search> table_;
+    LazyMapping<Kind> table_;
 };
 
 extern template class MappedQuestion<Mapping::MappingKind::Product>;
