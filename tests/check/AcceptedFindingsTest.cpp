@@ -103,7 +103,7 @@ TEST(AcceptedFindings, AnOlderBaselineStillAcceptsKeyedEntries) {
         << json.out;
     const CheckTest::CommandResult text = runCheck({model, "--baseline", baseline});
     EXPECT_NE(text.out.find(baseline + ":3:1: note: the baseline's unknown-attribute for "
-                                       "m_products.xml, the file as a whole, matches no finding"),
+                                       "m_products.xml with no key matches no finding"),
               std::string::npos)
         << text.out;
 }

@@ -316,11 +316,13 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
         const BaselineEntry& entry = baseline[i];
         if (matched[i] != 0)
             continue;
-        const std::string key = entry.key.empty() ? "the file as a whole" : "key " + entry.key;
+        // An empty key is a finding about the file, or one that an older tool wrote for an
+        // entry without a key.
+        const std::string key = entry.key.empty() ? " with no key" : ", key " + entry.key + ",";
         added.push_back({baselineName, entry.line, entry.line == 0 ? 0u : 1u, Severity::Note,
                          "unused-baseline",
-                         "the baseline's " + entry.kind + " for " + entry.file + ", " + key +
-                             ", matches no finding: write the baseline again to drop it"});
+                         "the baseline's " + entry.kind + " for " + entry.file + key +
+                             " matches no finding: write the baseline again to drop it"});
     }
     // The files' counts hold the findings that still count; the accepted ones apart.
     for (FileSummary& summary : report.files) {
