@@ -81,9 +81,8 @@ TEST(MisnamedFile, AMissingFileWithALookAlikeIsAWarningThatNamesIt) {
             aboutEecs.push_back(finding.get<std::string>("kind"));
             const std::string message = finding.get<std::string>("message");
             if (*row.names != '\0') {
-                EXPECT_NE(message.find(std::string("'") + dir.path() + "/" + row.names),
-                          std::string::npos)
-                    << message;
+                // Named as the model was given, in the platform's own separators.
+                EXPECT_NE(message.find(row.names), std::string::npos) << message;
             }
             EXPECT_NE(message.find("WHAT_EEC answers only state 0"), std::string::npos) << message;
         }

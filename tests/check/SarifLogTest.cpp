@@ -36,7 +36,9 @@ TEST(SarifLog, GivesTheFilesRelativeToTheBaseFolderItNames) {
                                             "state=\"0\"/></product_evidence>");
     dir.write("repo/models/m_events.xml", "<event_evidence/>");
     dir.write("repo/models/m_eecs.xml", "<eec_evidence/>");
-    const std::string root = "file://" + std::filesystem::path(dir.path()).generic_string();
+    // A Windows path's URI has a third slash before its drive: file:///C:/...
+    const std::string folder = std::filesystem::path(dir.path()).generic_string();
+    const std::string root = (folder[0] == '/' ? "file://" : "file:///") + folder;
     const struct {
         const char* name;
         std::string base;    ///< --sarif-base; empty for none

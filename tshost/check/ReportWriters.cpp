@@ -218,15 +218,18 @@ std::string fileUri(const std::string& name) {
             c = '/';
     }
     std::string uri;
+    const bool drive = path.size() > 1 && path[1] == ':';
     if (!path.empty() && path[0] == '/')
         uri = "file://";
-    else if (path.size() > 1 && path[1] == ':')
+    else if (drive)
         uri = "file:///";
-    for (const char c : path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
         const auto byte = static_cast<unsigned char>(c);
+        // The drive's colon stands as it is: "file:///C:/models".
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
                            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/' || (c == ':' && uri == "file:///");
+                           c == '~' || c == '/' || (c == ':' && drive && i == 1);
         if (plain) {
             uri += c;
         } else {
