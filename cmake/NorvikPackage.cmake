@@ -14,11 +14,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/norvik DESTINATION ${CMAKE_INSTA
         COMPONENT dev)
 
 # Norvik::contract (the headers), Norvik::hostmain (libtshostmain), Norvik::collector (the
-# interface's out-of-line members, linked into a plug-in).
+# interface's out-of-line members, linked into a plug-in; src/CMakeLists.txt names it so).
 set_target_properties(peec_contract PROPERTIES EXPORT_NAME contract)
 set_target_properties(tshostmain PROPERTIES EXPORT_NAME hostmain)
-set_target_properties(peec_interface PROPERTIES EXPORT_NAME collector OUTPUT_NAME norvikcollector)
-install(TARGETS peec_contract peec_interface EXPORT NorvikTargets
+install(TARGETS peec_contract norvik_collector EXPORT NorvikTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT NorvikTargets NAMESPACE Norvik:: DESTINATION ${NORVIK_CMAKE_DIR} COMPONENT dev)
 

@@ -20,13 +20,15 @@ endif()
 set(PEEC_WINDOWS_DEPS "${_peec_windows_deps}" CACHE PATH "Windows dependencies built by scripts/build-windows-deps.sh")
 
 # Only these roots are searched for headers, libraries and packages, so nothing of the Linux
-# system (/usr/include above all) reaches the Windows build. The boost root holds nothing but a
-# link to the system's Boost headers, which are the same on both platforms.
+# system (/usr/include above all) reaches the Windows build. The boost and nlohmann_json roots
+# hold nothing but links to the system's header-only libraries, which are the same on both
+# platforms.
 set(CMAKE_FIND_ROOT_PATH
     /usr/${PEEC_MINGW_TRIPLET}
     ${PEEC_WINDOWS_DEPS}/xerces-c
     ${PEEC_WINDOWS_DEPS}/googletest
-    ${PEEC_WINDOWS_DEPS}/boost)
+    ${PEEC_WINDOWS_DEPS}/boost
+    ${PEEC_WINDOWS_DEPS}/nlohmann_json)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

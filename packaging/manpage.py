@@ -5,6 +5,9 @@ section made from `tshost COMMAND --help`.
 
     manpage.py TSHOST VERSION DATE OUTPUT
 
+`tshost --help` ends with topics, each a label on a line of its own ("Exit status:") and
+entries under it; each becomes a section of the page (EXIT STATUS), after the commands'.
+
 The help texts follow one layout: a usage line (continued by indented lines), paragraphs
 apart by blank lines, and two-column entries ("  --plugin PATH  the plug-in to load"), whose
 description may go on in lines indented further, or start there when the tag is long.
@@ -12,9 +15,18 @@ description may go on in lines indented further, or start there when the tag is 
 import re
 import subprocess
 import sys
-import textwrap
 
 ENTRY = re.compile(r"^  (\S(?:\S| (?! ))*)(?:  +(\S.*))?$")
+
+# The topics of `tshost --help` and their sections, in the order of the sections on a manual
+# page.
+TOPICS = {
+    "Exit status:": "EXIT STATUS",
+    "Environment:": "ENVIRONMENT",
+    "Files:": "FILES",
+    "Examples:": "EXAMPLES",
+    "See also:": "SEE ALSO",
+}
 
 
 def escape(text):
@@ -31,8 +43,13 @@ def tag(text):
     return out
 
 
-def body(help_text):
-    """The roff lines for one help text, without its usage lines."""
+def bold(text):
+    """A topic's tag: a status, a variable, a path, a command line or a page, bold as a whole."""
+    return "\\fB" + escape(text) + "\\fR"
+
+
+def body(help_text, tag=tag):
+    """The roff lines for one help text, without its usage lines; `tag` sets the entries' tags."""
     lines = help_text.rstrip("\n").split("\n")
     # Usage lines: "usage: tshost ...", then more forms ("       tshost ...") or the rest of
     # the form before them, indented further.
@@ -69,8 +86,15 @@ def body(help_text):
 
 
 def fill(text):
-    """`text` in input lines short enough for the page's source; roff fills them anyway."""
-    return [escape(line) for line in textwrap.wrap(text, width=72, break_on_hyphens=False)]
+    """`text` in input lines short enough for the page's source (80 bytes, the linter's limit,
+    as escaped); roff fills them anyway."""
+    lines = []
+    for word in text.split():
+        if lines and len(escape(lines[-1] + " " + word)) <= 79:
+            lines[-1] += " " + word
+        else:
+            lines.append(word)
+    return [escape(line) for line in lines]
 
 
 def section(title, usage, text):
@@ -90,10 +114,18 @@ def help_of(tshost, *arguments):
                           text=True).stdout
 
 
+def topics(help_text):
+    """`help_text` without its topics, and each topic's section title and text."""
+    parts = re.split(r"^(%s)\n" % "|".join(re.escape(label) for label in TOPICS), help_text,
+                     flags=re.M)
+    return parts[0], [(TOPICS[label], text) for label, text in zip(parts[1::2], parts[2::2])]
+
+
 def main():
     tshost, version, date, output = sys.argv[1:5]
-    top = help_of(tshost)
-    commands = re.findall(r"^  (\S+) +\S", top.split("\nCommands:\n", 1)[1], re.M)
+    top, closing = topics(help_of(tshost))
+    listed = top.split("\nCommands:\n", 1)[1].split("\n\n", 1)[0]
+    commands = re.findall(r"^  (\S+) +\S", listed, re.M)
     usage, description = body(top)
     page = [
         '.TH TSHOST 1 %s "tshost %s" "User Commands"' % (date, version),
@@ -108,6 +140,8 @@ def main():
     for command in commands:
         usage, text = body(help_of(tshost, command))
         page += section("TSHOST " + command.upper(), usage, text)
+    for title, text in closing:
+        page += section(title, [], body(text, bold)[1])
     with open(output, "w", encoding="utf-8") as out:
         out.write("\n".join(page) + "\n")
 

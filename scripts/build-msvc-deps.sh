@@ -9,6 +9,7 @@
 #   xerces-c/     Xerces-C 3.2.4 from Debian's source, as xerces-c_3_2.dll
 #   googletest/   GoogleTest and GoogleMock from Debian's googletest package, static
 #   boost/        include/boost, a link to the system's Boost headers and nothing else
+#   nlohmann_json/ links to the system's JSON for Modern C++ (headers only) and its CMake package
 #   bin/          the DLLs the programs need beyond wine's own: Xerces
 #   wine/         the wine prefix the programs run in
 #   build/        the logs of the last build
@@ -20,8 +21,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 source "$here/lib/cache-lock.sh"
 source "$here/lib/deb-source.sh"
+source "$here/lib/header-roots.sh"
 
 deps=${PEEC_WINDOWS_MSVC_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/peec/windows-msvc-deps}
+# Absolute, as the installs below put it after DESTDIR.
+deps=$(realpath -m -s "$deps")
 stl=${PEEC_MSVC_STL:-$root/../shared/msvc-stl}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 toolchain=$root/cmake/windows-msvc.cmake
@@ -187,12 +191,7 @@ build_googletest() {
 }
 cache_provide "$deps/googletest" googletest_current build_googletest
 
-boost_current() { [[ $(readlink "$1/include/boost") == /usr/include/boost ]]; }
-build_boost() {
-    mkdir -p "$1/include"
-    ln -s /usr/include/boost "$1/include/boost"
-}
-cache_provide "$deps/boost" boost_current build_boost
+provide_header_roots "$deps"
 
 # The Visual C++ runtime and the UCRT are wine's own DLLs, found in its system folder.
 dll_sources=("$deps"/xerces-c/bin/*.dll)

@@ -5,6 +5,7 @@
 #   xerces-c/   the installed Xerces (bin/ DLL, lib/ import library, include/, cmake/)
 #   googletest/ GoogleTest and GoogleMock from Debian's googletest package, static, for the tests
 #   boost/      include/boost, a link to the system's Boost headers and nothing else
+#   nlohmann_json/ links to the system's JSON for Modern C++ (headers only) and its CMake package
 #   bin/        every DLL the programs need beyond the system's: Xerces and the compiler's runtime
 #   wine/       the wine prefix the programs run in
 #   build/      the logs of the last build
@@ -16,6 +17,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/cache-lock.sh"
 source "$here/lib/deb-source.sh"
+source "$here/lib/header-roots.sh"
 
 deps=${PEEC_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/peec/windows-deps}
 # Absolute, as the installs below put it after DESTDIR.
@@ -145,14 +147,9 @@ build_googletest() {
 }
 cache_provide "$deps/googletest" googletest_current build_googletest
 
-# Boost is headers only: a folder with nothing but the link, so that the Windows include path
-# never holds the Linux system's headers.
-boost_current() { [[ $(readlink "$1/include/boost") == /usr/include/boost ]]; }
-build_boost() {
-    mkdir -p "$1/include"
-    ln -s /usr/include/boost "$1/include/boost"
-}
-cache_provide "$deps/boost" boost_current build_boost
+# Boost and JSON for Modern C++ are headers only: folders with nothing but links, so that the
+# Windows include path never holds the Linux system's headers.
+provide_header_roots "$deps"
 
 # One folder for every DLL beyond the system's, for wine's search path and for copying beside
 # the programs: current while it holds exactly these files, each the same as its source.

@@ -3,7 +3,8 @@
 #   install-deps.sh            the Linux build and its tests
 #   install-deps.sh --windows  the Windows cross builds and their tests: mingw-w64, wine, ninja,
 #                              dpkg-dev for fetching the Xerces-C source, and for the MSVC-ABI
-#                              flavour clang, lld and the LLVM tools with wine's headers
+#                              flavour clang, lld and the LLVM tools with wine's headers; the
+#                              JSON library's headers, which both flavours link from the system
 set -euo pipefail
 
 packages=(
@@ -15,11 +16,13 @@ packages=(
     # the Debian packages and their check, the manual page's check, the completion's test and
     # the mapping files' schemas
     dpkg-dev lintian mandoc bash-completion libxml2-utils
+    # the language server's JSON, and the editor that its test drives
+    nlohmann-json3-dev neovim
 )
 apt_options=()
 if [[ ${1:-} == --windows ]]; then
     packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev googletest ninja-build
-        clang-16 lld-16 llvm-16 libwine-dev)
+        clang-16 lld-16 llvm-16 libwine-dev nlohmann-json3-dev)
     # Without it wine brings about a hundred desktop packages along.
     apt_options=(--no-install-recommends)
 fi

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "collectors/LazyMapping.h"
+#include "collectors/MappedQuestion.h"
 #include "norvik/collector/EvidenceCollector.h"
-
-#include <string>
 
 /// Answers WHAT_EEC: the state of the (`EventId`, extended error code) pair in the mapping file
 /// "<ModelBaseName>_eecs.xml", read once on first need. The code is the text after "EC=" in
-/// `EventData` up to the next comma.
+/// `EventData` up to the next comma. Its work is its kind's `MappedQuestion`.
 class EecEvidenceCollector final : public Norvik::EvidenceCollector {
 public:
     EecEvidenceCollector();
@@ -28,9 +26,5 @@ public:
     bool takeParameter(const Norvik::StringRef& name, const Norvik::StringRef& value);
 
 private:
-    std::u16string modelBaseName;
-    std::u16string eventId;
-    std::u16string extendedErrorCode;
-    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Eec, Norvik::Mapping::EecSearch>
-        table;
+    Norvik::Collectors::MappedQuestion<Norvik::Mapping::MappingKind::Eec> question_;
 };

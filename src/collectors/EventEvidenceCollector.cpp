@@ -1,18 +1,10 @@
 #include "collectors/EventEvidenceCollector.h"
 
-#include "collectors/AnswerOrFailure.h"
-#include "collectors/LeafLog.h"
 #include "common/StringFunctions.h"
-#include "norvik/plugin/HostParameters.h"
 
 namespace {
 
 constexpr Norvik::WideChar kName[] = NORVIK_WIDE("EventEvidenceCollector");
-constexpr Norvik::WideStringView kModelBaseName = Norvik::Parameters::kModelBaseName.wide();
-constexpr Norvik::WideStringView kSourceId = Norvik::Parameters::kSourceId.wide();
-constexpr Norvik::WideStringView kEventId = Norvik::Parameters::kEventId.wide();
-constexpr char16_t kAnswerZeroWarning[] =
-    u"Answer 0 is associated with a sourceid/eventid pair, but 0 is reserved for no event!";
 
 } // namespace
 
@@ -20,8 +12,7 @@ EventEvidenceCollector::EventEvidenceCollector() = default;
 EventEvidenceCollector::~EventEvidenceCollector() = default;
 
 Norvik::StringRef EventEvidenceCollector::getId() {
-    return Norvik::Text::toStringRef(
-        Norvik::Mapping::mappingFormat(Norvik::Mapping::MappingKind::Event).questionId);
+    return question_.id();
 }
 
 Norvik::StringRef EventEvidenceCollector::getName() {
@@ -29,25 +20,15 @@ Norvik::StringRef EventEvidenceCollector::getName() {
 }
 
 bool EventEvidenceCollector::providesEvidence() {
-    table.load(modelBaseName);
-    return true;
+    return question_.providesEvidence();
 }
 
 std::int32_t EventEvidenceCollector::getStateCount() {
-    return static_cast<std::int32_t>(table.load(modelBaseName).size()) + 1;
+    return question_.stateCount();
 }
 
 std::int32_t EventEvidenceCollector::getState() {
-    return Norvik::Collectors::answerOrFailure(std::int32_t{0}, [&] {
-        // The key's text is a view of `sourceId`: the search only reads it.
-        const Norvik::Mapping::EventSearch::Stored key{sourceId, Norvik::Text::toInteger(eventId)};
-        const std::int32_t* answer = table.get().findAnswer(key);
-        if (answer == nullptr)
-            return 0;
-        if (*answer == 0)
-            Norvik::Collectors::warnAnswerZero(kAnswerZeroWarning);
-        return *answer;
-    });
+    return question_.state();
 }
 
 std::int32_t EventEvidenceCollector::getChildCount() {
@@ -60,25 +41,10 @@ Norvik::EvidenceCollector* EventEvidenceCollector::getChild(std::int32_t /*index
 
 bool EventEvidenceCollector::setParameter(const Norvik::StringRef& name,
                                           const Norvik::StringRef& value) {
-    return Norvik::Collectors::answerOrFailure(false, [&] { return takeParameter(name, value); });
+    return question_.setParameter(name, value);
 }
 
 bool EventEvidenceCollector::takeParameter(const Norvik::StringRef& name,
                                            const Norvik::StringRef& value) {
-    // The name is only compared, so it is compared where the host holds it; a value taken is
-    // copied into the leaf's own text.
-    const Norvik::WideStringView key = Norvik::Text::viewOf(name);
-    if (key == kModelBaseName) {
-        Norvik::Text::assignText(modelBaseName, value);
-        return true;
-    }
-    if (key == kSourceId) {
-        Norvik::Text::assignText(sourceId, value);
-        return true;
-    }
-    if (key == kEventId) {
-        Norvik::Text::assignText(eventId, value);
-        return true;
-    }
-    return false;
+    return question_.take(name, value);
 }

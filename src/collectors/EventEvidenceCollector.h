@@ -1,12 +1,10 @@
 #pragma once
 
-#include "collectors/LazyMapping.h"
+#include "collectors/MappedQuestion.h"
 #include "norvik/collector/EvidenceCollector.h"
 
-#include <string>
-
 /// Answers WHAT_EVENT: the state of the (`SourceId`, `EventId`) pair in the event mapping file
-/// "<ModelBaseName>_events.xml", read once on first need.
+/// "<ModelBaseName>_events.xml", read once on first need. Its work is its kind's `MappedQuestion`.
 class EventEvidenceCollector final : public Norvik::EvidenceCollector {
 public:
     EventEvidenceCollector();
@@ -27,10 +25,5 @@ public:
     bool takeParameter(const Norvik::StringRef& name, const Norvik::StringRef& value);
 
 private:
-    std::u16string modelBaseName;
-    std::u16string sourceId;
-    std::u16string eventId;
-    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Event,
-                                    Norvik::Mapping::EventSearch>
-        table;
+    Norvik::Collectors::MappedQuestion<Norvik::Mapping::MappingKind::Event> question_;
 };

@@ -13,8 +13,8 @@ void LazyMapping<Kind, Held>::readOnce(const std::u16string& modelBaseName) noex
     });
 }
 
-template class LazyMapping<Mapping::MappingKind::Product, Mapping::ProductWalk>;
-template class LazyMapping<Mapping::MappingKind::Event, Mapping::EventSearch>;
-template class LazyMapping<Mapping::MappingKind::Eec, Mapping::EecSearch>;
+template class LazyMapping<Mapping::MappingKind::Product>;
+template class LazyMapping<Mapping::MappingKind::Event>;
+template class LazyMapping<Mapping::MappingKind::Eec>;
 
 } // namespace Norvik::Collectors

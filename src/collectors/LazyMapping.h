@@ -1,18 +1,18 @@
 #pragma once
 
 #include "mapping/MappingKindTraits.h"
-#include "mapping/ProductWalk.h"
 
 #include <string>
 
 namespace Norvik::Collectors {
 
 /// A leaf's mapping table, read on first need and kept: the first `load` reads the mapping file of
-/// `Kind` beside the model with that kind's reader and keeps the table as `Held`. It reads once,
+/// `Kind` beside the model with that kind's reader and keeps the table as `Held`, by default the
+/// table as the kind's leaf asks it. It reads once,
 /// whether the reading succeeds or not; an exception from forming the file's name or from the
-/// reader is logged (see `loadMappingLogged`) and leaves the table empty: none leaves `load`. The
-/// three leaves hold one each.
-template <Mapping::MappingKind Kind, class Held = typename Mapping::MappingKindTraits<Kind>::Table>
+/// reader is logged (see `loadMappingLogged`) and leaves the table empty: none leaves `load`. Each
+/// leaf's `MappedQuestion` holds one.
+template <Mapping::MappingKind Kind, class Held = typename Mapping::MappingKindTraits<Kind>::Search>
 class LazyMapping {
 public:
     /// The table, read on the first call from the file that `modelBaseName` names for `Kind`.
@@ -31,8 +31,8 @@ private:
     Held table_;
 };
 
-extern template class LazyMapping<Mapping::MappingKind::Product, Mapping::ProductWalk>;
-extern template class LazyMapping<Mapping::MappingKind::Event, Mapping::EventSearch>;
-extern template class LazyMapping<Mapping::MappingKind::Eec, Mapping::EecSearch>;
+extern template class LazyMapping<Mapping::MappingKind::Product>;
+extern template class LazyMapping<Mapping::MappingKind::Event>;
+extern template class LazyMapping<Mapping::MappingKind::Eec>;
 
 } // namespace Norvik::Collectors

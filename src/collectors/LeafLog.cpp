@@ -21,7 +21,7 @@ void reportLoadFailure(const std::u16string& modelBaseName, Mapping::MappingKind
                        const char16_t* detail) noexcept {
     try {
         std::u16string message =
-            u"Error loading '" + Mapping::mappingFileName(modelBaseName, kind) + u"'";
+            u"Error loading '" + Mapping::mappingFileNameFromBaseName(modelBaseName, kind) + u"'";
         if (detail != nullptr)
             message.append(u": ").append(detail);
         writeHostLog(Troubleshooter::LevelError, message);
@@ -36,7 +36,7 @@ void Norvik::Collectors::loadMappingLogged(
     const std::u16string& modelBaseName, Mapping::MappingKind kind,
     const std::function<void(const std::u16string& fileName)>& read) noexcept {
     try {
-        read(Mapping::mappingFileName(modelBaseName, kind));
+        read(Mapping::mappingFileNameFromBaseName(modelBaseName, kind));
     } catch (const Norvik::Xml::XmlParseFailure& failure) {
         reportLoadFailure(modelBaseName, kind, failure.reason().c_str());
     } catch (const XERCES_CPP_NAMESPACE::XMLException& exception) {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "collectors/LazyMapping.h"
+#include "collectors/MappedQuestion.h"
 #include "norvik/collector/EvidenceCollector.h"
 
-#include <string>
-
 /// Answers WHAT_PRODUCT: the state of the `ProductClass` parameter in the product mapping file
-/// "<ModelBaseName>_products.xml", read once on first need.
+/// "<ModelBaseName>_products.xml", read once on first need, found by the walk in table order that
+/// ignores case. Its work is its kind's `MappedQuestion`.
 class ProductEvidenceCollector final : public Norvik::EvidenceCollector {
 public:
     ProductEvidenceCollector();
@@ -27,9 +26,5 @@ public:
     bool takeParameter(const Norvik::StringRef& name, const Norvik::StringRef& value);
 
 private:
-    std::u16string modelBaseName;
-    std::u16string productClass;
-    Norvik::Collectors::LazyMapping<Norvik::Mapping::MappingKind::Product,
-                                    Norvik::Mapping::ProductWalk>
-        table;
+    Norvik::Collectors::MappedQuestion<Norvik::Mapping::MappingKind::Product> question_;
 };

@@ -1,5 +1,6 @@
 #include "common/StringFunctions.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwctype>
 #include <stdexcept>
@@ -32,6 +33,11 @@ WideString toWide(std::u16string_view text) {
 
 std::u16string fromWide(WideStringView text) {
     return std::u16string(text.begin(), text.end());
+}
+
+bool sameUnits(WideStringView wide, std::u16string_view text) {
+    return std::equal(wide.begin(), wide.end(), text.begin(), text.end(),
+                      [](WideChar a, char16_t b) { return static_cast<char16_t>(a) == b; });
 }
 
 namespace {

@@ -32,6 +32,10 @@ StringRef toStringRef(const WideString& text);
 WideString toWide(std::u16string_view text);
 std::u16string fromWide(WideStringView text);
 
+/// Whether `wide` and `text` hold the same code units: a text in the boundary's type compared
+/// with one of ours without a copy.
+bool sameUnits(WideStringView wide, std::u16string_view text);
+
 /// The number `text` starts with, read the way `atoi` reads its UTF-8 form: ASCII white space
 /// skipped, an optional sign, ASCII digits up to the first other character; 0 when no digit
 /// comes. Out-of-range numbers saturate at INT32_MAX / INT32_MIN.

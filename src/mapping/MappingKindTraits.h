@@ -1,16 +1,24 @@
 #pragma once
 
 // What code that is written once for all three kinds needs of each at compile time: the key the
-// table is searched with, the table, and the reader that fills it. `withKindTraits` turns a kind
-// known only at run time into its traits; it is the one place that tells the kinds apart.
+// table is searched with, the table, the reader that fills it, the table as its leaf asks it and
+// the answer rule it asks with. The names of a kind (its file, attributes, parameters, question)
+// are its MappingFormat. `withKindTraits` turns a kind known only at run time into its traits;
+// it is the one place that tells the kinds apart.
 
+#include "common/StringFunctions.h"
+#include "mapping/AnswerRules.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/MappingFormat.h"
 #include "mapping/ProductMap.h"
+#include "mapping/ProductWalk.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace Norvik::Mapping {
@@ -25,6 +33,12 @@ template <> struct MappingKindTraits<MappingKind::Product> {
     static Table read(Xml::XmlDocument document) { return readProductMap(std::move(document)); }
     /// The key whose text field is `text`; products have no number field.
     static Key key(std::u16string text, std::int32_t /*number*/) { return text; }
+    /// The table as the leaf asks it.
+    using Search = ProductWalk;
+    /// The walk in table order with its case fold.
+    static FoundAnswer answer(const Search& search, const Table::Stored& key) {
+        return walkedAnswer(search, key);
+    }
 };
 
 template <> struct MappingKindTraits<MappingKind::Event> {
@@ -34,6 +48,11 @@ template <> struct MappingKindTraits<MappingKind::Event> {
     static Table read(const std::u16string& fileName) { return readEventMap(fileName); }
     static Table read(Xml::XmlDocument document) { return readEventMap(std::move(document)); }
     static Key key(std::u16string text, std::int32_t number) { return {std::move(text), number}; }
+    using Search = EventSearch;
+    /// The exact search.
+    static FoundAnswer answer(const Search& search, const Table::Stored& key) {
+        return exactAnswer(search, key);
+    }
 };
 
 template <> struct MappingKindTraits<MappingKind::Eec> {
@@ -43,7 +62,57 @@ template <> struct MappingKindTraits<MappingKind::Eec> {
     static Table read(const std::u16string& fileName) { return readEecMap(fileName); }
     static Table read(Xml::XmlDocument document) { return readEecMap(std::move(document)); }
     static Key key(std::u16string text, std::int32_t number) { return {number, std::move(text)}; }
+    using Search = EecSearch;
+    /// The exact search.
+    static FoundAnswer answer(const Search& search, const Table::Stored& key) {
+        return exactAnswer(search, key);
+    }
 };
+
+namespace KindTraitsDetail {
+
+template <class Part> Part keyPart(std::u16string_view value) {
+    if constexpr (std::is_same_v<Part, std::int32_t>)
+        return Text::toInteger(value);
+    else
+        return value;
+}
+
+template <class Stored> struct KeyParts { static constexpr std::size_t kCount = 1; };
+template <class First, class Second> struct KeyParts<std::pair<First, Second>> {
+    static constexpr std::size_t kCount = 2;
+};
+
+} // namespace KindTraitsDetail
+
+/// The number of fields of the key of `Traits`' kind; its MappingFormat lists as many.
+template <class Traits>
+constexpr std::size_t kKeyFieldCount =
+    KindTraitsDetail::KeyParts<typename Traits::Table::Stored>::kCount;
+
+/// Whether field `at` of the key of `Traits`' kind is a number (otherwise a text).
+template <class Traits> constexpr bool keyFieldIsNumber(std::size_t at) {
+    using Stored = typename Traits::Table::Stored;
+    if constexpr (kKeyFieldCount<Traits> == 1)
+        return std::is_same_v<Stored, std::int32_t>;
+    else
+        return at == 0 ? std::is_same_v<typename Stored::first_type, std::int32_t>
+                       : std::is_same_v<typename Stored::second_type, std::int32_t>;
+}
+
+/// The key a leaf asks the table of `Traits`' kind with, from the values it holds for the key's
+/// fields in their order: a number field read as `Text::toInteger` reads it, a text field as it
+/// stands. The key's texts are views of `values`.
+template <class Traits>
+typename Traits::Table::Stored keyProbe(const std::u16string (&values)[kKeyFieldCount<Traits>]) {
+    using Stored = typename Traits::Table::Stored;
+    using KindTraitsDetail::keyPart;
+    if constexpr (kKeyFieldCount<Traits> == 1)
+        return keyPart<Stored>(values[0]);
+    else
+        return {keyPart<typename Stored::first_type>(values[0]),
+                keyPart<typename Stored::second_type>(values[1])};
+}
 
 /// Calls `visit` with the traits of `kind` (an object of type MappingKindTraits<kind>) and
 /// answers what it answers, which must be the same type for every kind.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Prefetch.h"
 #include "mapping/EntryBlocks.h"
 #include "mapping/TextStore.h"
 #include "mapping/sort/FirstWinsSort.h"
@@ -96,7 +97,7 @@ private:
         for (std::size_t i = 0; i < order.size(); ++i) {
             // The entries are taken in key order from all over the file-order sequence.
             if (i + kAhead < order.size())
-                SortDetail::prefetch(&entries[order[i + kAhead]]);
+                Memory::prefetch(&entries[order[i + kAhead]]);
             table.entries_.push_back(entries[order[i]]);
         }
         return table;

@@ -9,8 +9,8 @@ std::u16string Norvik::Mapping::modelBaseNameOf(std::u16string_view modelNetFile
     return std::u16string(modelNetFile.substr(0, dot));
 }
 
-std::u16string Norvik::Mapping::mappingFileName(std::u16string_view modelBaseName,
-                                                MappingKind kind) {
+std::u16string Norvik::Mapping::mappingFileNameFromBaseName(std::u16string_view modelBaseName,
+                                                            MappingKind kind) {
     std::u16string name(modelBaseName);
     name += mappingFormat(kind).suffix;
     return name;

@@ -1,8 +1,8 @@
 #include "mapping/ProductWalk.h"
 
+#include "common/Prefetch.h"
 #include "common/StringFunctions.h"
 #include "mapping/TagScan.h"
-#include "mapping/sort/FirstWinsSort.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,9 +19,9 @@ ProductWalk::ProductWalk(ProductMap table) : table_(std::move(table)) {
         if (position + kAhead < table_.size()) {
             const std::u16string_view ahead =
                 entries[static_cast<std::ptrdiff_t>(position + kAhead)].key;
-            SortDetail::prefetch(ahead.data());
-            SortDetail::prefetch(ahead.data() + ahead.size() / 2);
-            SortDetail::prefetch(ahead.data() + ahead.size());
+            Memory::prefetch(ahead.data());
+            Memory::prefetch(ahead.data() + ahead.size() / 2);
+            Memory::prefetch(ahead.data() + ahead.size());
         }
         tags_.push_back(tagOf(entry.key));
         if (entry.value == 0)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/Prefetch.h"
 #include "mapping/MappingTable.h"
-#include "mapping/sort/FirstWinsSort.h"
 #include "mapping/sort/KeyOrder.h"
 
 #include <algorithm>
@@ -14,14 +14,6 @@
 
 namespace Norvik::Mapping {
 namespace RunSearchDetail {
-
-/// Asks for every cache line that the `bytes` from `begin` touch.
-inline void prefetchRange(const void* begin, std::size_t bytes) {
-    const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{63};
-    const auto end = reinterpret_cast<std::uintptr_t>(begin) + bytes;
-    for (std::uintptr_t line = first; line < end; line += 64)
-        SortDetail::prefetch(reinterpret_cast<const void*>(line));
-}
 
 /// The first of the `count` codes from `codes` that is not below `asked`, without branches to
 /// mispredict; `count` is at least 1, and the answer may be the end.
@@ -221,11 +213,11 @@ private:
         if constexpr (kSlotsPerLine == 1) {
             const std::size_t first = 4 * at;
             for (std::size_t k = first; k < first + 4 && k < slots_.size(); ++k)
-                SortDetail::prefetch(&slots_[k]);
+                Memory::prefetch(&slots_[k]);
         } else {
             const std::size_t first = kSlotsPerLine * at;
             if (first < slots_.size())
-                SortDetail::prefetch(&slots_[first]);
+                Memory::prefetch(&slots_[first]);
         }
     }
 
@@ -236,11 +228,11 @@ private:
         // A small run is asked for whole; a larger one at the points its search's first three
         // steps may read.
         if (count <= kRunLines * 64 / sizeof(Code)) {
-            RunSearchDetail::prefetchRange(codes, count * sizeof(Code));
-            RunSearchDetail::prefetchRange(answers_.data() + begin, count * sizeof(std::int32_t));
+            Memory::prefetchRange(codes, count * sizeof(Code));
+            Memory::prefetchRange(answers_.data() + begin, count * sizeof(std::int32_t));
         } else {
             for (std::size_t eighth = 1; eighth < 8; ++eighth)
-                SortDetail::prefetch(codes + count * eighth / 8);
+                Memory::prefetch(codes + count * eighth / 8);
         }
         const Code asked = Codes::of(follow);
         std::size_t low =
@@ -301,9 +293,9 @@ private:
             if (k + kAhead < count) {
                 const Stored& ahead = entry(k + kAhead).key;
                 if constexpr (!std::is_same_v<Lead, std::int32_t>)
-                    SortDetail::prefetch(ahead.first.data());
+                    Memory::prefetch(ahead.first.data());
                 if constexpr (!Codes::kExact)
-                    SortDetail::prefetch(ahead.second.data());
+                    Memory::prefetch(ahead.second.data());
             }
             const Entry& at = entry(k);
             if (k == 0 || !sameLead(entry(k - 1).key.first, at.key.first))

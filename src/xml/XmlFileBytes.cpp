@@ -3,6 +3,7 @@
 #include "xml/MappedPages.h"
 #include "xml/ReadOnlyFile.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -56,6 +57,17 @@ XmlFileBytes XmlFileBytes::read(ReadOnlyFile& file) {
     const std::size_t got = file.read(bytes.bytes_, size);
     bytes.bytes_[got] = '\0';
     bytes.length_ = got + 1;
+    return bytes;
+}
+
+XmlFileBytes XmlFileBytes::copyOf(std::string_view content) {
+    if (content.size() >= kXmlFileSizeLimit)
+        return {};
+    XmlFileBytes bytes(content.size() + 1);
+    if (!content.empty())
+        std::memcpy(bytes.bytes_, content.data(), content.size());
+    bytes.bytes_[content.size()] = '\0';
+    bytes.length_ = content.size() + 1;
     return bytes;
 }
 

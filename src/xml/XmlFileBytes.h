@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Norvik::Xml {
 
@@ -31,6 +32,9 @@ public:
     /// read gives what was read). Answers no bytes at all when the file is `kXmlFileSizeLimit`
     /// bytes or longer, before anything is allocated. Read and allocation failures throw.
     static XmlFileBytes read(ReadOnlyFile& file);
+    /// `content` as `read` would give it from a file that holds it: for text that is not (yet)
+    /// a file, such as an editor's. No bytes when it is `kXmlFileSizeLimit` bytes or longer.
+    static XmlFileBytes copyOf(std::string_view content);
 
     /// The content and its zero byte; null when nothing was read.
     char* data() const { return bytes_; }

@@ -1,5 +1,6 @@
 #include "xml/XmlTree.h"
 
+#include "common/Prefetch.h"
 #include "common/StringFunctions.h"
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -27,14 +28,10 @@ std::u16string_view viewOf(const char16_t* text) {
 // each node in turn; asking early for the memory ahead lets those waits overlap. A prefetch never
 // faults, so a guess that misses costs nothing but the request.
 void prefetchFollowingNodes(const DOMNode* node) {
-#if defined(__GNUC__)
     constexpr std::uintptr_t kLine = 64;
     const auto base = reinterpret_cast<std::uintptr_t>(node);
     for (std::uintptr_t offset = 8 * kLine; offset < 16 * kLine; offset += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(base + offset));
-#else
-    (void)node;
-#endif
+        Memory::prefetch(reinterpret_cast<const void*>(base + offset));
 }
 
 bool passesNameTest(std::u16string_view name, std::u16string_view pattern, bool negated) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,7 +152,8 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
     dir.write("m_events.xml", "<event_evidence><answer source_id=\"S\" event_id=\"x\"/>"
                               "</event_evidence>");
     const std::string model = dir.write("m.net", "");
-    const CommandResult text = run({model});
+    // One line per finding, as JSON has one object per finding.
+    const CommandResult text = run({model, "--show-all"});
     const CommandResult json = run({model, "--json"});
     ASSERT_EQ(json.status, text.status);
 
@@ -167,7 +169,8 @@ TEST(CheckCommand, JsonCarriesTheSameReport) {
                  ? std::string()
                  : ":" + f.get<std::string>("line") + ":" + f.get<std::string>("column")) +
             ": " + f.get<std::string>("severity") + ": " + f.get<std::string>("message") +
-            parserLevelNote(f.get<std::string>("parserLevel", "")));
+            parserLevelNote(f.get<std::string>("parserLevel", "")) + " [" +
+            f.get<std::string>("kind") + "]");
     for (const auto& file : document.get_child("files")) {
         const auto& s = file.second;
         const auto count = [](std::size_t n, const char* one, const char* many) {
@@ -262,7 +265,8 @@ TEST(CheckCommand, SarifCarriesTheSameFindingsWithTheirRules) {
             line += ":" + region->get<std::string>("startLine") + ":" +
                     region->get<std::string>("startColumn");
         const std::string level = result.get<std::string>("level");
-        lines.push_back(line + ": " + level + ": " + result.get<std::string>("message.text"));
+        lines.push_back(line + ": " + level + ": " + result.get<std::string>("message.text") +
+                        " [" + rule + "]");
     }
     std::string fromSarif;
     for (const std::string& line : lines)
@@ -344,8 +348,11 @@ TEST(CheckCommand, SarifGivesEveryKindReportedItsOwnRule) {
         std::istringstream in(run({model, "--format", "sarif"}).out);
         boost::property_tree::read_json(in, log);
         const auto& theRun = log.get_child("runs").front().second;
+        EXPECT_EQ(theRun.get<std::string>("tool.driver.informationUri"),
+                  Tshost::Check::documentationUri());
 
         std::vector<std::string> rules;
+        std::map<std::string, std::string> levels; ///< each rule's severity, as listed
         for (const auto& [unused, rule] : theRun.get_child("tool.driver.rules")) {
             rules.push_back(rule.get<std::string>("id"));
             const auto& kinds = Tshost::Check::findingKinds();
@@ -355,11 +362,19 @@ TEST(CheckCommand, SarifGivesEveryKindReportedItsOwnRule) {
                 });
             ASSERT_NE(kind, kinds.end()) << "a kind without a rule of its own: " << rules.back();
             EXPECT_EQ(rule.get<std::string>("shortDescription.text"), kind->title) << rules.back();
+            EXPECT_EQ(rule.get<std::string>("fullDescription.text"), kind->help) << rules.back();
             EXPECT_EQ(rule.get<std::string>("help.text"), kind->help) << rules.back();
+            EXPECT_EQ(rule.get<std::string>("helpUri"),
+                      Tshost::Check::documentationUri() + "#kind-" + rules.back());
+            levels[rules.back()] = std::string(kind->severity);
         }
         std::vector<std::string> reported;
         for (const auto& [unused, result] : theRun.get_child("results")) {
             reported.push_back(result.get<std::string>("ruleId"));
+            // The table of kinds says each kind's severity, as --list-kinds shows it.
+            EXPECT_NE(levels[reported.back()].find(result.get<std::string>("level")),
+                      std::string::npos)
+                << reported.back() << " is listed as " << levels[reported.back()];
             const auto index =
                 static_cast<std::size_t>(std::stoul(result.get<std::string>("ruleIndex")));
             ASSERT_LT(index, rules.size()) << reported.back();
@@ -377,18 +392,23 @@ TEST(CheckCommand, ACommentBeforeAnEntryAcceptsItsFindingsOfTheKindsItNames) {
         const char* name;
         const char* before; ///< what stands right before the answer-0 entry
         bool accepted;
+        /// The kinds it names that accept nothing, each a warning of its own.
+        std::size_t unused = 0;
     } rows[] = {
         {"the kind named", "<!-- tshost: accept state-zero -->", true},
         {"among others, with a reason", "<!-- kept: tshost: accept case-twin, state-zero: sic -->",
-         true},
+         true, 1},
         {"across lines", "<!--\n  tshost: accept state-zero\n-->\n  ", true},
-        {"another kind", "<!-- tshost: accept duplicate-key -->", false},
+        {"another kind", "<!-- tshost: accept duplicate-key -->", false, 1},
         {"the list runs into the comment's end", "<!--tshost: accept state-zero-->", true},
-        {"another kind, run into the comment's end", "<!--tshost: accept duplicate-key-->", false},
-        {"a longer name that begins with the kind", "<!-- tshost: accept state-zeros -->", false},
+        {"another kind, run into the comment's end", "<!--tshost: accept duplicate-key-->", false,
+         1},
+        {"a longer name that begins with the kind", "<!-- tshost: accept state-zeros -->", false,
+         1},
         {"no mark", "<!-- state-zero -->", false},
         {"another entry between",
-         "<!-- tshost: accept state-zero -->\n  <answer product_class=\"B\" state=\"2\"/>", false},
+         "<!-- tshost: accept state-zero -->\n  <answer product_class=\"B\" state=\"2\"/>", false,
+         1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -398,7 +418,7 @@ TEST(CheckCommand, ACommentBeforeAnEntryAcceptsItsFindingsOfTheKindsItNames) {
                                         "\n  <answer product_class=\"A\" state=\"0\"/>\n"
                                         "</product_evidence>\n");
         const CommandResult plain = run({model, "--werror"});
-        EXPECT_EQ(plain.status, row.accepted ? 0 : 1) << plain.out;
+        EXPECT_EQ(plain.status, row.accepted && row.unused == 0 ? 0 : 1) << plain.out;
         EXPECT_EQ(plain.out.find("state 0 is reserved") == std::string::npos, row.accepted)
             << plain.out;
         EXPECT_EQ(plain.out.find(", 1 accepted\n") != std::string::npos, row.accepted) << plain.out;
@@ -410,10 +430,20 @@ TEST(CheckCommand, ACommentBeforeAnEntryAcceptsItsFindingsOfTheKindsItNames) {
         std::istringstream in(run({model, "--json"}).out);
         boost::property_tree::read_json(in, document);
         EXPECT_EQ(document.get<std::string>("accepted"), row.accepted ? "1" : "0");
-        EXPECT_EQ(document.get<std::string>("warnings"), row.accepted ? "0" : "1");
-        const auto& finding = document.get_child("findings").front().second;
-        EXPECT_EQ(finding.get<std::string>("key"), "A");
-        EXPECT_EQ(finding.get<std::string>("accepted"), row.accepted ? "true" : "false");
+        EXPECT_EQ(std::stoul(document.get<std::string>("warnings")),
+                  (row.accepted ? 0u : 1u) + row.unused);
+        std::size_t unused = 0;
+        for (const auto& [unusedKey, finding] : document.get_child("findings")) {
+            const std::string kind = finding.get<std::string>("kind");
+            if (kind == "unused-accept")
+                ++unused;
+            if (kind == "unused-accept" || kind == "file-missing") // the other two files
+                continue;
+            EXPECT_EQ(kind, "state-zero");
+            EXPECT_EQ(finding.get<std::string>("key"), "A");
+            EXPECT_EQ(finding.get<std::string>("accepted"), row.accepted ? "true" : "false");
+        }
+        EXPECT_EQ(unused, row.unused);
     }
 }
 
@@ -467,12 +497,14 @@ TEST(CheckCommand, SaysWhichLevelTheParserGaveEachParseMessage) {
     const std::string model = dir.write("m.net", "");
     const std::string file = dir.file("m_products.xml");
     const CommandResult text = run({model});
-    EXPECT_NE(text.out.find(file + ":2:23: warning: attribute 'state' has already been declared "
-                                   "for element 'answer' (the parser's warning: it reads on)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.out.find(file +
+                      ":2:23: warning: attribute 'state' has already been declared "
+                      "for element 'answer' (the parser's warning: it reads on) [parse-error]\n"),
+        std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find(file + ":3:49: error: entity 'x' not found (the parser's fatal "
-                                   "error: it reads no further)\n"),
+                                   "error: it reads no further) [parse-error]\n"),
               std::string::npos)
         << text.out;
 
@@ -510,11 +542,11 @@ TEST(CheckCommand, DoubleDashEndsTheOptionsAndMissingFilesUseOneState) {
         model.out,
         "-x_products.xml:1:45: error: state 2 is not one of the 2 states that WHAT_PRODUCT has "
         "(0 to 1, one per distinct key and 0 for none): the host gets a state the question "
-        "does not have\n"
+        "does not have [state-out-of-range]\n"
         "-x_events.xml: note: no such file: WHAT_EVENT answers only state 0 (no event) "
-        "for this model\n"
+        "for this model [file-missing]\n"
         "-x_eecs.xml: note: no such file: WHAT_EEC answers only state 0 (no extended "
-        "error code) for this model\n"
+        "error code) for this model [file-missing]\n"
         "-x_products.xml: 1 entry read, 1 distinct key, 2 states, 1 problem found\n"
         "-x_events.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n"
         "-x_eecs.xml: 0 entries read, 0 distinct keys, 1 state, 0 problems found\n");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,26 @@ TEST(LeafContractTest, ReceivedNamesAreReadToTheirLengthOnly) {
         dir.write(std::string("m") + leaf.suffix,
                   R"(<r><answer product_class="A" source_id="A" eec="A" state="1"/></r>)");
         EXPECT_EQ(collector->getStateCount(), 2);
+    }
+}
+
+// Each leaf takes ModelBaseName and the parameters of its key, whole names compared case by case,
+// and no other: ModelNetFile is the composite's to turn into ModelBaseName.
+TEST(LeafContractTest, EachLeafTakesItsOwnParametersOnly) {
+    const char* const names[] = {"ModelBaseName", "ProductClass", "SourceId",     "EventId",
+                                 "EventData",     "ModelNetFile", "productclass", "EventIdX"};
+    // Per leaf, in the order of `names`.
+    const bool taken[][8] = {
+        {true, true, false, false, false, false, false, false},
+        {true, false, true, true, false, false, false, false},
+        {true, false, false, true, true, false, false, false},
+    };
+    for (std::size_t leaf = 0; leaf < std::size(kLeaves); ++leaf) {
+        const std::unique_ptr<Norvik::EvidenceCollector> collector = kLeaves[leaf].make();
+        for (std::size_t name = 0; name < std::size(names); ++name) {
+            SCOPED_TRACE(std::string(kLeaves[leaf].name) + " " + names[name]);
+            EXPECT_EQ(TestSupport::setParameter(*collector, names[name], "1"), taken[leaf][name]);
+        }
     }
 }
 

@@ -36,12 +36,13 @@ TEST(ModelFilesTest, ModelBaseNameIsTheModelPathWithoutItsExtension) {
 }
 
 TEST(ModelFilesTest, MappingFilesLieBesideTheModelUnderItsBaseName) {
-    EXPECT_EQ(
-        Norvik::Mapping::mappingFileName(u"C:\\Models\\m1", Norvik::Mapping::MappingKind::Product),
-        u"C:\\Models\\m1_products.xml");
-    EXPECT_EQ(Norvik::Mapping::mappingFileName(u"/srv/m", Norvik::Mapping::MappingKind::Event),
+    EXPECT_EQ(Norvik::Mapping::mappingFileNameFromBaseName(u"C:\\Models\\m1",
+                                                           Norvik::Mapping::MappingKind::Product),
+              u"C:\\Models\\m1_products.xml");
+    EXPECT_EQ(Norvik::Mapping::mappingFileNameFromBaseName(u"/srv/m",
+                                                           Norvik::Mapping::MappingKind::Event),
               u"/srv/m_events.xml");
-    EXPECT_EQ(Norvik::Mapping::mappingFileName(u"", Norvik::Mapping::MappingKind::Eec),
+    EXPECT_EQ(Norvik::Mapping::mappingFileNameFromBaseName(u"", Norvik::Mapping::MappingKind::Eec),
               u"_eecs.xml");
 }
 

@@ -7,11 +7,13 @@
 #include "TinyDll.h"
 #include "norvik/plugin/PluginEntryPoints.h"
 #include "support/BinaryImage.h"
+#include "support/DynamicLibrary.h"
 #include "support/PluginLibrary.h"
 #include "support/PortableExecutable.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -208,6 +210,18 @@ TEST(HostImportCheck, ReadsThePluginFileAgainstTheHostLibraryFile) {
                           "` (and 1 more) from tshostmain.dll, which exports the MSVC names");
         }
     }
+}
+
+// The plug-in is bound to the host library that the process has loaded: this program links it.
+TEST(HostImportCheck, TheHostLibraryIsTheOneThisProcessLoaded) {
+    const std::string loaded =
+        Tshost::Support::DynamicLibrary::loadedFile(Norvik::kHostLibraryFileName);
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(std::filesystem::u8path(loaded).filename().u8string(),
+              std::filesystem::u8path(HOSTMAIN_PATH).filename().u8string());
+    EXPECT_EQ(Tshost::Support::BinaryImage::load(loaded).size(),
+              Tshost::Support::BinaryImage::load(HOSTMAIN_PATH).size());
+    EXPECT_EQ(Tshost::Support::DynamicLibrary::loadedFile("no-such-library.dll"), "");
 }
 
 } // namespace

@@ -80,8 +80,29 @@ std::vector<std::string> statesFromRun(const std::string& model, const CsvRecord
     return states;
 }
 
-// The report lines for the rows whose recorded states differ from what run answers now. A record
-// starts one line after the previous one ends (the recorded file has LF endings, no blank lines).
+// A parameter's value as a row's name shows it: as it is, or in quotes with quotes, backslashes
+// and control characters escaped when it is empty or holds a comma, quote, parenthesis, space or
+// control character.
+std::string keyValue(const std::string& value) {
+    if (!value.empty() && value.find_first_of(",\"() \n\r\t") == std::string::npos)
+        return value;
+    std::string quoted = "\"";
+    for (const char c : value) {
+        if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (c == '\n')
+            quoted += "\\x0A";
+        else if (c == '\r')
+            quoted += "\\x0D";
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The report lines for the rows whose recorded states differ from what run answers now, each
+// named by the row's line and its four parameters, every one read by a question. A record starts
+// one line after the previous one ends (the recorded file has LF endings, no blank lines).
 std::vector<std::string> differencesFromRun(const std::string& model, const std::string& csv) {
     const std::vector<CsvRecord> records = parseCsv(csv);
     std::vector<std::string> lines;
@@ -89,10 +110,13 @@ std::vector<std::string> differencesFromRun(const std::string& model, const std:
     for (std::size_t r = 0; r < records.size(); ++r) {
         if (r > 0) {
             const std::vector<std::string> now = statesFromRun(model, records[0], records[r]);
+            std::string key;
+            for (std::size_t i = 0; i < kParameterColumns; ++i)
+                key += " " + records[0][i] + "=" + keyValue(records[r][i]);
             for (std::size_t q = 0; q < kQuestionIds.size(); ++q) {
                 const std::string& was = records[r][kParameterColumns + q];
                 if (was != now[q])
-                    lines.push_back("recorded.csv:" + std::to_string(line) + ": " +
+                    lines.push_back("recorded.csv:" + std::to_string(line) + key + ": " +
                                     kQuestionIds[q] + " expected " + was + ", got " + now[q]);
             }
         }
@@ -246,6 +270,74 @@ TEST_F(BatchExpect, NeedsAColumnNamedByAQuestion) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("--expect needs a column named by a question id"), std::string::npos)
+        << result.err;
+}
+
+// A row is named by the parameters that the compared questions read, in the header's order: a
+// column no question reads (CaseId) and the parameters of questions not compared stay out, and a
+// value that would run into the next one is quoted.
+TEST_F(BatchExpect, NamesEachDifferingRowByTheParametersItsQuestionsRead) {
+    const std::string parameters = "CaseId,ProductClass,SourceId,EventId,EventData";
+    const std::string values = "c-17,MF 500,ENGINE,1001,\"tray=2,EC=J02,page=14\"";
+    const struct {
+        const char* compared;
+        const char* row;
+    } cases[] = {
+        {"WHAT_EVENT", "cases.csv:2 SourceId=ENGINE EventId=1001: WHAT_EVENT expected 99, got "},
+        {"WHAT_PRODUCT", "cases.csv:2 ProductClass=\"MF 500\": WHAT_PRODUCT expected 99, got "},
+        {"WHAT_EEC",
+         "cases.csv:2 EventId=1001 EventData=\"tray=2,EC=J02,page=14\": WHAT_EEC expected 99, "
+         "got "},
+        {"WHAT_PRODUCT,WHAT_EEC", "cases.csv:2 ProductClass=\"MF 500\" EventId=1001 "
+                                  "EventData=\"tray=2,EC=J02,page=14\": WHAT_PRODUCT expected 99, "
+                                  "got "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compared);
+        const std::string compared = c.compared;
+        const std::size_t states =
+            1 + static_cast<std::size_t>(std::count(compared.begin(), compared.end(), ','));
+        std::string recordedStates;
+        for (std::size_t i = 0; i < states; ++i)
+            recordedStates += ",99";
+        folder.write("cases.csv",
+                     parameters + "," + compared + "\n" + values + recordedStates + "\n");
+        ToolTest::ToolOptions options;
+        options.workDirectory = folder.path();
+        const auto result = runTool({"batch", model, "cases.csv", "--expect"}, options);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const std::vector<std::string> lines = linesOf(result.out);
+        ASSERT_EQ(lines.size(), states + 1) << result.out;
+        EXPECT_EQ(lines.front().substr(0, std::string(c.row).size()), c.row);
+    }
+}
+
+// The summary counts as the closing line on standard error does, with its thousands apart.
+TEST_F(BatchExpect, SummaryGroupsTheThousandsOfItsCounts) {
+    const std::vector<CsvRecord> records = parseCsv(ToolTest::readFile(recorded));
+    ASSERT_GE(records.size(), 2u);
+    auto line = [](const CsvRecord& record) {
+        std::string text;
+        for (const std::string& field : record)
+            text += (text.empty() ? "" : ",") + ('"' + field + '"');
+        return text + "\n";
+    };
+    CsvRecord wrong = records[1];
+    wrong[kParameterColumns + 1] = "99"; // WHAT_EVENT
+    std::string csv = line(records[0]);
+    for (std::size_t row = 0; row < 1234; ++row)
+        csv += line(row < 1001 ? wrong : records[1]);
+    folder.write("many.csv", csv);
+    ToolTest::ToolOptions options;
+    options.workDirectory = folder.path();
+    const auto result = runTool({"batch", model, "many.csv", "--expect"}, options);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 1002u);
+    EXPECT_EQ(lines.back(),
+              "many.csv: 1,234 rows, 1,001 differ (WHAT_PRODUCT 0, WHAT_EVENT 1,001, WHAT_EEC 0)");
+    EXPECT_NE(result.err.find("tshost: 1,234 rows read from many.csv, 1,001 differ"),
+              std::string::npos)
         << result.err;
 }
 

@@ -84,6 +84,38 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
         {"unknown option",
          {"run", model, "--verbose"},
          "run: unknown option '--verbose' (see 'tshost run --help')"},
+        // A misspelt option is offered the option of that command it nearly is.
+        {"misspelt option of run",
+         {"run", model, "--jsno"},
+         "run: unknown option '--jsno': did you mean --json? (see 'tshost run --help')"},
+        {"misspelt option of batch",
+         {"batch", model, exampleCases(), "--expcet"},
+         "batch: unknown option '--expcet': did you mean --expect? (see 'tshost batch --help')"},
+        {"misspelt option with its value",
+         {"batch", model, exampleCases(), "--max-warning=5"},
+         "batch: unknown option '--max-warning': did you mean --max-warnings? (see 'tshost "
+         "batch --help')"},
+        {"misspelt option of explain",
+         {"explain", model, "--PLUGIN", "x.so"},
+         "explain: unknown option '--PLUGIN': did you mean --plugin? (see 'tshost explain "
+         "--help')"},
+        {"misspelt option of info",
+         {"info", "--jsn"},
+         "info: unknown option '--jsn': did you mean --json? (see 'tshost info --help')"},
+        {"misspelt option of check",
+         {"check", model, "--werrror"},
+         "check: unknown option '--werrror': did you mean --werror? (see 'tshost check --help')"},
+        {"misspelt option of check with its value",
+         {"check", model, "--formt=json"},
+         "check: unknown option '--formt=json': did you mean --format? (see 'tshost check "
+         "--help')"},
+        {"misspelt option of validate",
+         {"validate", "--modle", model, "x.so"},
+         "validate: unknown option '--modle': did you mean --model? (see 'tshost validate "
+         "--help')"},
+        {"short option that is none",
+         {"batch", model, exampleCases(), "-p"},
+         "batch: unknown option '-p' (see 'tshost batch --help')"},
         {"option without its value",
          {"run", model, "--plugin"},
          "run: option '--plugin' needs a value (see 'tshost run --help')"},
@@ -118,6 +150,40 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "tshost: " + c.message + "\n");
+    }
+}
+
+// A parameter that no collector takes is warned about in run, explain and batch, with the
+// plug-in's parameter it nearly is; a name that is nearly none is warned about alone.
+TEST(CommandLine, AParameterNoCollectorTakesIsOfferedTheNameItNearlyIs) {
+    TestSupport::TempDir folder;
+    const struct {
+        const char* name;
+        const char* hint;
+    } names[] = {
+        {"ProductClas", ": did you mean ProductClass?"},
+        {"productclass", ": did you mean ProductClass?"},
+        {"EvntId", ": did you mean EventId?"},
+        {"Event_Data", ": did you mean EventData?"},
+        {"CaseId", ""},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        const std::string name = n.name;
+        const std::string warning =
+            "tshost: warning: no collector takes the parameter '" + name + "'";
+        for (const char* command : {"run", "explain"}) {
+            SCOPED_TRACE(command);
+            const auto result = runTool({command, exampleModel(), name + "=LX-200"});
+            EXPECT_EQ(result.err.find(warning + n.hint + "\n"), 0u) << result.err;
+        }
+        folder.write("cases.csv", "SourceId," + name + "\nENGINE,LX-200\n");
+        const auto batch = runTool({"batch", exampleModel(), folder.file("cases.csv")});
+        EXPECT_EQ(batch.exitCode, 0) << batch.err;
+        EXPECT_NE(batch.err.find(warning + " (" + folder.file("cases.csv") + ", column 2)" +
+                                 n.hint + "\n"),
+                  std::string::npos)
+            << batch.err;
     }
 }
 

@@ -12,14 +12,23 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The output with the times a JUnit report holds blanked, since two runs never take the same.
+std::string withoutTimes(const std::string& text) {
+    static const std::regex times("(time|timestamp)=\"[^\"]*\"");
+    return std::regex_replace(text, times, "$1=\"\"");
+}
 
 using ToolTest::runTool;
 
@@ -54,6 +63,8 @@ Entry look(const std::string& path) {
         entry.content = ToolTest::readFile(path);
     } else if (S_ISFIFO(own.st_mode)) {
         entry.kind = "fifo";
+    } else if (S_ISSOCK(own.st_mode)) {
+        entry.kind = "socket";
     } else if (S_ISCHR(own.st_mode)) {
         entry.kind = "character device";
         entry.device = own.st_rdev;
@@ -184,6 +195,22 @@ TEST(OutputTarget, EachKindOfTargetIsWhatItWasAndHoldsTheOutput) {
          },
          "stdout", true, "link", "/proc/self/fd/1", 0, "run/stdout.txt", ""},
     };
+    // A socket cannot be opened as a file is, so it cannot be written at all; it stays.
+    rows.push_back(
+        {"socket",
+         [](TestSupport::TempDir& folder) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = folder.file("run/out.txt");
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             path.copy(address.sun_path, path.size());
+             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "out.txt", false, "socket", "", 0, "",
+         "tshost: cannot write 'out.txt': No such device or address\n"});
     // Never the machine's own /dev: a node of the null device in the test's folder.
     if (::geteuid() == 0) {
         rows.push_back({"character device made with mknod",
@@ -199,7 +226,7 @@ TEST(OutputTarget, EachKindOfTargetIsWhatItWasAndHoldsTheOutput) {
         TestSupport::TempDir fresh;
         const auto reference = runTool(command.arguments(fresh.file("out.txt")));
         ASSERT_NE(reference.exitCode, -1) << command.name << reference.err;
-        const std::string output = ToolTest::readFile(fresh.file("out.txt"));
+        const std::string output = withoutTimes(ToolTest::readFile(fresh.file("out.txt")));
         ASSERT_FALSE(output.empty()) << command.name;
 
         for (const Row& row : rows) {
@@ -231,14 +258,14 @@ TEST(OutputTarget, EachKindOfTargetIsWhatItWasAndHoldsTheOutput) {
                 EXPECT_EQ(after.device, row.device);
             }
             if (reader) {
-                EXPECT_EQ(reader->text(), output);
+                EXPECT_EQ(withoutTimes(reader->text()), output);
             } else if (row.output == "stdout" && !row.stdoutToFile) {
-                EXPECT_EQ(result.out.substr(0, output.size()), output);
+                EXPECT_EQ(withoutTimes(result.out).substr(0, output.size()), output);
             }
             if (!row.holder.empty()) {
                 const Entry holder = look(folder.file(row.holder));
                 EXPECT_EQ(holder.kind, "regular");
-                EXPECT_EQ(holder.content.substr(0, output.size()), output);
+                EXPECT_EQ(withoutTimes(holder.content).substr(0, output.size()), output);
                 if (row.stdoutToFile) {
                     EXPECT_EQ(holder.inode, before.inode) << "the shell's file, not a new one";
                 }

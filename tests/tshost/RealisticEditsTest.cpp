@@ -65,6 +65,9 @@ struct Row {
     bool utf16 = false;     ///< the product file is written as UTF-16 with a byte-order mark
     bool misnamed = false;  ///< the model file is named in another case than its mapping files
     const char* explainAbsent = ""; ///< a reason's kind that explain must not give; "" for any
+    /// A mapping file saved under another name, `renamedAs`; "" for none.
+    File renamed = Products;
+    const char* renamedAs = "";
 };
 
 const std::string kBuero = "B\xC3\x9CRO\xE2\x80\x93"
@@ -430,6 +433,73 @@ const Row kRows[] = {
      0,
      "",
      ""},
+    // Bytes read in another encoding change non-ASCII keys only: an ASCII key reads alike.
+    {"UTF-8 text declared ISO-8859-1, an ASCII key asked",
+     {{Products, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""}},
+     {"ProductClass=LX-200"},
+     0,
+     1,
+     "encoding-mismatch",
+     "warning",
+     6,
+     1,
+     3,
+     "",
+     0,
+     "",
+     "",
+     false,
+     false,
+     "encoding-mismatch"},
+    {"UTF-8 text declared ISO-8859-1, its non-ASCII key asked",
+     {{Products, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""}},
+     {"ProductClass=B\xC3\xBCro\xE2\x80\x93"
+      "500F"},
+     0,
+     0,
+     "encoding-mismatch",
+     "warning",
+     6,
+     1,
+     0,
+     "encoding-mismatch",
+     6,
+     "reads \"B\xC3\xBCro\xE2\x80\x93"
+     "500F\" as",
+     ""},
+    {"Latin-1 bytes declared UTF-8",
+     {{Products, "B\xC3\xBCro\xE2\x80\x93", "B\xFCro-"}},
+     {"ProductClass=LX-200"},
+     0,
+     0,
+     "encoding-mismatch",
+     "error",
+     6,
+     1,
+     0,
+     "encoding-mismatch",
+     6,
+     "they are likely ISO-8859-1, in which \"B\xC3\xBCro-500F\" reads as written",
+     ""},
+    {"a code file saved with its suffix in another case",
+     {},
+     {"EventId=12", "EventData=EC=W01,"},
+     2,
+     0,
+     "misnamed-file",
+     "warning",
+     0,
+     1,
+     0,
+     "misnamed-file",
+     0,
+     "printer_EECs.xml' differs from its name only in case",
+     "printer_EECs.xml' differs from its name only in case",
+     false,
+     false,
+     "",
+     Eecs,
+     "printer_EECs.xml"},
     {"a bare ampersand cuts the file short",
      {{Products, "\"LX-300\"", "\"LX&300\""}},
      {"ProductClass=MF-500"},
@@ -478,19 +548,33 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+const char* const kFileNames[] = {"printer_products.xml", "printer_events.xml", "printer_eecs.xml"};
+
+// The printer model in `folder` with the row's edits made on `products`, `events` and `eecs`;
+// answers the model file's path.
+std::string writeModel(const TestSupport::TempDir& folder, const Row& row,
+                       const std::string& products = kProducts, const std::string& events = kEvents,
+                       const std::string& eecs = kEecs) {
+    const std::string edited[] = {applied(products, row, Products), applied(events, row, Events),
+                                  applied(eecs, row, Eecs)};
+    for (const File file : {Products, Events, Eecs}) {
+        const std::string content =
+            file == Products && row.utf16 ? asUtf16(edited[file]) : edited[file];
+        const bool renamed = *row.renamedAs != '\0' && row.renamed == file;
+        folder.write(renamed ? row.renamedAs : kFileNames[file], content);
+    }
+    return folder.write(row.misnamed ? "Printer.net" : "printer.net", "");
+}
+
 TEST(RealisticEdits, CheckExplainAndRunTellThePluginsStory) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.edit);
 #if defined(_WIN32)
-        if (row.misnamed)
+        if (row.misnamed || *row.renamedAs != '\0')
             continue; // the file system finds the files whatever their case
 #endif
         const TestSupport::TempDir folder;
-        const std::string products = applied(kProducts, row, Products);
-        folder.write("printer_products.xml", row.utf16 ? asUtf16(products) : products);
-        folder.write("printer_events.xml", applied(kEvents, row, Events));
-        folder.write("printer_eecs.xml", applied(kEecs, row, Eecs));
-        const std::string model = folder.write(row.misnamed ? "Printer.net" : "printer.net", "");
+        const std::string model = writeModel(folder, row);
 
         const auto run = runTool(withParameters({"run", model, "--json"}, row.parameters));
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -552,6 +636,56 @@ TEST(RealisticEdits, CheckExplainAndRunTellThePluginsStory) {
             for (const JsonValue& reason : question["reasons"].asArray())
                 EXPECT_NE(reason["kind"].asString(), row.explainAbsent) << explain.out;
         }
+    }
+}
+
+// Mistakes that were there when a baseline was written, one of each kind that has no key of its
+// own to tell it apart: an entry whose key attribute is misspelt or missing, elements that are
+// no entries. Each stands before its file's end, below the lines the rows name.
+std::string withOldMistakes(std::string file, const std::string& end, const std::string& old) {
+    file.insert(file.rfind(end), old);
+    return file;
+}
+
+// A baseline accepts what it recorded, and no new mistake: each edit's finding, made after the
+// baseline was written, counts.
+TEST(RealisticEdits, AnOldBaselineHidesNoNewMistake) {
+    const std::string products =
+        withOldMistakes(kProducts, "</product_evidence>",
+                        "  <answer product_clas=\"ZZ-1\" state=\"1\"/>\n"
+                        "  <answer state=\"1\"/>\n"
+                        "  <group><answer product_class=\"ZZ-2\" state=\"1\"/></group>\n"
+                        "  <Answer product_class=\"ZZ-3\" state=\"1\"/>\n");
+    const std::string events =
+        withOldMistakes(kEvents, "</event_evidence>",
+                        "  <answer sourceid=\"ZZ\" event_id=\"7\" state=\"1\"/>\n"
+                        "  <answer state=\"1\"/>\n"
+                        "  <group><answer source_id=\"ZZ\" event_id=\"9\" state=\"1\"/></group>\n");
+    const std::string eecs = withOldMistakes(kEecs, "</eec_evidence>",
+                                             "  <Answer event_id=\"99\" eec=\"ZZ\" state=\"1\"/>\n"
+                                             "  <answer state=\"1\"/>\n");
+    const Row unedited{"as it was", {}, {}, 0, 0, "", "", 0, 0, 0, "", 0, "", ""};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.edit);
+        if (*row.checkKind == '\0' || row.misnamed || *row.renamedAs != '\0')
+            continue; // no finding, or no file the baseline names
+        const TestSupport::TempDir folder;
+        const std::string model = writeModel(folder, unedited, products, events, eecs);
+        const std::string baseline = folder.file("baseline.txt");
+        const auto written = runTool({"check", model, "--write-baseline", baseline});
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        ASSERT_EQ(runTool({"check", model, "--baseline", baseline, "--werror"}).exitCode, 0);
+
+        writeModel(folder, row, products, events, eecs);
+        const auto check = runTool({"check", model, "--baseline", baseline, "--werror", "--json"});
+        EXPECT_EQ(check.exitCode, row.werrorExit) << check.out;
+        bool found = false;
+        const JsonValue checked = JsonValue::parse(check.out);
+        for (const JsonValue& finding : checked["findings"].asArray())
+            found = found ||
+                    (finding["kind"].asString() == row.checkKind &&
+                     finding["line"].asNumber() == row.checkLine && !finding["accepted"].asBool());
+        EXPECT_TRUE(found) << check.out;
     }
 }
 

@@ -194,7 +194,8 @@ TEST(RunCommand, WarnsInTextModeAboutAParameterNoCollectorTakes) {
     const auto result = runTool({"run", exampleModel(), "productclass=LX-200"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, exampleTable(0, 0, 0));
-    EXPECT_EQ(result.err, "tshost: warning: no collector takes the parameter 'productclass'\n");
+    EXPECT_EQ(result.err, "tshost: warning: no collector takes the parameter 'productclass': did "
+                          "you mean ProductClass?\n");
 }
 
 // A model whose product file breaks after two entries and whose event file has a mismatched

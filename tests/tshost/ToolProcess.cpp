@@ -222,7 +222,10 @@ ToolResult runTool(const std::vector<std::string>& arguments, const ToolOptions&
     if (::pipe(outPipe) != 0)
         throw std::runtime_error("pipe failed");
     if (options.errorToTerminal) {
-        if (::openpty(&errPipe[0], &errPipe[1], nullptr, nullptr, nullptr) != 0)
+        struct winsize size {};
+        size.ws_row = 24;
+        size.ws_col = options.terminalColumns;
+        if (::openpty(&errPipe[0], &errPipe[1], nullptr, nullptr, &size) != 0)
             throw std::runtime_error("openpty failed");
     } else if (::pipe(errPipe) != 0) {
         throw std::runtime_error("pipe failed");

@@ -27,6 +27,8 @@ struct ToolOptions {
     std::string input;         ///< written to its standard input
     std::vector<std::pair<std::string, std::string>> environment; ///< set on top of ours
     bool errorToTerminal = false; ///< standard error is a pseudo-terminal
+    /// With `errorToTerminal`: the columns the terminal reports; 0 reports none.
+    unsigned short terminalColumns = 0;
     /// Standard output goes to this file (e.g. /dev/full) instead of `ToolResult::out`.
     std::string outputFile;
     /// Standard output is a pipe whose reading end is closed before the tool starts; SIGPIPE is

@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <pthread.h>
 #include <string>
 #include <thread>
 #if !defined(_WIN32)
+#include <pthread.h>
 #include <sys/time.h>
 #include <unistd.h>
 #endif

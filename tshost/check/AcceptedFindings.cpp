@@ -1,13 +1,19 @@
 #include "AcceptedFindings.h"
 
+#include "FindingKinds.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
 #include "support/SystemFiles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace Tshost::Check {
 namespace {
@@ -78,14 +84,32 @@ std::optional<std::string> attributeIn(const std::string& tag, const std::string
     return std::nullopt;
 }
 
+// The start tag at `open` as written, up to its '>', with each run of white space made one
+// space: what tells apart an element that has no key.
+std::string tagText(const std::string& text, std::size_t open) {
+    const std::size_t close = text.find('>', open);
+    const std::size_t end = close == std::string::npos ? text.size() : close + 1;
+    std::string tag;
+    for (std::size_t i = open; i < end; ++i) {
+        if (!isSpace(text[i]))
+            tag += text[i];
+        else if (tag.back() != ' ')
+            tag += ' ';
+    }
+    return tag;
+}
+
 struct EntryAt {
     std::string key;
     std::string comment; ///< the comment right before the entry, without its marks
+    std::size_t commentAt = std::string::npos; ///< the offset of that comment's "<!--"
 };
 
-// The entry whose start tag holds `offset`: its key attributes as written, and the comment that
-// stands right before it, with only white space between.
-EntryAt entryAt(const std::string& text, std::size_t offset, Norvik::Mapping::MappingKind kind) {
+// The element whose start tag holds `offset`, keyed as a finding of `scope` is: by its key
+// attributes as written, or by its start tag where it is no entry or has no key; and the
+// comment that stands right before it, with only white space between.
+EntryAt entryAt(const std::string& text, std::size_t offset, Norvik::Mapping::MappingKind kind,
+                KindScope scope) {
     EntryAt entry;
     const std::size_t open = text.rfind('<', offset < text.size() ? offset : text.size() - 1);
     if (open == std::string::npos)
@@ -94,29 +118,44 @@ EntryAt entryAt(const std::string& text, std::size_t offset, Norvik::Mapping::Ma
     const std::string tag =
         text.substr(open, close == std::string::npos ? std::string::npos : close - open);
     const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
+    bool keyless = true;
     for (std::size_t i = 0; i < format.keyCount; ++i) {
         const std::string name = Norvik::Text::toUtf8(format.keys[i].attribute);
-        entry.key += (i == 0 ? "" : ", ") + attributeIn(tag, name).value_or("");
+        const std::string value = attributeIn(tag, name).value_or("");
+        keyless = keyless && value.empty();
+        entry.key += (i == 0 ? "" : ", ") + value;
     }
+    if (scope == KindScope::Element || (scope == KindScope::Entry && keyless))
+        entry.key = tagText(text, open);
     std::size_t before = open;
     while (before > 0 && isSpace(text[before - 1]))
         --before;
     if (before >= 3 && text.compare(before - 3, 3, "-->") == 0) {
         const std::size_t start = text.rfind("<!--", before - 3);
-        if (start != std::string::npos)
+        if (start != std::string::npos) {
             entry.comment = text.substr(start + 4, before - 3 - start - 4);
+            entry.commentAt = start;
+        }
     }
     return entry;
 }
 
-// Whether `comment` accepts findings of `kind`: it holds "tshost: accept" followed by a list of
-// kinds, separated by commas or spaces, that names it.
-bool commentAccepts(const std::string& comment, const std::string& kind) {
-    constexpr std::string_view kMark = "tshost: accept";
-    const std::size_t mark = comment.find(kMark);
+constexpr std::string_view kAcceptMark = "tshost: accept";
+
+// One name in an accept comment's list, with its offset in the comment.
+struct AcceptedName {
+    std::string name;
+    std::size_t at = 0;
+};
+
+// The kinds that `comment` names after "tshost: accept": a list separated by commas or spaces,
+// which ends at the first other character.
+std::vector<AcceptedName> acceptedNames(const std::string& comment) {
+    std::vector<AcceptedName> names;
+    const std::size_t mark = comment.find(kAcceptMark);
     if (mark == std::string::npos)
-        return false;
-    std::size_t i = mark + kMark.size();
+        return names;
+    std::size_t i = mark + kAcceptMark.size();
     while (i < comment.size()) {
         while (i < comment.size() && (isSpace(comment[i]) || comment[i] == ','))
             ++i;
@@ -126,12 +165,78 @@ bool commentAccepts(const std::string& comment, const std::string& kind) {
                 (comment[end] >= '0' && comment[end] <= '9') || comment[end] == '-'))
             ++end;
         if (end == i)
-            return false; // the list ends at the first other character
-        if (comment.compare(i, end - i, kind) == 0)
-            return true;
+            break;
+        names.push_back({comment.substr(i, end - i), i});
         i = end;
     }
+    return names;
+}
+
+bool commentAccepts(const std::string& comment, const std::string& kind) {
+    for (const AcceptedName& name : acceptedNames(comment)) {
+        if (name.name == kind)
+            return true;
+    }
     return false;
+}
+
+// The 1-based line and column (in characters of UTF-8) of `offset` in `text`.
+std::pair<std::uint64_t, std::uint64_t> placeOf(const std::string& text, std::size_t offset) {
+    std::uint64_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    std::uint64_t column = 1;
+    for (std::size_t i = lineStart; i < offset && i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    return {line, column};
+}
+
+using UsedNames = std::set<std::pair<std::size_t, std::string>>;
+
+// An accept comment that accepts nothing hides the next finding of its kind there unseen, and a
+// name that is no kind accepts nothing at all: each such name of the comments in `text` (the
+// file `file`), given the names that accepted a finding (the comment's offset and the kind).
+void reportUnusedAccepts(const std::string& text, const std::string& file, const UsedNames& used,
+                         std::vector<Finding>& findings) {
+    for (std::size_t start = text.find("<!--"); start != std::string::npos;
+         start = text.find("<!--", start + 4)) {
+        const std::size_t end = text.find("-->", start + 4);
+        const std::string comment =
+            text.substr(start + 4, end == std::string::npos ? std::string::npos : end - start - 4);
+        for (const AcceptedName& name : acceptedNames(comment)) {
+            if (used.count({start, name.name}) != 0)
+                continue;
+            const auto [line, column] = placeOf(text, start + 4 + name.at);
+            std::string message;
+            if (findingKind(name.name) == nullptr) {
+                message = "accept names " + name.name + ", which is no kind of finding";
+                if (const FindingKind* near = nearestFindingKind(name.name))
+                    message += " (did you mean " + std::string(near->name) + "?)";
+                message += ": it accepts nothing";
+            } else {
+                message = "accept " + name.name +
+                          " accepts nothing: the element right after this comment has no " +
+                          name.name + " finding";
+            }
+            findings.push_back(
+                {file, line, column, Severity::Warning, "unused-accept", std::move(message)});
+        }
+        if (end == std::string::npos)
+            break;
+        start = end;
+    }
+}
+
+// Findings of the suppressions themselves, which a baseline does not record.
+bool aboutAccepting(const Finding& finding) {
+    return finding.kind == "unused-accept" || finding.kind == "unused-baseline";
 }
 
 std::string escapeField(const std::string& field) {
@@ -164,39 +269,60 @@ std::string unescapeField(const std::string& field) {
 
 } // namespace
 
-void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baseline) {
+void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baseline,
+                  const std::string& baselineName) {
+    std::vector<Finding> added;
     for (std::size_t f = 0; f < report.files.size(); ++f) {
         FileSummary& summary = report.files[f];
         const Norvik::Mapping::MappingKind kind = Norvik::Mapping::kAllMappingKinds[f];
-        std::string text;
-        bool read = false;
+        // Read once, and only for a file that has findings at places or may hold comments.
+        const std::string text = summary.status == "read" ? readWhole(summary.file) : "";
+        UsedNames used;
         for (Finding& finding : report.findings) {
             if (finding.file != summary.file)
                 continue;
+            const FindingKind* known = findingKind(finding.kind);
             EntryAt entry;
-            if (finding.line != 0) {
-                if (!read) {
-                    text = readWhole(summary.file);
-                    read = true;
-                }
-                if (!text.empty())
-                    entry = entryAt(text, offsetOf(text, finding.line, finding.column), kind);
-            }
+            if (finding.line != 0 && !text.empty())
+                entry = entryAt(text, offsetOf(text, finding.line, finding.column), kind,
+                                known != nullptr ? known->scope : KindScope::File);
             finding.key = entry.key;
-            if (commentAccepts(entry.comment, finding.kind))
+            if (commentAccepts(entry.comment, finding.kind)) {
                 finding.acceptedBy = "comment";
+                used.insert({entry.commentAt, finding.kind});
+            }
         }
+        const std::size_t before = added.size();
+        reportUnusedAccepts(text, summary.file, used, added);
+        summary.warnings += added.size() - before;
     }
+    std::vector<char> matched(baseline.size(), 0);
     for (Finding& finding : report.findings) {
         if (!finding.acceptedBy.empty())
             continue;
         const std::string file = baseName(finding.file);
-        for (const BaselineEntry& entry : baseline) {
+        // Every line alike is used: an entry with two findings of one kind (no source id and
+        // no event id) has two lines.
+        for (std::size_t i = 0; i < baseline.size(); ++i) {
+            const BaselineEntry& entry = baseline[i];
             if (entry.file == file && entry.kind == finding.kind && entry.key == finding.key) {
                 finding.acceptedBy = "baseline";
-                break;
+                matched[i] = 1;
             }
         }
+    }
+    // A baseline line that matches nothing: the mistake is mended, or is keyed otherwise now.
+    for (std::size_t i = 0; i < baseline.size(); ++i) {
+        const BaselineEntry& entry = baseline[i];
+        if (matched[i] != 0)
+            continue;
+        // An empty key is a finding about the file, or one that an older tool wrote for an
+        // entry without a key.
+        const std::string key = entry.key.empty() ? " with no key" : ", key " + entry.key + ",";
+        added.push_back({baselineName, entry.line, entry.line == 0 ? 0u : 1u, Severity::Note,
+                         "unused-baseline",
+                         "the baseline's " + entry.kind + " for " + entry.file + key +
+                             " matches no finding: write the baseline again to drop it"});
     }
     // The files' counts hold the findings that still count; the accepted ones apart.
     for (FileSummary& summary : report.files) {
@@ -211,12 +337,32 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
                 --count;
         }
     }
+    // The new findings take their places: the model's first, then each file's by position, the
+    // baseline's last.
+    report.findings.insert(report.findings.end(), std::make_move_iterator(added.begin()),
+                           std::make_move_iterator(added.end()));
+    const auto rank = [&report](const Finding& finding) {
+        for (std::size_t f = 0; f < report.files.size(); ++f) {
+            if (report.files[f].file == finding.file)
+                return static_cast<std::int64_t>(f);
+        }
+        return finding.file == report.model ? std::int64_t{-1}
+                                            : static_cast<std::int64_t>(report.files.size());
+    };
+    std::stable_sort(report.findings.begin(), report.findings.end(),
+                     [&rank](const Finding& a, const Finding& b) {
+                         const std::int64_t rankA = rank(a);
+                         const std::int64_t rankB = rank(b);
+                         if (rankA != rankB)
+                             return rankA < rankB;
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
 }
 
 std::vector<BaselineEntry> baselineOf(const CheckReport& report) {
     std::vector<BaselineEntry> entries;
     for (const Finding& finding : report.findings) {
-        if (finding.acceptedBy == "comment")
+        if (finding.acceptedBy == "comment" || aboutAccepting(finding))
             continue;
         entries.push_back({baseName(finding.file), finding.kind, finding.key});
     }
@@ -260,7 +406,7 @@ std::vector<BaselineEntry> readBaseline(const std::string& text) {
                                      " is not FILE, KIND and KEY separated by tabs");
         entries.push_back({unescapeField(line.substr(0, first)),
                            unescapeField(line.substr(first + 1, second - first - 1)),
-                           unescapeField(line.substr(second + 1))});
+                           unescapeField(line.substr(second + 1)), lineNumber});
     }
     if (lineNumber == 0)
         throw std::runtime_error("the file is empty: not a baseline that check wrote");

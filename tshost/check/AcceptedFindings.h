@@ -9,10 +9,12 @@
 //
 // or by a baseline file that `check --write-baseline` wrote. A baseline matches findings by the
 // file's name, the finding's kind and the entry's key as written, not by line, so that it
-// survives edits elsewhere in the file.
+// survives edits elsewhere in the file; an element that has no key, or is no entry, by its start
+// tag as written, so that an old line for another such element does not hide a new one.
 
 #include "MappingCheck.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,21 @@ namespace Tshost::Check {
 struct BaselineEntry {
     std::string file; ///< the file's name without its folder, UTF-8
     std::string kind;
-    std::string key; ///< the entry's key attributes as written, "" for a finding about a file
+    /// The entry's key attributes as written; the start tag as written (white space made one
+    /// space) for an element that is no entry or an entry without a key; "" for a finding
+    /// about a file.
+    std::string key;
+    std::uint64_t line = 0; ///< its line in the baseline file; 0 when it was not read from one
 };
 
-/// Sets `key` of every finding of `report` (the key attributes of the entry at its position, as
-/// written) and marks as accepted those that a comment before their entry or an entry of
-/// `baseline` accepts. Each file's counts then hold its accepted findings apart.
-void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baseline);
+/// Sets `key` of every finding of `report` (what tells its entry or element apart, as
+/// `BaselineEntry::key` says) and marks as accepted those that a comment before their entry or
+/// an entry of `baseline` accepts. Adds what accepts nothing: each name of an accept comment
+/// that accepts no finding (a warning, with the nearest kind for a name that is none), and each
+/// entry of `baseline`, read from the file `baselineName`, that matches no finding (a note).
+/// Each file's counts then hold its accepted findings apart.
+void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baseline,
+                  const std::string& baselineName);
 
 /// The baseline that accepts every finding of `report` that no comment accepts already: a
 /// baseline records what is there, errors included, so that only new findings count.

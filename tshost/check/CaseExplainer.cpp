@@ -9,6 +9,7 @@
 #include "mapping/ModelFiles.h"
 #include "norvik/plugin/HostParameters.h"
 
+#include <algorithm>
 #include <future>
 #include <iterator>
 
@@ -430,8 +431,12 @@ void explainEec(const MappingAccount& account, const std::vector<CaseParameter>&
 // The reasons that concern the file as a whole, and the parse lines with the parser's level of
 // each; answers whether the plug-in got no document at all (the parser gave up, or cannot read
 // the file's encoding here), which those reasons say.
-bool addFileProblems(const MappingAccount& account, std::vector<Reason>& reasons,
-                     std::vector<ParserMessage>& parseLines) {
+bool addFileProblems(const MappingAccount& account, const AskedKey& asked,
+                     std::vector<Reason>& reasons, std::vector<ParserMessage>& parseLines) {
+    // Bytes read in another encoding than they were written in change only non-ASCII text, unless
+    // they stop the parser: a key of ASCII alone reads alike either way.
+    const bool asciiKey =
+        std::all_of(asked.text.begin(), asked.text.end(), [](char16_t c) { return c < 0x80; });
     bool noDocument = false;
     for (const Finding& finding : account.findings) {
         if (finding.parserLevel != ParserLevel::None)
@@ -439,12 +444,13 @@ bool addFileProblems(const MappingAccount& account, std::vector<Reason>& reasons
                                       std::to_string(finding.column),
                                   parserLevelName(finding.parserLevel), finding.message});
         std::string kindName;
-        if (finding.kind == "file-missing" || finding.kind == "file-unreadable" ||
-            finding.kind == "encoding-unavailable")
+        if (finding.kind == "file-missing" || finding.kind == "misnamed-file" ||
+            finding.kind == "file-unreadable" || finding.kind == "encoding-unavailable")
             kindName = finding.kind;
         else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
             kindName = "file-cut-short";
-        else if (finding.kind == "encoding-mismatch")
+        else if (finding.kind == "encoding-mismatch" &&
+                 (finding.severity == Severity::Error || !asciiKey))
             kindName = finding.kind;
         else
             continue;
@@ -466,6 +472,37 @@ static_assert(std::size(kExplainers) == std::size(Norvik::Mapping::kAllMappingKi
 
 } // namespace
 
+QuestionExplanation explainQuestion(const MappingAccount& account,
+                                    const std::vector<CaseParameter>& parameters) {
+    const MappingKind kind = account.kind;
+    QuestionExplanation question;
+    question.kind = kind;
+    question.question = rulesOf(kind).question;
+    question.file = account.summary.file;
+    question.stateCount = static_cast<std::int64_t>(account.tableSize()) + 1;
+    AskedKey asked;
+    kExplainers[static_cast<std::size_t>(kind)](account, parameters, question, asked);
+    const bool noDocument = addFileProblems(account, asked, question.reasons, question.parseLines);
+    if (question.answer) {
+        if (account.stateOutOfRange(question.answer->state))
+            question.reasons.push_back(
+                {"state-out-of-range",
+                 "the entry at line " + std::to_string(question.answer->line) + " answers state " +
+                     std::to_string(question.answer->state) + ", which " + question.question +
+                     " does not have (its states are 0 to " +
+                     std::to_string(question.stateCount - 1) +
+                     "): the host takes it for none of them",
+                 question.answer->line});
+        connectAnswer(account, asked, *question.answer, question.reasons);
+    } else if (account.summary.status == "read" && !noDocument) {
+        question.reasons.push_back({"no-such-key", question.stateCount > 1
+                                                       ? "no entry has the key " + question.lookedUp
+                                                       : "the file holds no entries"});
+        connectMiss(account, asked, question.reasons);
+    }
+    return question;
+}
+
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
                                              const std::vector<CaseParameter>& parameters,
                                              const std::function<void()>& alongside) {
@@ -483,36 +520,9 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
     if (alongside)
         alongside();
     std::vector<QuestionExplanation> questions;
-    for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
-        const MappingAccount account = accounts[static_cast<std::size_t>(kind)].get();
-        QuestionExplanation question;
-        question.kind = kind;
-        question.question = rulesOf(kind).question;
-        question.file = account.summary.file;
-        question.stateCount = static_cast<std::int64_t>(account.tableSize()) + 1;
-        AskedKey asked;
-        kExplainers[static_cast<std::size_t>(kind)](account, parameters, question, asked);
-        const bool noDocument = addFileProblems(account, question.reasons, question.parseLines);
-        if (question.answer) {
-            if (account.stateOutOfRange(question.answer->state))
-                question.reasons.push_back(
-                    {"state-out-of-range",
-                     "the entry at line " + std::to_string(question.answer->line) +
-                         " answers state " + std::to_string(question.answer->state) + ", which " +
-                         question.question + " does not have (its states are 0 to " +
-                         std::to_string(question.stateCount - 1) +
-                         "): the host takes it for none of them",
-                     question.answer->line});
-            connectAnswer(account, asked, *question.answer, question.reasons);
-        } else if (account.summary.status == "read" && !noDocument) {
-            question.reasons.push_back(
-                {"no-such-key", question.stateCount > 1
-                                    ? "no entry has the key " + question.lookedUp
-                                    : "the file holds no entries"});
-            connectMiss(account, asked, question.reasons);
-        }
-        questions.push_back(std::move(question));
-    }
+    for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
+        questions.push_back(
+            explainQuestion(accounts[static_cast<std::size_t>(kind)].get(), parameters));
     return questions;
 }
 

@@ -86,6 +86,13 @@ struct QuestionExplanation {
     std::vector<ParserMessage> parseLines;
 };
 
+struct MappingAccount;
+
+/// Explains the question of `account`'s file for the case `parameters`, on that account's
+/// reading: for one file, as an editor holds it.
+QuestionExplanation explainQuestion(const MappingAccount& account,
+                                    const std::vector<CaseParameter>& parameters);
+
 /// Explains each question of the case `parameters` for `modelFile` (given as ModelNetFile
 /// first, as a host gives it). Each mapping file's account is made on a thread of its own while
 /// `alongside`, when given, runs on the calling thread (explain runs the case through the

@@ -1,5 +1,6 @@
 #include "CaseWarnings.h"
 
+#include "CheckText.h"
 #include "MappingAccount.h"
 #include "MappingCheck.h"
 #include "MappingRules.h"
@@ -7,6 +8,7 @@
 #include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
 #include "norvik/plugin/HostParameters.h"
+#include "support/NearName.h"
 #include "support/SystemFiles.h"
 
 #include <algorithm>
@@ -35,6 +37,11 @@ std::vector<std::string> modelFileWarnings(const std::u16string& modelFile) {
         // An absent file is an ordinary empty table; one that is there and cannot be read is
         // met as check meets it.
         const FileAccess access = fileAccessOf(fileName);
+        if (access.status == "missing") {
+            if (std::string lookAlike = misnamedFileMessage(fileName, kind); !lookAlike.empty())
+                warnings.push_back("warning: no such file '" + Norvik::Text::toUtf8(fileName) +
+                                   "', but " + std::move(lookAlike));
+        }
         if (access.status == "unreadable")
             warnings.push_back("warning: cannot read '" + Norvik::Text::toUtf8(fileName) +
                                "': " + access.why + ": " + rulesOf(kind).question +
@@ -125,6 +132,82 @@ std::string misnamedModelMessage(const std::u16string& modelFile) {
         return "none of the mapping files of '" + model + "' exists; its folder holds " +
                nameList(otherModels) +
                ", which belong to another model name: every question answers only state 0";
+    return {};
+}
+
+std::string misnamedFileMessage(const std::u16string& fileName, Norvik::Mapping::MappingKind kind) {
+    using Norvik::Mapping::kAllMappingKinds;
+    using Norvik::Mapping::mappingFormat;
+    const std::u16string& suffix = mappingFormat(kind).suffix;
+    if (fileName.size() < suffix.size() ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    const std::u16string base = fileName.substr(0, fileName.size() - suffix.size());
+    // When none of the model's files is there, the model's own warning says it once.
+    bool anyThere = false;
+    for (const Norvik::Mapping::MappingKind other : kAllMappingKinds) {
+        std::error_code error;
+        anyThere = anyThere || std::filesystem::exists(
+                                   Support::systemPath(base + mappingFormat(other).suffix), error);
+    }
+    std::error_code error;
+    if (!anyThere || std::filesystem::exists(Support::systemPath(fileName), error))
+        return {};
+    const std::filesystem::path path = Support::systemPath(fileName);
+    const std::filesystem::path shownFolder = path.parent_path();
+    const std::filesystem::path folder = shownFolder.empty() ? "." : shownFolder;
+    const std::string wanted = foldedUtf8(path.filename().u8string());
+    const std::string suffix8 = foldedUtf8(Norvik::Text::toUtf8(suffix));
+
+    std::vector<std::string> caseTwins;
+    std::vector<std::string> nearNames;
+    std::vector<std::string> strays;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        names.push_back(it->path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    const auto there = [&names](const std::string& folded) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& name) { return foldedUtf8(name) == folded; });
+    };
+    for (const std::string& name : names) {
+        const std::string folded = foldedUtf8(name);
+        const std::string shownName = (shownFolder / Support::systemPath(name)).u8string();
+        if (folded == wanted) {
+            caseTwins.push_back(shownName);
+        } else if (Support::editDistance(Norvik::Text::toUtf16(folded),
+                                         Norvik::Text::toUtf16(wanted), 2) <= 2) {
+            nearNames.push_back(shownName);
+        } else if (folded.size() > suffix8.size() &&
+                   folded.compare(folded.size() - suffix8.size(), suffix8.size(), suffix8) == 0) {
+            // A table of this kind for a model that has no other table is one saved under
+            // another model's name; beside a model of its own it is that model's.
+            const std::string stem = folded.substr(0, folded.size() - suffix8.size());
+            bool ownModel = false;
+            for (const Norvik::Mapping::MappingKind other : kAllMappingKinds) {
+                if (other != kind)
+                    ownModel =
+                        ownModel ||
+                        there(stem + foldedUtf8(Norvik::Text::toUtf8(mappingFormat(other).suffix)));
+            }
+            if (!ownModel)
+                strays.push_back(shownName);
+        }
+    }
+    const std::string consequence = ": the plug-in opens the name it forms exactly, so " +
+                                    std::string(rulesOf(kind).question) +
+                                    " answers only state 0 for this model";
+    if (!caseTwins.empty())
+        return nameList(caseTwins) + (caseTwins.size() == 1 ? " differs" : " differ") +
+               " from its name only in case" + consequence;
+    if (!nearNames.empty())
+        return nameList(nearNames) + (nearNames.size() == 1 ? " is" : " are") + " nearly its name" +
+               consequence;
+    if (!strays.empty())
+        return nameList(strays) + (strays.size() == 1 ? " holds" : " hold") +
+               " this table for another model name, with no other mapping file of that name" +
+               consequence;
     return {};
 }
 

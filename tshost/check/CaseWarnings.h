@@ -3,6 +3,8 @@
 // What a host's case can mean other than it seems to, told from the mapping layer's own rules,
 // for the tool's run and batch, whose answers come from the loaded plug-in alone.
 
+#include "mapping/MappingFormat.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace Tshost::Check {
 std::string eventDataWarning(const std::u16string& name, const std::u16string& value);
 
 /// The warnings about the mapping files of `modelFile`: that none of them exists while files the
-/// model seems to mean do (`misnamedModelMessage`), and one for each that is there but cannot be
+/// model seems to mean do (`misnamedModelMessage`), one for each that is missing while a
+/// look-alike is there (`misnamedFileMessage`), and one for each that is there but cannot be
 /// read (a folder, a file without read permission, one at or over the plug-in's size limit).
 /// Either way the plug-in answers only 0 for the question, silently.
 std::vector<std::string> modelFileWarnings(const std::u16string& modelFile);
@@ -23,5 +26,12 @@ std::vector<std::string> modelFileWarnings(const std::u16string& modelFile);
 /// other models), as one message without a "warning: " prefix; empty otherwise. The plug-in
 /// opens the names it forms exactly, so such a model answers only state 0, silently.
 std::string misnamedModelMessage(const std::u16string& modelFile);
+
+/// When the mapping file `fileName` of `kind` is missing while another mapping file of its model
+/// is there: the files beside it that were probably meant for it (a name that differs only in
+/// case, a name within two edits of it, a table of this kind whose model has no other table
+/// beside it) and what follows, as the rest of a message after "no such file, but "; empty
+/// otherwise.
+std::string misnamedFileMessage(const std::u16string& fileName, Norvik::Mapping::MappingKind kind);
 
 } // namespace Tshost::Check

@@ -1,10 +1,12 @@
 #include "CheckCommand.h"
 
 #include "AcceptedFindings.h"
+#include "FindingKinds.h"
 #include "MappingCheck.h"
 #include "ReportWriters.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/XercesSession.h"
+#include "support/NearName.h"
 #include "support/OutputFile.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
@@ -28,28 +30,39 @@ namespace {
 constexpr const char* kUsage =
     "usage: tshost check MODEL_FILE [--format text|json|sarif] [--json] [--werror]\n"
     "                    [--baseline FILE] [--write-baseline FILE] [--show-accepted]\n"
+    "                    [--show-all] [--sarif-base DIR] [--list-kinds]\n"
     "\n"
     "Reports every mistake in the model's mapping files MODEL_products.xml, MODEL_events.xml\n"
     "and MODEL_eecs.xml, read as the plug-in reads them.\n"
     "\n"
     "  --format text|json|sarif\n"
     "                 text (the default): one line per finding as FILE:LINE:COLUMN: error,\n"
-    "                 warning or note, then a summary per file; json: one JSON document;\n"
-    "                 sarif: a SARIF 2.1.0 log for CI systems\n"
+    "                 warning or note, with its kind in brackets, then a summary per file;\n"
+    "                 json: one JSON document; sarif: a SARIF 2.1.0 log for CI systems\n"
     "  --json         the same as --format json\n"
     "  --werror       exit with 1 on warnings too\n"
     "  --baseline FILE\n"
-    "                 accept the findings that FILE lists (by file, kind and key)\n"
+    "                 accept the findings that FILE lists (by file, kind and key); a line\n"
+    "                 that matches no finding is a note\n"
     "  --write-baseline FILE\n"
     "                 write every finding not accepted by a comment to FILE, and exit with 0\n"
     "                 when it is written\n"
     "  --show-accepted\n"
     "                 show accepted findings too; they are counted in any case\n"
+    "  --show-all     one text line per finding, also where many of one file say the same\n"
+    "                 (by default the others are one note that counts them)\n"
+    "  --sarif-base DIR\n"
+    "                 in SARIF, give the files' URIs relative to DIR, which the log names as\n"
+    "                 its base (SRCROOT)\n"
+    "  --list-kinds   list the kinds of finding, with their severity, and exit\n"
     "  --help         show this help\n"
     "\n"
     "A comment \"<!-- tshost: accept KIND -->\" right before an entry accepts that entry's\n"
-    "findings of KIND as deliberate. Exit status 1 when a finding that is not accepted is an\n"
-    "error (with --werror, a warning too).\n";
+    "findings of KIND as deliberate; a kind it names that accepts nothing is a warning. Exit\n"
+    "status 1 when a finding that is not accepted is an error (with --werror, a warning too).\n"
+    "\n"
+    "Kinds of finding, with their severity:\n"
+    "\n";
 
 // Worded as the tool words its other usage errors.
 int usageError(std::ostream& err, const std::string& message) {
@@ -64,7 +77,8 @@ const char* const kCheckSummary = "report every mistake in a model's three mappi
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string format = "text";
     bool werror = false;
-    bool showAccepted = false;
+    Check::TextOptions text;
+    std::optional<std::string> sarifBase;
     std::optional<std::string> baselinePath;
     std::optional<std::string> writeBaselinePath;
     bool optionsEnded = false;
@@ -86,16 +100,30 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         } else if (arg == "--werror") {
             werror = true;
         } else if (arg == "--show-accepted") {
-            showAccepted = true;
+            text.showAccepted = true;
+        } else if (arg == "--show-all") {
+            text.showAll = true;
+        } else if (arg == "--list-kinds") {
+            out << Check::listOfKinds();
+            return 0;
         } else if (arg == "--baseline" || arg == "--write-baseline") {
             if (i + 1 == args.size())
                 return usageError(err, arg + " needs a file name");
             (arg == "--baseline" ? baselinePath : writeBaselinePath) = args[++i];
+        } else if (arg == "--sarif-base") {
+            if (i + 1 == args.size())
+                return usageError(err, "--sarif-base needs a folder");
+            sarifBase = args[++i];
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage;
+            out << kUsage << Check::listOfKinds();
             return 0;
         } else {
-            return usageError(err, "unknown option '" + arg + "'");
+            return usageError(
+                err, "unknown option '" + arg + "'" +
+                         Support::didYouMean(arg.substr(0, arg.find('=')),
+                                             {"--format", "--json", "--werror", "--show-accepted",
+                                              "--show-all", "--list-kinds", "--baseline",
+                                              "--write-baseline", "--sarif-base", "--help"}));
         }
     }
     if (models.empty())
@@ -109,40 +137,44 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         return usageError(err, "the model file name is not valid UTF-8 (byte " +
                                    std::to_string(badOffset) + ")");
 
-    // As in run: a model that is not there is a typo, and a job that checks it must not pass.
-    if (const std::optional<std::string> why = Support::whyUnreadable(models.front())) {
-        err << "tshost: cannot read model file '" << models.front() << "': " << *why << '\n';
+    // A run that cannot check says so on standard error and, for a CI system that reads the
+    // SARIF log, in a log of a run that did not succeed.
+    const auto fail = [&](const std::string& message) {
+        err << "tshost: " << message << '\n';
+        if (format == "sarif") {
+            Check::writeSarifFailure(message, Support::toolVersion(), out);
+            out.flush();
+        }
         return 1;
-    }
+    };
+    // As in run: a model that is not there is a typo, and a job that checks it must not pass.
+    if (const std::optional<std::string> why = Support::whyUnreadable(models.front()))
+        return fail("cannot read model file '" + models.front() + "': " + *why);
     std::vector<Check::BaselineEntry> baseline;
     if (baselinePath) {
         std::ifstream in(Support::systemPath(*baselinePath), std::ios::binary);
-        if (!in) {
-            err << "tshost: cannot read baseline '" << *baselinePath
-                << "': " << std::strerror(errno) << '\n';
-            return 1;
-        }
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+        if (!in)
+            return fail("cannot read baseline '" + *baselinePath + "': " + std::strerror(errno));
+        const std::string content((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
         try {
-            baseline = Check::readBaseline(text);
+            baseline = Check::readBaseline(content);
         } catch (const std::runtime_error& error) {
-            err << "tshost: baseline '" << *baselinePath << "': " << error.what() << '\n';
-            return 1;
+            return fail("baseline '" + *baselinePath + "': " + error.what());
         }
     }
     const Norvik::Host::XercesSession xerces;
     Check::CheckReport report = Check::checkModel(model);
-    Check::markAccepted(report, baseline);
+    Check::markAccepted(report, baseline, baselinePath.value_or(""));
     if (writeBaselinePath) {
-        const std::string text = Check::writeBaseline(Check::baselineOf(report));
+        const std::string content = Check::writeBaseline(Check::baselineOf(report));
         try {
             Support::OutputFile file(*writeBaselinePath);
-            std::fwrite(text.data(), 1, text.size(), file.file()); // a short write fails commit
+            // A short write fails the commit.
+            std::fwrite(content.data(), 1, content.size(), file.file());
             file.commit();
         } catch (const std::runtime_error& error) {
-            err << "tshost: " << error.what() << '\n';
-            return 1;
+            return fail(error.what());
         }
     }
     // A run that writes a baseline records the findings rather than judging them.
@@ -150,9 +182,9 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (format == "json")
         Check::writeJson(report, out);
     else if (format == "sarif")
-        Check::writeSarif(report, Support::toolVersion(), out);
+        Check::writeSarif(report, {Support::toolVersion(), sarifBase}, out);
     else
-        Check::writeText(report, showAccepted, out);
+        Check::writeText(report, text, out);
     out.flush();
     if (!out) {
         err << "tshost: cannot write standard output: " << std::strerror(errno) << '\n';

@@ -97,28 +97,28 @@ std::u16string foldLetterCase(std::u16string_view text) {
     return out;
 }
 
-// Optimal string alignment distance; names are short, so the full table is cheap.
-std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit) {
-    const std::size_t longer = std::max(a.size(), b.size());
-    const std::size_t shorter = std::min(a.size(), b.size());
-    if (longer - shorter > limit)
-        return limit + 1;
-    const std::size_t width = b.size() + 1;
-    std::vector<std::size_t> d((a.size() + 1) * width);
-    auto at = [&](std::size_t i, std::size_t j) -> std::size_t& { return d[i * width + j]; };
-    for (std::size_t i = 0; i <= a.size(); ++i)
-        at(i, 0) = i;
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        at(0, j) = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+std::string lineRuns(const std::vector<std::uint64_t>& lines) {
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
+            ++j;
+        if (j > i + 1) {
+            runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
+        } else {
+            for (std::size_t k = i; k <= j; ++k)
+                runs.push_back(std::to_string(lines[k]));
         }
+        i = j + 1;
     }
-    return std::min(at(a.size(), b.size()), limit + 1);
+    const bool one = runs.size() == 1 && lines.front() == lines.back();
+    std::string text = one ? " (line " : " (lines ";
+    const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i == 0 ? "" : i + 1 == shown && shown == runs.size() ? " and " : ", ") + runs[i];
+    if (shown < runs.size())
+        text += " and " + std::to_string(runs.size() - shown) + " more";
+    return text + ")";
 }
 
 } // namespace Tshost::Check

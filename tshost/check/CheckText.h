@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tshost::Check {
 
@@ -25,6 +26,10 @@ std::string keyText(const MappingRules& rules, std::u16string_view text, std::in
 /// "1 entry", "2 entries": `count` and the word for it.
 std::string plural(std::size_t count, const char* one, const char* many);
 
+/// The lines of `lines` (ascending, not empty) as runs of consecutive lines, at most five of
+/// them named: " (lines 4 to 9, 12 and 3 more)", " (line 7)".
+std::string lineRuns(const std::vector<std::uint64_t>& lines);
+
 /// `text` with the ASCII capitals made small, as the plug-in folds case.
 std::u16string foldAsciiCase(std::u16string_view text);
 
@@ -32,9 +37,5 @@ std::u16string foldAsciiCase(std::u16string_view text);
 /// small: for telling a user that two texts differ only in case where the plug-in, which folds
 /// ASCII letters only, takes them for different ones.
 std::u16string foldLetterCase(std::u16string_view text);
-
-/// The number of single-character edits (insertion, deletion, substitution, swap of neighbours)
-/// between `a` and `b`, counted up to `limit` + 1.
-std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit);
 
 } // namespace Tshost::Check

@@ -197,12 +197,86 @@ Finding finding(const std::string& display, Severity severity, std::string messa
     return result;
 }
 
+// Bytes that are no UTF-8 but read as text of a single-byte encoding: "ISO-8859-1" when every
+// byte above 0x7F is a Latin-1 letter or sign, "Windows-1252" when some are that encoding's
+// signs in 0x80 to 0x9F; empty when they are neither, or are UTF-8.
+std::string likelySingleByteEncoding(std::string_view bytes) {
+    std::u16string asUtf8;
+    std::size_t bad = 0;
+    if (Norvik::Text::fromUtf8(std::string(bytes), asUtf8, bad))
+        return {};
+    bool windows = false;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 0x80 || value >= 0xA0)
+            continue;
+        if (kWindows1252High[value - 0x80] == 0)
+            return {};
+        windows = true;
+    }
+    return windows ? "Windows-1252" : "ISO-8859-1";
+}
+
+// The first byte of `bytes` from `from` on that does not begin or continue a UTF-8 sequence.
+std::optional<Place> firstNonUtf8Byte(std::string_view bytes, std::size_t from) {
+    Place place;
+    for (std::size_t i = 0; i < from; ++i) {
+        if (bytes[i] == '\n') {
+            ++place.line;
+            place.column = 1;
+        }
+    }
+    for (std::size_t i = from; i < bytes.size();) {
+        const auto value = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = value < 0x80           ? 1
+                                   : (value >> 5) == 0x06 ? 2
+                                   : (value >> 4) == 0x0E ? 3
+                                   : (value >> 3) == 0x1E ? 4
+                                                          : 0;
+        bool valid = length != 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            place.offset = i;
+            return place;
+        }
+        if (value == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Finding> checkEncoding(std::string_view bytes, const std::string& display,
                                      std::size_t entriesRead) {
     const Sensing sensing = sense(bytes);
     const std::optional<std::string> name = declaredEncoding(asciiStart(bytes, sensing));
+    if (!isUtf16(sensing.sensed) && (!name || classify(*name) == Declared::Utf8)) {
+        // Read as UTF-8: bytes of a single-byte encoding stop the parser at the first of them.
+        const std::string_view text = bytes.substr(sensing.markLength);
+        const std::string likely = likelySingleByteEncoding(text);
+        const std::optional<Place> bad = firstNonUtf8Byte(bytes, sensing.markLength);
+        if (likely.empty() || !bad)
+            return std::nullopt;
+        const std::string_view word = wordAround(bytes, bad->offset);
+        const Declared as = likely == "Windows-1252" ? Declared::Windows1252 : Declared::Latin1;
+        return finding(display, Severity::Error,
+                       std::string(name ? "the declaration says encoding \"" + *name + "\""
+                                        : "the file has no XML declaration, so it is read as "
+                                          "UTF-8") +
+                           ", but its bytes are not UTF-8: they are likely " + likely +
+                           ", in which \"" + Norvik::Text::toUtf8(singleByteReading(word, as)) +
+                           "\" reads as written; the parser stops at this byte, so " +
+                           entriesResult(entriesRead) + " (save the file as UTF-8, or declare " +
+                           "encoding=\"" + likely + "\")",
+                       *bad);
+    }
     if (!name)
         return std::nullopt;
     const Declared declared = classify(*name);

@@ -4,6 +4,7 @@
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/MappingFormat.h"
+#include "support/NearName.h"
 
 #include <algorithm>
 #include <charconv>
@@ -90,7 +91,7 @@ std::string unmatchedBy(const AttributeRule& rule, std::u16string_view trimmed) 
 int nearRule(const MappingRules& rules, std::u16string_view name) {
     const std::u16string folded = foldAsciiCase(name);
     for (std::size_t i = 0; i < rules.attributeCount; ++i) {
-        if (editDistance(folded, rules.attributes[i].name, 2) <= 2)
+        if (Support::editDistance(folded, rules.attributes[i].name, 2) <= 2)
             return static_cast<int>(i);
     }
     return -1;
@@ -162,9 +163,9 @@ void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at,
     if (folded == answerName_)
         how = "differs in case";
     else if (colon != std::u16string_view::npos &&
-             editDistance(foldAsciiCase(name.substr(colon + 1)), answerName_, 2) <= 2)
+             Support::editDistance(foldAsciiCase(name.substr(colon + 1)), answerName_, 2) <= 2)
         how = "has a prefix";
-    else if (editDistance(folded, answerName_, 2) <= 2)
+    else if (Support::editDistance(folded, answerName_, 2) <= 2)
         how = "is misspelt";
     if (how == nullptr) {
         ScanFinding& note = result_.findings.emplace_back();

@@ -153,25 +153,17 @@ bool MappingAccount::stateOutOfRange(std::int64_t state) const {
     return state < 0 || state > static_cast<std::int64_t>(tableSize());
 }
 
-MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
+namespace {
+
+// The account of a file met as `access`, whose content, when it was read, is `bytes`.
+MappingAccount accountOfRead(MappingKind kind, const std::u16string& fileName, FileAccess access,
+                             Norvik::Xml::XmlFileBytes bytes) {
     MappingAccount account;
     account.kind = kind;
     account.fileName = fileName;
     account.summary.file = Norvik::Text::toUtf8(fileName);
     account.summary.question = std::string(rulesOf(kind).question);
 
-    Norvik::Xml::ReadOnlyFile file;
-    FileAccess access = openFile(fileName, file);
-    Norvik::Xml::XmlFileBytes bytes;
-    if (access.status == "read") {
-        try {
-            bytes = Norvik::Xml::XmlFileBytes::read(file);
-            if (bytes.empty()) // it grew to the limit since it was opened
-                access = tooLong(file.length());
-        } catch (const std::system_error& exception) {
-            access = readFailure(exception);
-        }
-    }
     account.summary.status = access.status;
     std::string_view content;
     if (access.status == "read") {
@@ -209,6 +201,33 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
     }
     addFindings(account, access, content);
     return account;
+}
+
+} // namespace
+
+MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
+    Norvik::Xml::ReadOnlyFile file;
+    FileAccess access = openFile(fileName, file);
+    Norvik::Xml::XmlFileBytes bytes;
+    if (access.status == "read") {
+        try {
+            bytes = Norvik::Xml::XmlFileBytes::read(file);
+            if (bytes.empty()) // it grew to the limit since it was opened
+                access = tooLong(file.length());
+        } catch (const std::system_error& exception) {
+            access = readFailure(exception);
+        }
+    }
+    return accountOfRead(kind, fileName, std::move(access), std::move(bytes));
+}
+
+MappingAccount accountOfBytes(MappingKind kind, const std::u16string& fileName,
+                              std::string_view content) {
+    Norvik::Xml::XmlFileBytes bytes = Norvik::Xml::XmlFileBytes::copyOf(content);
+    FileAccess access{"read", {}};
+    if (bytes.empty())
+        access = tooLong(content.size());
+    return accountOfRead(kind, fileName, std::move(access), std::move(bytes));
 }
 
 } // namespace Tshost::Check

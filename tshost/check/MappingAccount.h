@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tshost::Check {
@@ -87,5 +88,10 @@ template <class Traits> const typename Traits::Table& tableOf(const MappingAccou
 /// Reads and parses the mapping file of `kind` at `fileName` once and gives its account. Needs
 /// the XML parser library initialised; writes no parse lines.
 MappingAccount accountOf(Norvik::Mapping::MappingKind kind, const std::u16string& fileName);
+
+/// The account of `content` as the mapping file of `kind` at `fileName`, as `accountOf` gives it
+/// for a file that holds these bytes: for a text that an editor holds and has not saved.
+MappingAccount accountOfBytes(Norvik::Mapping::MappingKind kind, const std::u16string& fileName,
+                              std::string_view content);
 
 } // namespace Tshost::Check

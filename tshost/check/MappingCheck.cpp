@@ -74,32 +74,6 @@ void passOnEntryFindings(const MappingAccount& account, const std::string& displ
     }
 }
 
-// The lines of `lines` (ascending) as runs of consecutive lines, at most five of them named:
-// " (lines 4 to 9, 12 and 3 more)". A block the decoder drops holds many entries.
-std::string lostLineRuns(const std::vector<std::uint64_t>& lines) {
-    std::vector<std::string> runs;
-    for (std::size_t i = 0; i < lines.size();) {
-        std::size_t j = i;
-        while (j + 1 < lines.size() && lines[j + 1] <= lines[j] + 1)
-            ++j;
-        if (j > i + 1) {
-            runs.push_back(std::to_string(lines[i]) + " to " + std::to_string(lines[j]));
-        } else {
-            for (std::size_t k = i; k <= j; ++k)
-                runs.push_back(std::to_string(lines[k]));
-        }
-        i = j + 1;
-    }
-    const bool one = runs.size() == 1 && lines.front() == lines.back();
-    std::string text = one ? " (line " : " (lines ";
-    const std::size_t shown = std::min<std::size_t>(runs.size(), 5);
-    for (std::size_t i = 0; i < shown; ++i)
-        text += (i == 0 ? "" : i + 1 == shown && shown == runs.size() ? " and " : ", ") + runs[i];
-    if (shown < runs.size())
-        text += " and " + std::to_string(runs.size() - shown) + " more";
-    return text + ")";
-}
-
 std::string positionText(const SourcePosition& at) {
     return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
 }
@@ -138,7 +112,7 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
     const std::string stopsAt = badByte != nullptr ? positionText(scan.fatalPosition) : "";
     const SourcePosition stop = badByte != nullptr ? badByte->position : scan.fatalPosition;
     const std::string lostLines = badByte != nullptr && !scan.answerLinesAfterFatal.empty()
-                                      ? lostLineRuns(scan.answerLinesAfterFatal)
+                                      ? lineRuns(scan.answerLinesAfterFatal)
                                       : std::string();
 
     const std::string noEntries =
@@ -283,10 +257,17 @@ void addFindings(MappingAccount& account, const FileAccess& access, std::string_
     std::vector<Finding>& findings = account.findings;
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
-    if (access.status == "missing")
-        findings.push_back(
-            {summary.file, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
-    else if (access.status == "unreadable")
+    if (access.status == "missing") {
+        // A look-alike beside it is a table saved under another name, which --werror must not
+        // pass; with none, the model simply does not use the question.
+        if (std::string lookAlike = misnamedFileMessage(account.fileName, account.kind);
+            !lookAlike.empty())
+            findings.push_back({summary.file, 0, 0, Severity::Warning, "misnamed-file",
+                                "no such file, but " + std::move(lookAlike)});
+        else
+            findings.push_back(
+                {summary.file, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
+    } else if (access.status == "unreadable")
         findings.push_back({summary.file, 0, 0, Severity::Error, "file-unreadable",
                             access.why + ": the plug-in reads no entries, " + noEntries});
     if (access.status == "read") {

@@ -3,30 +3,90 @@
 #include "CheckText.h"
 #include "FindingKinds.h"
 #include "support/JsonWriter.h"
-#include "support/ToolVersion.h"
+#include "support/SystemFiles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tshost::Check {
 
-void writeText(const CheckReport& report, bool showAccepted, std::ostream& out) {
+namespace {
+
+// One finding's line: "FILE:LINE:COLUMN: severity: message (parser's level) [kind]", and how
+// it was accepted.
+void writeFindingLine(const Finding& finding, std::ostream& out) {
     // A finding about the file as a whole has no position: "FILE: note: ...", which editors do
     // not take for a line.
+    out << finding.file;
+    if (finding.line != 0)
+        out << ':' << finding.line << ':' << finding.column;
+    out << ": " << severityName(finding.severity) << ": " << finding.message;
+    if (finding.parserLevel != ParserLevel::None)
+        out << " (" << parserLevelNote(finding.parserLevel) << ')';
+    out << " [" << finding.kind << ']';
+    if (!finding.acceptedBy.empty())
+        out << " [accepted by " << finding.acceptedBy << "]";
+    out << '\n';
+}
+
+// What findings that say the same of another place share: an element repeated 222 times in
+// one wrapper gives one message 222 times.
+std::string repeatKey(const Finding& finding) {
+    return finding.file + '\0' + finding.kind + '\0' + severityName(finding.severity) + '\0' +
+           finding.message + '\0' + parserLevelName(finding.parserLevel) + '\0' +
+           finding.acceptedBy;
+}
+
+} // namespace
+
+void writeText(const CheckReport& report, const TextOptions& options, std::ostream& out) {
+    std::vector<const Finding*> shown;
     for (const Finding& finding : report.findings) {
-        if (!finding.acceptedBy.empty() && !showAccepted)
+        if (finding.acceptedBy.empty() || options.showAccepted)
+            shown.push_back(&finding);
+    }
+    // Each finding's group: the findings that repeat it, the first of them first. Hashed, since
+    // a file may hold a million entries.
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<std::size_t> groupOf(shown.size());
+    std::unordered_map<std::string, std::size_t> groupByKey;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto [it, added] = groupByKey.emplace(repeatKey(*shown[i]), groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[it->second].push_back(i);
+        groupOf[i] = it->second;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::vector<std::size_t>& group = groups[groupOf[i]];
+        if (!options.showAll && group.front() != i)
+            continue; // summed up at the first of its group
+        const Finding& first = *shown[i];
+        writeFindingLine(first, out);
+        if (options.showAll || group.size() == 1)
             continue;
-        out << finding.file;
-        if (finding.line != 0)
-            out << ':' << finding.line << ':' << finding.column;
-        out << ": " << severityName(finding.severity) << ": " << finding.message;
-        if (finding.parserLevel != ParserLevel::None)
-            out << " (" << parserLevelNote(finding.parserLevel) << ')';
-        if (!finding.acceptedBy.empty())
-            out << " [accepted by " << finding.acceptedBy << "]";
-        out << '\n';
+        // The others, in one line at the first of them, with the lines they stand on.
+        const Finding& next = *shown[group[1]];
+        out << next.file;
+        if (next.line != 0)
+            out << ':' << next.line << ':' << next.column;
+        out << ": note: and " << group.size() - 1 << " more like it";
+        if (next.line != 0) {
+            std::vector<std::uint64_t> lines;
+            for (std::size_t k = 1; k < group.size(); ++k)
+                lines.push_back(shown[group[k]]->line);
+            std::sort(lines.begin(), lines.end());
+            lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+            out << lineRuns(lines);
+        }
+        out << " (--show-all shows each) [" << first.kind << "]\n";
     }
     for (const FileSummary& file : report.files) {
         out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
@@ -148,8 +208,9 @@ const char* sarifLevel(Severity severity) {
     return "note";
 }
 
-// A file name as a URI reference: absolute names as file URIs, others relative, every byte
-// outside the unreserved set and '/' percent-encoded (UTF-8 names stay UTF-8 underneath).
+// A path (UTF-8, '/' or '\' between names) as a URI reference: absolute names as file URIs,
+// others relative, every byte outside the unreserved set and '/' percent-encoded (UTF-8 names
+// stay UTF-8 underneath).
 std::string fileUri(const std::string& name) {
     std::string path = name;
     for (char& c : path) {
@@ -157,15 +218,18 @@ std::string fileUri(const std::string& name) {
             c = '/';
     }
     std::string uri;
+    const bool drive = path.size() > 1 && path[1] == ':';
     if (!path.empty() && path[0] == '/')
         uri = "file://";
-    else if (path.size() > 1 && path[1] == ':')
+    else if (drive)
         uri = "file:///";
-    for (const char c : path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
         const auto byte = static_cast<unsigned char>(c);
+        // The drive's colon stands as it is: "file:///C:/models".
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
                            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/' || (c == ':' && uri == "file:///");
+                           c == '~' || c == '/' || (c == ':' && drive && i == 1);
         if (plain) {
             uri += c;
         } else {
@@ -177,9 +241,115 @@ std::string fileUri(const std::string& name) {
     return uri;
 }
 
+// A kind's name as one Pascal-case word, the form SARIF viewers show as a rule's name:
+// "duplicate-key" is "DuplicateKey".
+std::string pascalName(std::string_view kind) {
+    std::string name;
+    bool upper = true;
+    for (const char c : kind) {
+        if (c == '-') {
+            upper = true;
+            continue;
+        }
+        name += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return name;
+}
+
+// The name the SARIF base id stands for in a log.
+constexpr const char* kBaseId = "SRCROOT";
+
+// An absolute, normalised form of the UTF-8 path `name`.
+std::filesystem::path absoluteOf(const std::string& name) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(Support::systemPath(name), error);
+    if (error)
+        path = Support::systemPath(name);
+    return path.lexically_normal();
+}
+
+// Where a finding's file is: relative to the base folder when it lies inside it, as the given
+// name otherwise.
+struct ArtifactPlace {
+    std::string uri;
+    bool underBase = false;
+};
+
+ArtifactPlace placeOf(const std::string& file, const std::optional<std::string>& baseFolder) {
+    if (!baseFolder)
+        return {fileUri(file), false};
+    const std::filesystem::path base = absoluteOf(*baseFolder);
+    const std::filesystem::path path = absoluteOf(file);
+    const std::filesystem::path relative = path.lexically_relative(base);
+    const std::string text = relative.generic_u8string();
+    if (relative.empty() || text == ".." || text.rfind("../", 0) == 0)
+        return {fileUri(path.generic_u8string()), false};
+    return {fileUri(text), true};
+}
+
+void writeText(Support::JsonWriter& json, std::string_view key, std::string_view text) {
+    json.key(key);
+    json.beginObject(Support::JsonWriter::Layout::OneLine);
+    json.key("text");
+    json.string(text);
+    json.endObject();
+}
+
+// The log's start, up to the run's driver rules, which the caller writes.
+void beginRun(Support::JsonWriter& json, std::string_view toolVersion) {
+    json.beginObject();
+    json.key("$schema");
+    json.string("https://json.schemastore.org/sarif-2.1.0.json");
+    json.key("version");
+    json.string("2.1.0");
+    json.key("runs");
+    json.beginArray();
+    json.beginObject();
+    json.key("tool");
+    json.beginObject();
+    json.key("driver");
+    json.beginObject();
+    json.key("name");
+    json.string("tshost check");
+    json.key("version");
+    json.string(toolVersion);
+    json.key("informationUri");
+    json.string(documentationUri());
+}
+
+// Whether the run did its work, and the error that stopped it when it did not.
+void writeInvocation(Support::JsonWriter& json, const std::string* error) {
+    using Support::JsonWriter;
+    json.key("invocations");
+    json.beginArray();
+    json.beginObject(JsonWriter::Layout::OneLine);
+    json.key("executionSuccessful");
+    json.boolean(error == nullptr);
+    if (error != nullptr) {
+        json.key("toolExecutionNotifications");
+        json.beginArray(JsonWriter::Layout::OneLine);
+        json.beginObject(JsonWriter::Layout::OneLine);
+        json.key("level");
+        json.string("error");
+        writeText(json, "message", *error);
+        json.endObject();
+        json.endArray();
+    }
+    json.endObject();
+    json.endArray();
+}
+
+void endRun(Support::JsonWriter& json, std::ostream& out) {
+    json.endObject();
+    json.endArray();
+    json.endObject();
+    out << json.text();
+}
+
 } // namespace
 
-void writeSarif(const CheckReport& report, std::string_view toolVersion, std::ostream& out) {
+void writeSarif(const CheckReport& report, const SarifOptions& options, std::ostream& out) {
     using Support::JsonWriter;
     // The rules are the kinds met, in the order of the kinds' table; results refer to them by
     // index as well as by id.
@@ -219,39 +389,23 @@ void writeSarif(const CheckReport& report, std::string_view toolVersion, std::os
     };
 
     JsonWriter json;
-    json.beginObject();
-    json.key("$schema");
-    json.string("https://json.schemastore.org/sarif-2.1.0.json");
-    json.key("version");
-    json.string("2.1.0");
-    json.key("runs");
-    json.beginArray();
-    json.beginObject();
-    json.key("tool");
-    json.beginObject();
-    json.key("driver");
-    json.beginObject();
-    json.key("name");
-    json.string("tshost check");
-    json.key("version");
-    json.string(toolVersion);
+    beginRun(json, options.toolVersion);
     json.key("rules");
     json.beginArray();
     for (const std::string_view rule : rules) {
         const FindingKind* kind = findingKind(rule);
+        const std::string_view title = kind != nullptr ? kind->title : rule;
+        const std::string_view help = kind != nullptr ? kind->help : rule;
         json.beginObject(JsonWriter::Layout::OneLine);
         json.key("id");
         json.string(rule);
-        json.key("shortDescription");
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("text");
-        json.string(kind != nullptr ? kind->title : rule);
-        json.endObject();
-        json.key("help");
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("text");
-        json.string(kind != nullptr ? kind->help : rule);
-        json.endObject();
+        json.key("name");
+        json.string(pascalName(rule));
+        writeText(json, "shortDescription", title);
+        writeText(json, "fullDescription", help);
+        writeText(json, "help", help);
+        json.key("helpUri");
+        json.string(helpUriOf(rule));
         json.key("defaultConfiguration");
         json.beginObject(JsonWriter::Layout::OneLine);
         json.key("level");
@@ -262,6 +416,21 @@ void writeSarif(const CheckReport& report, std::string_view toolVersion, std::os
     json.endArray();
     json.endObject();
     json.endObject();
+    writeInvocation(json, nullptr);
+    if (options.baseFolder) {
+        // The folder the relative URIs start from, as an absolute URI that ends in '/'.
+        std::string base = absoluteOf(*options.baseFolder).generic_u8string();
+        if (base.empty() || base.back() != '/')
+            base += '/';
+        json.key("originalUriBaseIds");
+        json.beginObject();
+        json.key(kBaseId);
+        json.beginObject(JsonWriter::Layout::OneLine);
+        json.key("uri");
+        json.string(fileUri(base));
+        json.endObject();
+        json.endObject();
+    }
     json.key("results");
     json.beginArray();
     for (const Finding& finding : report.findings) {
@@ -272,11 +441,7 @@ void writeSarif(const CheckReport& report, std::string_view toolVersion, std::os
         json.number(ruleIndex(finding.kind));
         json.key("level");
         json.string(sarifLevel(finding.severity));
-        json.key("message");
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("text");
-        json.string(finding.message);
-        json.endObject();
+        writeText(json, "message", finding.message);
         json.key("locations");
         json.beginArray(JsonWriter::Layout::OneLine);
         json.beginObject(JsonWriter::Layout::OneLine);
@@ -284,8 +449,13 @@ void writeSarif(const CheckReport& report, std::string_view toolVersion, std::os
         json.beginObject(JsonWriter::Layout::OneLine);
         json.key("artifactLocation");
         json.beginObject(JsonWriter::Layout::OneLine);
+        const ArtifactPlace place = placeOf(finding.file, options.baseFolder);
         json.key("uri");
-        json.string(fileUri(finding.file));
+        json.string(place.uri);
+        if (place.underBase) {
+            json.key("uriBaseId");
+            json.string(kBaseId);
+        }
         json.endObject();
         // A finding about a file as a whole has no region.
         if (finding.line != 0) {
@@ -316,10 +486,23 @@ void writeSarif(const CheckReport& report, std::string_view toolVersion, std::os
         json.endObject();
     }
     json.endArray();
-    json.endObject();
+    endRun(json, out);
+}
+
+void writeSarifFailure(const std::string& error, std::string_view toolVersion, std::ostream& out) {
+    using Support::JsonWriter;
+    JsonWriter json;
+    beginRun(json, toolVersion);
+    json.key("rules");
+    json.beginArray(JsonWriter::Layout::OneLine);
     json.endArray();
     json.endObject();
-    out << json.text();
+    json.endObject();
+    writeInvocation(json, &error);
+    json.key("results");
+    json.beginArray(JsonWriter::Layout::OneLine);
+    json.endArray();
+    endRun(json, out);
 }
 
 } // namespace Tshost::Check

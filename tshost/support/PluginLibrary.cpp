@@ -63,6 +63,12 @@ bool PluginLibrary::close() {
     return closed;
 }
 
+void PluginLibrary::keepLoaded() {
+    load_ = nullptr;
+    unload_ = nullptr;
+    handle_ = nullptr;
+}
+
 bool PluginLibrary::isLoaded(const std::string& path) {
     return DynamicLibrary::isLoaded(path);
 }

@@ -53,6 +53,9 @@ public:
     /// Closes the library now; answers whether the system closed it. The entry points are gone
     /// after it; later calls answer true.
     bool close();
+    /// Leaves the library loaded for the rest of the process and forgets it: nothing closes it
+    /// then, and the entry points are gone as after `close`.
+    void keepLoaded();
     /// The path the library was opened with.
     const std::string& path() const { return path_; }
 

@@ -1,11 +1,13 @@
 #include "PluginSession.h"
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
 // Each part is made in the body, in order: when one throws, the members already made are
 // destroyed in reverse order of their declaration, which is the order `end` undoes them in.
-Tshost::Support::PluginSession::PluginSession(const std::string& pluginPath, Setup setup) {
+Tshost::Support::PluginSession::PluginSession(const std::string& pluginPath, Setup setup)
+    : exceptionsAtStart_(std::uncaught_exceptions()) {
     if (setup.sink)
         sink_.emplace(std::move(setup.sink));
     if (setup.capture)
@@ -17,6 +19,10 @@ Tshost::Support::PluginSession::PluginSession(const std::string& pluginPath, Set
 }
 
 Tshost::Support::PluginSession::~PluginSession() {
+    if (std::uncaught_exceptions() > exceptionsAtStart_ && library_) {
+        root_.reset();
+        library_->keepLoaded();
+    }
     try {
         end();
     } catch (...) {

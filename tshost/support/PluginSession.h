@@ -19,6 +19,9 @@ namespace Tshost::Support {
 /// host log's sink first, then the capture of standard output, the XML parser library, the
 /// plug-in's library and its root collector. So what the plug-in logs or writes while its root
 /// unloads still reaches the sink and the capture, and the parser outlives every collector.
+/// When the session goes because an exception passes through it, the library stays loaded: what
+/// a plug-in throws may be an object whose type information, copy and destructor are the
+/// library's code (in the MSVC ABI always), and the handler that catches it outlives the session.
 class PluginSession {
 public:
     struct Setup {
@@ -55,6 +58,8 @@ private:
     std::optional<PluginLibrary> library_;
     Collector root_;
     std::string output_;
+    // Exceptions in flight when the session was made; more when it goes: one passes through it.
+    int exceptionsAtStart_ = 0;
 };
 
 } // namespace Tshost::Support

@@ -54,9 +54,11 @@ const char* const kUsage =
     "  -o FILE        write the CSV to FILE instead of standard output ('-': standard output)\n"
     "  --expect       CASES.csv holds a column per question id (as a batch writes it): compare\n"
     "                 each row's states with the plug-in's, print each difference as\n"
-    "                 'CASES.csv:LINE: ID expected E, got S' and a summary on standard output,\n"
-    "                 and exit with 1 when any differs. Those columns are no parameters; the\n"
-    "                 CSV is written only with -o, with the new states.\n"
+    "                 'CASES.csv:LINE KEY: ID expected E, got S' and a summary on standard\n"
+    "                 output, and exit with 1 when any differs. KEY is the row's parameters\n"
+    "                 that the questions read ('ProductClass=MF-500 SourceId=ENGINE ...').\n"
+    "                 Those columns are no parameters; the CSV is written only with -o, with\n"
+    "                 the new states.\n"
     "  --junit FILE   with --expect, also write the comparison to FILE as JUnit XML, for CI\n"
     "                 systems: one test case per row, one failure per question that differs\n"
     "  --max-warnings N\n"
@@ -252,9 +254,8 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
                 reporting.warn("EventData without a comma after the code",
                                casesName + ":" + std::to_string(currentLine) + ": ", warning);
             if (rows == 0 && !taken) {
-                const std::string text = "warning: no collector takes the parameter '" +
-                                         header.fields[i] + "' (" + casesName + ", column " +
-                                         std::to_string(i + 1) + ")";
+                const std::string text = Tshost::untakenParameterWarning(
+                    header.fields[i], casesName + ", column " + std::to_string(i + 1));
                 reporting.warn(text, "tshost: ", text);
             }
         }
@@ -264,7 +265,8 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
         if (expected) {
             expected->compare(casesName, currentLine, fields, states, differences);
             if (junit != nullptr)
-                junit->addCase(casesName + ":" + std::to_string(currentLine), expected->lastRow());
+                junit->addCase(expected->rowName(casesName, currentLine, fields),
+                               expected->lastRow());
         }
         row.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -318,7 +320,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
                             {"--quiet", false},
                             {"--help", false}});
     if (line.has("--help")) {
-        std::fputs(kUsage, stdout);
+        std::printf("%s\n%s\n", kUsage, parametersHelpLine().c_str());
         return 0;
     }
     const std::vector<Positional>& positionals = line.positionals();

@@ -8,6 +8,7 @@
 #include "check/QuestionFile.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
+#include "support/NearName.h"
 #include "support/ParseLines.h"
 #include "support/PluginSession.h"
 
@@ -18,7 +19,7 @@ std::optional<Tshost::CaseCommand> Tshost::parseCaseCommand(const std::vector<st
                                                             const char* usage) {
     const CommandLine line(argv, 2, {{"--plugin", true}, {"--json", false}, {"--help", false}});
     if (line.has("--help")) {
-        std::fputs(usage, stdout);
+        std::printf("%s\n%s\n", usage, parametersHelpLine().c_str());
         return std::nullopt;
     }
     const std::vector<Positional>& positionals = line.positionals();
@@ -42,9 +43,15 @@ std::vector<std::string> Tshost::argumentWarnings(const std::vector<CaseArgument
     warnings.insert(warnings.end(), caseWarnings.begin(), caseWarnings.end());
     for (const CaseArgument& argument : arguments) {
         if (!argument.taken)
-            warnings.push_back("warning: no collector takes the parameter '" + argument.name + "'");
+            warnings.push_back(untakenParameterWarning(argument.name, ""));
     }
     return warnings;
+}
+
+std::string Tshost::untakenParameterWarning(const std::string& name, const std::string& where) {
+    return "warning: no collector takes the parameter '" + name + "'" +
+           (where.empty() ? "" : " (" + where + ")") +
+           Support::didYouMean(name, hostParameterNames());
 }
 
 void Tshost::warnAboutArguments(const std::vector<CaseArgument>& arguments,

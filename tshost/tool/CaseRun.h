@@ -51,7 +51,8 @@ struct CaseCommand {
     std::string pluginPath;
 };
 
-/// Reads such a command line. With --help prints `usage` and answers nothing; throws a usage
+/// Reads such a command line. With --help prints `usage` and the parameters' line, and answers
+/// nothing; throws a usage
 /// error when the model is missing or an argument is not NAME=VALUE, and a failure when the model
 /// file cannot be read or the plug-in cannot be found.
 std::optional<CaseCommand> parseCaseCommand(const std::vector<std::string>& argv,
@@ -62,6 +63,11 @@ std::optional<CaseCommand> parseCaseCommand(const std::vector<std::string>& argv
 /// took. Text and JSON both report these.
 std::vector<std::string> argumentWarnings(const std::vector<CaseArgument>& arguments,
                                           const std::vector<std::string>& caseWarnings);
+
+/// "warning: no collector takes the parameter 'NAME'", with " (WHERE)" when `where` is not
+/// empty, and the parameter of the plug-in's that NAME nearly is ("ProductClas': did you mean
+/// ProductClass?").
+std::string untakenParameterWarning(const std::string& name, const std::string& where);
 
 /// Writes `argumentWarnings` on standard error, one line each.
 void warnAboutArguments(const std::vector<CaseArgument>& arguments,

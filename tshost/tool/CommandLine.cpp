@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ToolError.h"
+#include "support/NearName.h"
 
 #include <algorithm>
 
@@ -32,8 +33,12 @@ Tshost::CommandLine::CommandLine(const std::vector<std::string>& argv, std::size
             inlineValue = argument.substr(equals + 1);
         }
         const OptionRule* option = findOption(name);
-        if (option == nullptr)
-            throw usageError("unknown option '" + name + "'");
+        if (option == nullptr) {
+            std::vector<std::string_view> names;
+            for (const OptionRule& known : options)
+                names.push_back(known.name);
+            throw usageError("unknown option '" + name + "'" + Support::didYouMean(name, names));
+        }
         if (!option->takesValue) {
             if (inlineValue)
                 throw usageError("option '" + name + "' takes no value");

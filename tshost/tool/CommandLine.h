@@ -27,8 +27,8 @@ struct Positional {
 /// '=' ("--plugin=PATH"). "--" ends the options; a lone "-" is a positional.
 class CommandLine {
 public:
-    /// Parses `argv` from index `first` on; throws a usage error for an unknown option or an
-    /// option whose value is missing.
+    /// Parses `argv` from index `first` on; throws a usage error for an unknown option (naming
+    /// the option it nearly is, if any) or an option whose value is missing.
     CommandLine(const std::vector<std::string>& argv, std::size_t first,
                 std::initializer_list<OptionRule> options);
 

@@ -6,6 +6,21 @@
 
 #include <cstdio>
 
+const std::vector<std::string_view>& Tshost::hostParameterNames() {
+    namespace P = Norvik::Parameters;
+    static const std::vector<std::string_view> names = {
+        P::kModelNetFile.ascii(), P::kModelBaseName.ascii(), P::kProductClass.ascii(),
+        P::kSourceId.ascii(),     P::kEventId.ascii(),       P::kEventData.ascii()};
+    return names;
+}
+
+std::string Tshost::parametersHelpLine() {
+    std::string line = "Parameters:";
+    for (const std::string_view name : hostParameterNames())
+        line += (line.back() == ':' ? " " : ", ") + std::string(name);
+    return line;
+}
+
 std::u16string Tshost::argumentText(const Positional& argument) {
     std::u16string text;
     std::size_t bad = 0;

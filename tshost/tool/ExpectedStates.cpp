@@ -1,5 +1,28 @@
 #include "ExpectedStates.h"
 
+#include "CountText.h"
+#include "check/CheckText.h"
+#include "common/StringFunctions.h"
+#include "mapping/MappingFormat.h"
+
+namespace {
+
+// Whether one of the mapping files whose question is `questionId` is keyed by `parameter`.
+bool questionReads(const std::string& questionId, const std::string& parameter) {
+    for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
+        const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
+        if (Norvik::Text::toUtf8(Norvik::Text::fromWide(format.questionId)) != questionId)
+            continue;
+        for (std::size_t i = 0; i < format.keyCount; ++i) {
+            if (Norvik::Text::toUtf8(format.keys[i].parameter) == parameter)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 Tshost::ExpectedStates::ExpectedStates(const std::vector<std::string>& header,
                                        const std::vector<Question>& questions)
     : expectation_(header.size(), 0) {
@@ -12,6 +35,22 @@ Tshost::ExpectedStates::ExpectedStates(const std::vector<std::string>& header,
             }
         }
     }
+    for (std::size_t field = 0; field < header.size(); ++field) {
+        for (const Column& column : columns_) {
+            if (expectation_[field] == 0 && questionReads(column.id, header[field])) {
+                key_.push_back({field, header[field]});
+                break;
+            }
+        }
+    }
+}
+
+std::string Tshost::ExpectedStates::rowName(const std::string& casesName, std::size_t line,
+                                            const std::vector<std::string>& fields) const {
+    std::string name = casesName + ":" + std::to_string(line);
+    for (const KeyField& key : key_)
+        name += " " + key.name + "=" + Check::shown(Norvik::Text::toUtf16(fields[key.field]));
+    return name;
 }
 
 void Tshost::ExpectedStates::compare(const std::string& casesName, std::size_t line,
@@ -29,22 +68,19 @@ void Tshost::ExpectedStates::compare(const std::string& casesName, std::size_t l
         differs = true;
         ++column.differing;
         lastRow_.push_back({column.id, expected, got});
-        differences.push_back(casesName + ":" + std::to_string(line) + ": " + column.id +
-                              " expected " + (expected.empty() ? "nothing" : expected) + ", got " +
-                              got);
+        differences.push_back(rowName(casesName, line, fields) + ": " + column.id + " expected " +
+                              (expected.empty() ? "nothing" : expected) + ", got " + got);
     }
     if (differs)
         ++differingRows_;
 }
 
 std::string Tshost::ExpectedStates::summary(const std::string& casesName) const {
-    std::string text =
-        casesName + ": " + std::to_string(rows_) + (rows_ == 1 ? " row, " : " rows, ") +
-        (differingRows_ == 0
-             ? std::string("none differs")
-             : std::to_string(differingRows_) + (differingRows_ == 1 ? " differs" : " differ"));
+    std::string text = casesName + ": " + countOf(rows_, "row", "rows") + ", " +
+                       (differingRows_ == 0 ? std::string("none differs")
+                                            : countOf(differingRows_, "differs", "differ"));
     text += " (";
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        text += (i == 0 ? "" : ", ") + columns_[i].id + " " + std::to_string(columns_[i].differing);
+        text += (i == 0 ? "" : ", ") + columns_[i].id + " " + groupedCount(columns_[i].differing);
     return text + ")";
 }

@@ -7,8 +7,9 @@
 namespace Tshost {
 
 /// A line on standard error that counts the rows done, of the total with a percentage when the
-/// total is known. Shown only when standard error is a terminal, and drawn ten times a second
-/// at most: a message written between two drawings removes it until the next one is due.
+/// total is known. Shown only when standard error is a terminal, cut to the terminal's width, and
+/// drawn ten times a second at most: a message written between two drawings removes it until the
+/// next one is due.
 class ProgressLine {
 public:
     /// A line that is shown when `wanted` and standard error is a terminal.

@@ -7,8 +7,10 @@
 #include "InfoCommand.h"
 #include "RunCommand.h"
 #include "ToolError.h"
+#include "ToolHelp.h"
 #include "ToolMain.h"
 #include "check/CheckCommand.h"
+#include "lsp/LspCommand.h"
 #include "support/ToolVersion.h"
 #include "validate/ValidateCommand.h"
 
@@ -35,6 +37,7 @@ const Subcommand kSubcommands[] = {
     {"check", &Tshost::kCheckSummary, Tshost::checkCommand},
     {"explain", &Tshost::kExplainSummary, Tshost::explainCommand},
     {"info", &Tshost::kInfoSummary, Tshost::infoCommand},
+    {"lsp", &Tshost::kLspSummary, Tshost::lspCommand},
     {"validate", &Tshost::kValidateSummary, Tshost::validateCommand},
 };
 
@@ -49,7 +52,8 @@ void printHelp() {
                stdout);
     for (const Subcommand& command : kSubcommands)
         std::printf("  %-9s %s\n", command.name, *command.summary);
-    std::fputs("\nRun 'tshost COMMAND --help' for a command's arguments.\n", stdout);
+    std::fputs("\nRun 'tshost COMMAND --help' for a command's arguments.\n\n", stdout);
+    std::fputs(Tshost::helpTopics().c_str(), stdout);
 }
 
 const Subcommand* findSubcommand(const std::vector<std::string>& argv) {

@@ -1,5 +1,6 @@
 #include "CollectorRules.h"
 
+#include "DemangledName.h"
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
 #include "norvik/plugin/HostParameters.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -396,13 +396,6 @@ RuleResult checkMemory(const Support::PluginLibrary& library) {
         return {"memory", Outcome::Fail,
                 "the heap grew by " + std::to_string(after - *before) + " bytes over " + cycles};
     return {"memory", Outcome::Pass, cycles + " do not grow the heap"};
-}
-
-std::string typeName(const std::type_info& type) {
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> text(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && text != nullptr ? std::string(text.get()) : type.name();
 }
 
 // "PAPER_SIZE: setParameter("PaperSize", "MF-500") threw std::runtime_error: ...".

@@ -6,6 +6,7 @@
 #include "support/ExportedSymbols.h"
 #include "support/IsolatedCall.h"
 #include "support/JsonWriter.h"
+#include "support/NearName.h"
 #include "support/PluginSession.h"
 #include "support/ReadableFile.h"
 #include "support/SystemFiles.h"
@@ -252,7 +253,9 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
             out << kUsage;
             return 0;
         } else {
-            return usageError(err, "unknown option '" + arg + "'");
+            return usageError(
+                err, "unknown option '" + arg + "'" +
+                         Support::didYouMean(arg, {"--model", "--time-limit", "--json", "--help"}));
         }
     }
     if (plugins.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Prefetch.h"
 #include "mapping/sort/KeyOrder.h"
 #include "mapping/sort/NumberRadixSort.h"
 
@@ -39,14 +40,6 @@ struct SortItemWithTail : SortItem {
 };
 
 constexpr std::uint32_t kDuplicate = 0x80000000u;
-
-inline void prefetch(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
 
 /// The multikey radix sort behind `sortFirstWins` (see there for what it answers).
 ///
@@ -206,7 +199,7 @@ private:
         const std::size_t textFrom = cacheEnd(range.depth);
         for (Item* i = begin; i < end; ++i) {
             if (lengthOf(*i) > textFrom)
-                prefetch(i->text + (textFrom - Order::kHeadLength));
+                Memory::prefetch(i->text + (textFrom - Order::kHeadLength));
         }
         auto less = [&](const Item& a, const Item& b) {
             const int order = compareItems(a, b, range.depth);
@@ -278,7 +271,7 @@ private:
             if (rangeEnd - i > kPrefetchAhead) {
                 const Item& ahead = i[kPrefetchAhead];
                 if (refill && lengthOf(ahead) > next)
-                    prefetch(ahead.text + nextInText);
+                    Memory::prefetch(ahead.text + nextInText);
             }
             const std::uint32_t length = lengthOf(*i);
             if (length <= next) {

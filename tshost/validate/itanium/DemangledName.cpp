@@ -13,4 +13,8 @@ std::string demangledName(const std::string& name) {
     return status == 0 && text != nullptr ? std::string(text.get()) : name;
 }
 
+std::string typeName(const std::type_info& type) {
+    return demangledName(type.name());
+}
+
 } // namespace Tshost::Validate

@@ -1,0 +1,9 @@
+// Operator delete(void*, align_val_t): back to the UCRT's aligned heap. Each replaceable form of
+// operator new and delete has an object of its own, as in MSVC's static runtime, so that a program
+// replacing some of them links the rest from here.
+#include <malloc.h>
+#include <new>
+
+void __cdecl operator delete(void* block, std::align_val_t) noexcept {
+    _aligned_free(block);
+}

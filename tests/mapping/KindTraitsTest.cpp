@@ -1,0 +1,87 @@
+// Each kind as the code written once over the kinds sees it: its format's key fields against its
+// key, and its answer rule asked as a leaf asks it, from the texts a leaf holds.
+
+#include "mapping/MappingKindTraits.h"
+
+#include "TestSupport.h"
+#include "common/StringFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Norvik::Mapping::MappingKind;
+using Norvik::Text::toUtf16;
+
+TEST(KindTraitsTest, FormatListsTheKeysFieldsWithTheirTypes) {
+    for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
+        Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
+            using Traits = decltype(traits);
+            const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(kind);
+            SCOPED_TRACE(Norvik::Text::toUtf8(format.suffix));
+            ASSERT_EQ(format.keyCount, Norvik::Mapping::kKeyFieldCount<Traits>);
+            for (std::size_t i = 0; i < format.keyCount; ++i) {
+                SCOPED_TRACE(Norvik::Text::toUtf8(format.keys[i].attribute));
+                EXPECT_EQ(format.keys[i].number, Norvik::Mapping::keyFieldIsNumber<Traits>(i));
+                // A leaf takes a number as it stands and cuts a code out of a text only.
+                EXPECT_FALSE(format.keys[i].number && format.keys[i].cutsCode);
+                EXPECT_FALSE(format.keys[i].parameter.empty());
+            }
+        });
+    }
+}
+
+TEST(KindTraitsTest, EachKindsRuleAnswersFromTheValuesALeafHolds) {
+    // Products in table order: B, a, b, c; the walk ignores case and meets the answer-0 entries
+    // it passes. The event and code searches are exact; a number field is read as a number.
+    const char* const files[] = {
+        R"(<r><answer product_class="a" state="0"/><answer product_class="B" state="2"/>
+              <answer product_class="b" state="3"/><answer product_class="c" state="0"/></r>)",
+        R"(<r><answer source_id="S" event_id="1" state="4"/>
+              <answer source_id="S" event_id="2" state="0"/>
+              <answer source_id="s" event_id="1" state="6"/></r>)",
+        R"(<r><answer event_id="7" eec="X1" state="5"/><answer event_id="7" eec="" state="0"/>
+              <answer event_id="-3" eec="Y" state="8"/></r>)",
+    };
+    struct Row {
+        MappingKind kind;
+        const char* first;
+        const char* second; ///< unused by a kind with one field
+        std::int32_t state;
+        std::size_t answerZeroMet;
+    };
+    const Row rows[] = {
+        {MappingKind::Product, "b", "", 2, 0},  {MappingKind::Product, "A", "", 0, 1},
+        {MappingKind::Product, "C", "", 0, 2},  {MappingKind::Product, "z", "", 0, 2},
+        {MappingKind::Product, "", "", 0, 2},   {MappingKind::Event, "S", "1", 4, 0},
+        {MappingKind::Event, "S", "01x", 4, 0}, {MappingKind::Event, "s", "1", 6, 0},
+        {MappingKind::Event, "S", "2", 0, 1},   {MappingKind::Event, "S", "3", 0, 0},
+        {MappingKind::Event, "1", "S", 0, 0},   {MappingKind::Eec, "7", "X1", 5, 0},
+        {MappingKind::Eec, " +7", "X1", 5, 0},  {MappingKind::Eec, "7", "x1", 0, 0},
+        {MappingKind::Eec, "7", "", 0, 1},      {MappingKind::Eec, "-3", "Y", 8, 0},
+        {MappingKind::Eec, "X1", "7", 0, 0},
+    };
+    TestSupport::TempDir dir;
+    for (const Row& row : rows) {
+        Norvik::Mapping::withKindTraits(row.kind, [&](auto traits) {
+            using Traits = decltype(traits);
+            constexpr std::size_t kFields = Norvik::Mapping::kKeyFieldCount<Traits>;
+            const std::size_t at = static_cast<std::size_t>(row.kind);
+            SCOPED_TRACE(std::to_string(at) + ": " + row.first + " / " + row.second);
+            const std::string file = dir.write("m" + std::to_string(at) + ".xml", files[at]);
+            const typename Traits::Search search(Traits::read(toUtf16(file)));
+            std::u16string values[kFields];
+            values[0] = toUtf16(row.first);
+            if constexpr (kFields > 1)
+                values[1] = toUtf16(row.second);
+            const Norvik::Mapping::FoundAnswer found =
+                Traits::answer(search, Norvik::Mapping::keyProbe<Traits>(values));
+            EXPECT_EQ(found.state, row.state);
+            EXPECT_EQ(found.answerZeroMet, row.answerZeroMet);
+        });
+    }
+}
+
+} // namespace
