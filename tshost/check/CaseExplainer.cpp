@@ -511,18 +511,20 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
         lastValue(parameters, Norvik::Parameters::kModelNetFile.utf16()).value_or(modelFile);
     const std::u16string baseName = Norvik::Mapping::modelBaseNameOf(model);
     // The files' parses are independent of each other and of the plug-in's (each keeps its own
-    // memory budget and writes nothing), so a command pays about the longest of them.
-    std::vector<std::future<MappingAccount>> accounts;
+    // memory budget and writes nothing), so each runs on a thread of its own meanwhile and a
+    // command pays about the longest of them; each account goes on its thread once its question
+    // is explained.
+    std::vector<std::future<QuestionExplanation>> explained;
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
-        accounts.push_back(std::async(std::launch::async, [kind, &baseName] {
-            return accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind));
+        explained.push_back(std::async(std::launch::async, [kind, &baseName, &parameters] {
+            return explainQuestion(
+                accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind)), parameters);
         }));
     if (alongside)
         alongside();
     std::vector<QuestionExplanation> questions;
-    for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
-        questions.push_back(
-            explainQuestion(accounts[static_cast<std::size_t>(kind)].get(), parameters));
+    for (std::future<QuestionExplanation>& question : explained)
+        questions.push_back(question.get());
     return questions;
 }
 
