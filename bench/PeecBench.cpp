@@ -52,15 +52,15 @@ const struct {
     int targetDecimals;
     int valueDecimals;
 } kTargets[] = {
-    {Figure::FirstLoad, "first load / bare parse", 1.10, 2, 3},
+    {Figure::FirstLoad, "first load / bare parse", 0.90, 2, 3},
     {Figure::LoadGrowth, "load at 1M / load at 100k", 11, 0, 2},
     {Figure::Lookup, "getState / std::map", 1.5, 1, 2},
     {Figure::ProbeFloor, "getState / int32 array search", 2, 0, 2},
     {Figure::Walk, "product getState / length-sum floor", 4, 0, 2},
     {Figure::Batch, "tshost batch / floor", 2, 1, 2},
     {Figure::ToolFloor, "tshost batch, constant plug-in / pass-through", 2, 0, 2},
-    {Figure::Explain, "tshost explain / tshost run", 2.5, 1, 2},
-    {Figure::PeakMemory, "peak memory / bare parse's", 1.10, 2, 3},
+    {Figure::Explain, "tshost explain / tshost run", 1.3, 1, 2},
+    {Figure::PeakMemory, "peak memory / bare parse's", 0.95, 2, 3},
 };
 
 void printRatios(const std::vector<Ratio>& ratios) {
