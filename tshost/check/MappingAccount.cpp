@@ -9,7 +9,6 @@
 #include "xml/XmlLoader.h"
 #include "xml/XmlParseFailure.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -96,38 +95,32 @@ std::size_t foldedHash(std::u16string_view key) {
 }
 
 // A product class that equals an earlier one in table order ignoring case is never answered:
-// the product walk stops at the earlier one. The classes are sorted by their folded hash (a
-// million of them sort faster than a hash set of them is built), so that twins stand together,
-// in table order among themselves.
+// the product walk stops at the earlier one. The first of each folded class is found in an open
+// table of places in table order (a million of them go in faster than into a hash set).
 void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& account) {
     using Entry = Norvik::Mapping::ProductMap::Entry;
-    std::vector<const Entry*> entries;
-    entries.reserve(table.size());
-    std::vector<std::pair<std::size_t, std::size_t>> byHash; // folded hash, place in table order
-    byHash.reserve(table.size());
+    std::size_t slots = 16;
+    while (slots < 2 * table.size())
+        slots *= 2;
+    const std::size_t mask = slots - 1;
+    std::vector<const Entry*> firsts(slots, nullptr);
+    std::vector<std::size_t> hashes(slots, 0);
     for (const Entry& entry : table) {
-        byHash.emplace_back(foldedHash(entry.key), entries.size());
-        entries.push_back(&entry);
-    }
-    std::sort(byHash.begin(), byHash.end());
-    for (std::size_t group = 0; group < byHash.size();) {
-        std::size_t end = group + 1;
-        while (end < byHash.size() && byHash[end].first == byHash[group].first)
-            ++end;
-        for (std::size_t later = group + 1; later < end; ++later) {
-            const Entry& entry = *entries[byHash[later].second];
-            for (std::size_t earlier = group; earlier < later; ++earlier) {
-                const Entry& winner = *entries[byHash[earlier].second];
-                if (!Norvik::Text::equalsNoCase(winner.key, entry.key))
-                    continue;
-                if (entry.filePosition < account.standing.size() &&
-                    winner.filePosition < account.standing.size())
-                    account.standing[entry.filePosition] = {EntryFate::CaseTwin,
-                                                            winner.filePosition, winner.value};
-                break;
-            }
+        const std::size_t hash = foldedHash(entry.key);
+        std::size_t slot = hash & mask;
+        while (firsts[slot] != nullptr &&
+               (hashes[slot] != hash || !Norvik::Text::equalsNoCase(firsts[slot]->key, entry.key)))
+            slot = (slot + 1) & mask;
+        if (firsts[slot] == nullptr) {
+            firsts[slot] = &entry;
+            hashes[slot] = hash;
+            continue;
         }
-        group = end;
+        const Entry& winner = *firsts[slot];
+        if (entry.filePosition < account.standing.size() &&
+            winner.filePosition < account.standing.size())
+            account.standing[entry.filePosition] = {EntryFate::CaseTwin, winner.filePosition,
+                                                    winner.value};
     }
 }
 
