@@ -54,7 +54,8 @@ public:
     virtual void elementEnded(XmlPlace place) = 0;
     virtual void commentRead(std::u16string_view text, XmlPlace place) = 0;
     /// Character data in content (CDATA sections too), whether the tree keeps it or not; the
-    /// scanner may hand one text over in several pieces.
+    /// scanner may hand one text over in several pieces. Where text ends is where the next
+    /// construct starts, which a watcher that cannot trace the bytes has no other way to know.
     virtual void textRead(XmlPlace place) = 0;
     virtual void instructionRead(std::u16string_view target, XmlPlace place) = 0;
     /// A reference to a general entity in content, whose replacement text follows.

@@ -69,6 +69,20 @@ TEST(CheckPosition, FindingsPointAtTheElementOrTheAttribute) {
          "<!DOCTYPE product_evidence [<!ENTITY e \"<answer/>\">]>\n<product_evidence>\n"
          "  <x/>&e;</product_evidence>",
          "nested-answer", 3, 7},
+        // The reference, not where the element before it ends.
+        {"an element that an entity brings in after text",
+         "<!DOCTYPE product_evidence [<!ENTITY e \"<answer/>\">]>\n<product_evidence>\n"
+         "  <x/>\n   text &e;</product_evidence>",
+         "nested-answer", 4, 9},
+        {"an entity reference named answer after white space",
+         "<!DOCTYPE product_evidence [<!ENTITY answer \"x\">]>\n<product_evidence>\n"
+         "  <x/>\n    &answer;</product_evidence>",
+         "answer-node", 4, 5},
+        {"UTF-16: an entity reference named answer after white space",
+         TestSupport::utf16FileBytes(
+             u"<!DOCTYPE product_evidence [<!ENTITY answer \"x\">]>\n"
+             u"<product_evidence>\n  <x/>\n    &answer;</product_evidence>"),
+         "answer-node", 4, 5},
         {"XML 1.1 ends a line at NEL: the parser's positions are used",
          "<?xml version=\"1.1\"?>\n<product_evidence>\xC2\x85<answer state=\"-1\"/>"
          "</product_evidence>",

@@ -92,7 +92,14 @@ void ScanObserver::instructionRead(std::u16string_view target, const XmlPlace pl
 }
 
 void ScanObserver::entityStarted(std::u16string_view name, const XmlPlace place) {
-    const SourcePosition at = follow(place);
+    SourcePosition at = follow(place);
+    // The parser stands just after a reference in the document's own text, which is its name and
+    // two delimiters long; one inside an entity stands where the outer reference does.
+    const std::uint64_t length = name.size() + 2;
+    if (!entities_.empty())
+        at = entities_.back().position;
+    else if (place.column > length)
+        at = {place.line, place.column - length};
     if (atRootLevel() && name == answerName_)
         entries_.answerEntityReference(at);
     entities_.push_back({std::u16string(name), at});
