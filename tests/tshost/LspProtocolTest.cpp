@@ -366,9 +366,10 @@ TEST(LspDiagnostics, RangesCountUtf16CodeUnitsOnLinesWithNonAsciiText) {
 
 TEST(LspDiagnostics, EachKindOfDocumentIsCheckedAsCheckChecksItsFile) {
     TestSupport::TempDir folder;
-    // A model whose mapping files differ from its name in case: check's misnamed-model.
+    // A model beside another model's mapping file and none of its own: check's misnamed-model
+    // (by another name, not by case, which a Windows folder does not tell apart).
     TestSupport::TempDir misnamed;
-    misnamed.write("Printer_products.xml", "<product_evidence/>\n");
+    misnamed.write("other_products.xml", "<product_evidence/>\n");
     const std::string model = misnamed.write("printer.net", "net {}\n");
     const std::string checked = folder.write("a.net", "net {}\n");
     struct Row {
