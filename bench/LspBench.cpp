@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
         const int version = round + 2;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const Clock::time_point changed = Clock::now();
-        server.send(didChange(largeUri, version, edited(largeText, 500000 + round, round)));
+        server.send(didChange(largeUri, version,
+                              edited(largeText, 500000 + static_cast<std::size_t>(round), round)));
         // The check is under way by now; the hover is answered from the last one.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int hoverId = ++id;
