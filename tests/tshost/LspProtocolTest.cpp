@@ -219,6 +219,9 @@ TEST_F(BrokenProducts, HoverSaysWhatThePluginAnswersForTheEntrysKeyInExplainsWor
                   "comes first in the file and wins (state 1, never 3)")},
         {"the shadowed lx-300", 6, contains("never answers: LX-300 at line 5")},
         {"MF-500, state 0", 7, contains("(answer 0: a warning in the host log)")},
+        {"the misspelt state, with check's words on the entry", 13,
+         contains("check: warning: unknown attribute stat: ignored, the plug-in reads only "
+                  "product_class and state (did you mean state?) [unknown-attribute]")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
