@@ -425,8 +425,8 @@ RuleResult checkEvidence(const Support::PluginLibrary& library, const EvidenceIn
     if (input.casesFile) {
         const std::size_t rows = askForEachCase(library, input.model, *input.casesFile, problems);
         asked = std::string(input.model ? "with no model, with the one given" : "with no model") +
-                " and after each of the " + Support::countOf(rows, "row", "rows") + " of " +
-                *input.casesFile;
+                (rows == 1 ? " and after the " : " and after each of the ") +
+                Support::countOf(rows, "row", "rows") + " of " + *input.casesFile;
     }
     return problems.result("evidence", "every leaf's state is one of its count's, " + asked);
 }
