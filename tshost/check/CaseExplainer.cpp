@@ -511,7 +511,8 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
     std::vector<QuestionExplanation> questions;
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
         questions.push_back(explainQuestion(
-            accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind)), parameters));
+            accountOf(kind, Norvik::Mapping::mappingFileNameFromBaseName(baseName, kind)),
+            parameters));
     return questions;
 }
 
