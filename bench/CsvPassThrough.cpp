@@ -5,8 +5,8 @@
 //
 //   csv_pass_through CASES.csv OUT.csv QUESTION_ID...
 
-#include "CsvReader.h"
 #include "CsvWriter.h"
+#include "support/CsvReader.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        Tshost::CsvReader reader(in, argv[1]);
+        Tshost::Support::CsvReader reader(in, argv[1]);
         std::vector<std::string> fields;
         if (!reader.next(fields))
             throw std::runtime_error("no header row");

@@ -15,11 +15,4 @@ std::u16string modelBaseNameOf(std::u16string_view modelNetFile);
 /// extension, see `modelBaseNameOf`) is `modelBaseName`: the two joined, "<base>_products.xml".
 std::u16string mappingFileNameFromBaseName(std::u16string_view modelBaseName, MappingKind kind);
 
-/// The former name of `mappingFileNameFromBaseName`, still called by the tool's checker; it goes
-/// when they call the new one. A base name, not a model file: the checker's own mappingFileName
-/// takes the model file.
-inline std::u16string mappingFileName(std::u16string_view modelBaseName, MappingKind kind) {
-    return mappingFileNameFromBaseName(modelBaseName, kind);
-}
-
 } // namespace Norvik::Mapping

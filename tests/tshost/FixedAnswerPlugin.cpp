@@ -2,12 +2,15 @@
 // mapping files hold: a plug-in that the tool's own reading of the files must disagree with.
 // The host parameters State and States, given as decimal numbers, set the state and the count
 // it answers instead, so that a test can make it answer a state its question does not have;
-// given Throw, getState throws an int, which no host expects.
+// given Throw, getState throws an int, which no host expects; Pause, in milliseconds, makes
+// getState take that long.
 
 #include "norvik/collector/EvidenceCollector.h"
 #include "norvik/plugin/PluginEntryPoints.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -16,6 +19,7 @@ constexpr Norvik::WideChar kName[] = NORVIK_WIDE("FixedAnswerCollector");
 constexpr Norvik::WideChar kState[] = NORVIK_WIDE("State");
 constexpr Norvik::WideChar kStates[] = NORVIK_WIDE("States");
 constexpr Norvik::WideChar kThrow[] = NORVIK_WIDE("Throw");
+constexpr Norvik::WideChar kPause[] = NORVIK_WIDE("Pause");
 
 Norvik::StringRef literal(const Norvik::WideChar* text, std::int32_t length) {
     return {text, length};
@@ -50,6 +54,7 @@ public:
     std::int32_t getState() override {
         if (throws_)
             throw 42;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_));
         return state_;
     }
     std::int32_t getChildCount() override { return 0; }
@@ -61,6 +66,8 @@ public:
             states_ = numberOf(value);
         else if (named(name, kThrow, 5))
             throws_ = true;
+        else if (named(name, kPause, 5))
+            pause_ = numberOf(value);
         return true;
     }
 
@@ -68,6 +75,7 @@ private:
     std::int32_t state_ = 1;
     std::int32_t states_ = 2;
     bool throws_ = false;
+    std::int32_t pause_ = 0;
 };
 
 } // namespace

@@ -219,6 +219,9 @@ TEST_F(BrokenProducts, HoverSaysWhatThePluginAnswersForTheEntrysKeyInExplainsWor
                   "comes first in the file and wins (state 1, never 3)")},
         {"the shadowed lx-300", 6, contains("never answers: LX-300 at line 5")},
         {"MF-500, state 0", 7, contains("(answer 0: a warning in the host log)")},
+        {"the misspelt state, with check's words on the entry", 13,
+         contains("check: warning: unknown attribute stat: ignored, the plug-in reads only "
+                  "product_class and state (did you mean state?) [unknown-attribute]")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -366,9 +369,10 @@ TEST(LspDiagnostics, RangesCountUtf16CodeUnitsOnLinesWithNonAsciiText) {
 
 TEST(LspDiagnostics, EachKindOfDocumentIsCheckedAsCheckChecksItsFile) {
     TestSupport::TempDir folder;
-    // A model whose mapping files differ from its name in case: check's misnamed-model.
+    // A model beside another model's mapping file and none of its own: check's misnamed-model
+    // (by another name, not by case, which a Windows folder does not tell apart).
     TestSupport::TempDir misnamed;
-    misnamed.write("Printer_products.xml", "<product_evidence/>\n");
+    misnamed.write("other_products.xml", "<product_evidence/>\n");
     const std::string model = misnamed.write("printer.net", "net {}\n");
     const std::string checked = folder.write("a.net", "net {}\n");
     struct Row {

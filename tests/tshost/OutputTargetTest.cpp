@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,9 +24,18 @@
 namespace {
 
 // The output with the times a JUnit report holds blanked, since two runs never take the same.
-std::string withoutTimes(const std::string& text) {
-    static const std::regex times("(time|timestamp)=\"[^\"]*\"");
-    return std::regex_replace(text, times, "$1=\"\"");
+std::string withoutTimes(std::string text) {
+    for (const std::string attribute : {" time=\"", " timestamp=\""}) {
+        for (std::size_t at = text.find(attribute); at != std::string::npos;
+             at = text.find(attribute, at + attribute.size())) {
+            const std::size_t value = at + attribute.size();
+            const std::size_t end = text.find('"', value);
+            if (end == std::string::npos)
+                break;
+            text.erase(value, end - value);
+        }
+    }
+    return text;
 }
 
 using ToolTest::runTool;

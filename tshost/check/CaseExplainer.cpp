@@ -518,7 +518,8 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
         explained.push_back(std::async(std::launch::async, [kind, &baseName, &parameters] {
             return explainQuestion(
-                accountOf(kind, Norvik::Mapping::mappingFileName(baseName, kind)), parameters);
+                accountOf(kind, Norvik::Mapping::mappingFileNameFromBaseName(baseName, kind)),
+                parameters);
         }));
     if (alongside)
         alongside();

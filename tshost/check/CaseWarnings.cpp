@@ -33,7 +33,7 @@ std::vector<std::string> modelFileWarnings(const std::u16string& modelFile) {
     if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
         warnings.push_back("warning: " + std::move(misnamed));
     for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
-        const std::u16string fileName = mappingFileName(modelFile, kind);
+        const std::u16string fileName = mappingFileOfModel(modelFile, kind);
         // An absent file is an ordinary empty table; one that is there and cannot be read is
         // met as check meets it.
         const FileAccess access = fileAccessOf(fileName);
@@ -81,7 +81,7 @@ std::string foldedUtf8(const std::string& text) {
 std::string misnamedModelMessage(const std::u16string& modelFile) {
     std::vector<std::string> expected;
     for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
-        const std::string file = Norvik::Text::toUtf8(mappingFileName(modelFile, kind));
+        const std::string file = Norvik::Text::toUtf8(mappingFileOfModel(modelFile, kind));
         std::error_code error;
         if (std::filesystem::exists(Support::systemPath(file), error))
             return {};

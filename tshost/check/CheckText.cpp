@@ -1,6 +1,7 @@
 #include "CheckText.h"
 
 #include "common/StringFunctions.h"
+#include "support/ShownText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,34 +13,13 @@ std::u16string_view viewOf(const char16_t* text) {
     return text == nullptr ? std::u16string_view() : std::u16string_view(text);
 }
 
+// The text as messages show it has one home, shared with the tool's cases files.
 std::string inQuotes(std::u16string_view text) {
-    std::u16string escaped;
-    escaped.reserve(text.size() + 2);
-    escaped += u'"';
-    for (const char16_t c : text) {
-        if (c == u'"' || c == u'\\') {
-            escaped += u'\\';
-            escaped += c;
-        } else if (c < 0x20 || c == 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned>(c));
-            for (const char* p = buffer; *p != '\0'; ++p)
-                escaped += static_cast<char16_t>(*p);
-        } else {
-            escaped += c;
-        }
-    }
-    escaped += u'"';
-    return Norvik::Text::toUtf8(escaped);
+    return Support::inQuotes(text);
 }
 
 std::string shown(std::u16string_view text) {
-    const bool plain = !text.empty() && Norvik::Text::trimWhiteSpace(text).size() == text.size() &&
-                       std::none_of(text.begin(), text.end(), [](char16_t c) {
-                           return c < 0x20 || c == 0x7F || c == u'"' || c == u',' || c == u'(' ||
-                                  c == u')' || c == u' ';
-                       });
-    return plain ? Norvik::Text::toUtf8(text) : inQuotes(text);
+    return Support::shown(text);
 }
 
 std::string keyText(const MappingRules& rules, std::u16string_view text, std::int32_t number) {

@@ -247,8 +247,9 @@ std::string parserLevelNote(ParserLevel level) {
            (level == ParserLevel::FatalError ? ": it reads no further" : ": it reads on");
 }
 
-std::u16string mappingFileName(const std::u16string& modelFile, MappingKind kind) {
-    return Norvik::Mapping::mappingFileName(Norvik::Mapping::modelBaseNameOf(modelFile), kind);
+std::u16string mappingFileOfModel(const std::u16string& modelFile, MappingKind kind) {
+    return Norvik::Mapping::mappingFileNameFromBaseName(Norvik::Mapping::modelBaseNameOf(modelFile),
+                                                        kind);
 }
 
 void addFindings(MappingAccount& account, const FileAccess& access, std::string_view content) {
@@ -307,7 +308,7 @@ CheckReport checkModel(const std::u16string& modelFile) {
             {report.model, 0, 0, Severity::Warning, "misnamed-model", std::move(misnamed)});
     for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
-            checkMappingFile(kind, mappingFileName(modelFile, kind), report.findings));
+            checkMappingFile(kind, mappingFileOfModel(modelFile, kind), report.findings));
     return report;
 }
 

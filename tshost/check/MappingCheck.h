@@ -71,7 +71,8 @@ struct CheckReport {
 };
 
 /// The mapping file of `kind` for the model file `modelFile`, named as the plug-in names it.
-std::u16string mappingFileName(const std::u16string& modelFile, Norvik::Mapping::MappingKind kind);
+std::u16string mappingFileOfModel(const std::u16string& modelFile,
+                                  Norvik::Mapping::MappingKind kind);
 
 struct MappingAccount;
 struct FileAccess;

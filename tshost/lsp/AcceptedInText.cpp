@@ -43,6 +43,10 @@ private:
 
 std::vector<Check::Finding> acceptedInText(const Check::MappingAccount& account,
                                            std::string_view text) {
+    // Without an accept comment nothing is accepted, and no comment goes unused: the reading
+    // of comments, whose cost grows with the findings times the file, is spared.
+    if (text.find(kAcceptMark) == std::string_view::npos)
+        return account.findings;
     const TextSnapshot snapshot(text);
     if (!snapshot.written())
         return account.findings; // nothing is taken as accepted that could not be read

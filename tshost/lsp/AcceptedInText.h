@@ -10,6 +10,9 @@
 
 namespace Tshost::Lsp {
 
+/// What an accept comment says before the kinds it accepts, as check reads it.
+constexpr std::string_view kAcceptMark = "tshost: accept";
+
 /// The findings of `account`, whose file holds `text`, with `key` and `acceptedBy` set as check
 /// sets them (no baseline: an editor shows what the file says).
 std::vector<Check::Finding> acceptedInText(const Check::MappingAccount& account,

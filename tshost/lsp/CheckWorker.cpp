@@ -33,6 +33,7 @@ void CheckWorker::submit(DocumentText document, Clock::time_point now) {
 }
 
 void CheckWorker::forget(const std::string& uri) {
+    const std::lock_guard<std::mutex> publishing(publishing_);
     const std::lock_guard<std::mutex> lock(mutex_);
     pending_.erase(uri);
     ++generation_[uri];
@@ -73,12 +74,16 @@ void CheckWorker::run() {
             std::cerr << "tshost lsp: cannot check " << document.uri << ": " << error.what()
                       << '\n';
         }
+        // Taken before the check of staleness: a document closed from here on waits in `forget`
+        // until its findings are out, so that what the closing publishes comes after them.
+        std::unique_lock<std::mutex> publishing(publishing_);
         lock.lock();
         if (!analysis || generation_[document.uri] != generation)
             continue; // stale: a newer text came, or the document closed
         latest_[document.uri] = analysis;
         lock.unlock();
         publish_(*analysis);
+        publishing.unlock();
         lock.lock();
     }
 }

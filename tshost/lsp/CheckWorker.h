@@ -36,7 +36,8 @@ public:
     /// Schedules a check of `document`'s text, replacing one of the same document not yet begun.
     /// `now` is when the text arrived.
     void submit(DocumentText document, Clock::time_point now = Clock::now());
-    /// Forgets the document: a run under way for it is dropped, its last analysis too.
+    /// Forgets the document: a run under way for it is dropped, its last analysis too; a result
+    /// being published meanwhile is out when this returns.
     void forget(const std::string& uri);
     /// The newest published analysis of the document; null before its first one.
     std::shared_ptr<const DocumentAnalysis> latest(const std::string& uri) const;
@@ -52,6 +53,7 @@ private:
     Analyse analyse_;
     Publish publish_;
     std::chrono::milliseconds pause_;
+    std::mutex publishing_; ///< held while a result is published; taken before `mutex_`
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::map<std::string, Pending> pending_;

@@ -1,5 +1,6 @@
 #include "CodeActions.h"
 
+#include "AcceptedInText.h"
 #include "Diagnostics.h"
 #include "MarkupSpans.h"
 #include "ProtocolShapes.h"
@@ -8,8 +9,6 @@
 
 namespace Tshost::Lsp {
 namespace {
-
-constexpr std::string_view kAcceptMark = "tshost: accept";
 
 nlohmann::json textEdit(const DocumentAnalysis& analysis, ByteSpan span, std::string newText) {
     return {{"range", rangeJson(analysis, span)}, {"newText", std::move(newText)}};

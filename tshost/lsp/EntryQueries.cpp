@@ -77,11 +77,18 @@ nlohmann::json hoverOf(const DocumentAnalysis& analysis, TextPosition position) 
     const auto index = static_cast<std::size_t>(entry);
     const Check::QuestionExplanation question =
         Check::explainQuestion(analysis.account, parametersFor(analysis, index));
-    return {{"contents",
-             {{"kind", "plaintext"},
-              {"value",
-               explanationText(question, analysis.account.scan.entries[index].position.line)}}},
-            {"range", rangeJson(analysis, entryTag(analysis, index))}};
+    std::string text =
+        explanationText(question, analysis.account.scan.entries[index].position.line);
+    // What check says of this entry itself, such as a code that no EventData can give.
+    const ByteSpan tag = entryTag(analysis, index);
+    for (const Check::Finding& finding : analysis.findings) {
+        const std::size_t at = analysis.offsetOf(finding.line, finding.column);
+        if (finding.line != 0 && finding.acceptedBy.empty() && at >= tag.begin && at < tag.end)
+            text += std::string("\ncheck: ") + Check::severityName(finding.severity) + ": " +
+                    finding.message + " [" + finding.kind + "]";
+    }
+    return {{"contents", {{"kind", "plaintext"}, {"value", text}}},
+            {"range", rangeJson(analysis, tag)}};
 }
 
 nlohmann::json definitionOf(const DocumentAnalysis& analysis, TextPosition position) {

@@ -5,6 +5,7 @@
 #include "Diagnostics.h"
 #include "DocumentUri.h"
 #include "EntryQueries.h"
+#include "MessageParse.h"
 #include "ProtocolShapes.h"
 #include "support/ToolVersion.h"
 
@@ -48,6 +49,15 @@ std::string stringMember(const nlohmann::json& object, const char* name) {
     if (!value.is_string())
         throw BadParams(std::string("\"") + name + "\" is not a string");
     return value.get<std::string>();
+}
+
+// The string member `name`, moved out of `object`: a document's text is not copied.
+std::string takeString(nlohmann::json& object, const char* name) {
+    member(object, name); // its checks
+    nlohmann::json& value = object[name];
+    if (!value.is_string())
+        throw BadParams(std::string("\"") + name + "\" is not a string");
+    return std::move(value.get_ref<std::string&>());
 }
 
 std::string documentUri(const nlohmann::json& params) {
@@ -127,7 +137,7 @@ int LanguageServer::run() {
     while (const std::optional<std::string> body = channel_.read()) {
         nlohmann::json message;
         try {
-            message = nlohmann::json::parse(*body);
+            message = parseMessage(*body);
         } catch (const nlohmann::json::parse_error& error) {
             fail(nullptr, kParseError, std::string("not JSON: ") + error.what());
             continue;
@@ -140,7 +150,7 @@ int LanguageServer::run() {
     return shutDown_ ? 0 : 1;
 }
 
-std::optional<int> LanguageServer::handle(const nlohmann::json& message) {
+std::optional<int> LanguageServer::handle(nlohmann::json& message) {
     const bool isObject = message.is_object();
     const auto id = isObject ? message.find("id") : message.end();
     const bool hasId = isObject && id != message.end();
@@ -157,7 +167,8 @@ std::optional<int> LanguageServer::handle(const nlohmann::json& message) {
     }
     const std::string name = method->get<std::string>();
     const auto paramsAt = message.find("params");
-    const nlohmann::json params = paramsAt == message.end() ? nlohmann::json::object() : *paramsAt;
+    nlohmann::json none = nlohmann::json::object();
+    nlohmann::json& params = paramsAt == message.end() ? none : *paramsAt;
     if (!hasId) {
         if (name == "exit")
             return shutDown_ ? 0 : 1;
@@ -251,7 +262,7 @@ nlohmann::json LanguageServer::request(const std::string& method, const nlohmann
                                           : definitionOf(*analysis, *position);
 }
 
-void LanguageServer::notification(const std::string& method, const nlohmann::json& params) {
+void LanguageServer::notification(const std::string& method, nlohmann::json& params) {
     if (method == "textDocument/didOpen")
         open(params);
     else if (method == "textDocument/didChange")
@@ -263,25 +274,36 @@ void LanguageServer::notification(const std::string& method, const nlohmann::jso
     // Any other notification (initialized, $/cancelRequest, settings) asks nothing of it.
 }
 
-void LanguageServer::open(const nlohmann::json& params) {
-    const nlohmann::json& item = member(params, "textDocument");
-    DocumentText document{stringMember(item, "uri"), versionIn(item), stringMember(item, "text")};
+void LanguageServer::open(nlohmann::json& params) {
+    member(params, "textDocument");
+    nlohmann::json& item = params["textDocument"];
+    DocumentText document{stringMember(item, "uri"), versionIn(item), takeString(item, "text")};
     open_[document.uri] = document;
     worker_.submit(std::move(document));
 }
 
-void LanguageServer::change(const nlohmann::json& params) {
+void LanguageServer::change(nlohmann::json& params) {
     const std::string uri = documentUri(params);
     const auto document = open_.find(uri);
     if (document == open_.end())
         throw BadParams("a change to a document that is not open: " + uri);
-    const nlohmann::json& changes = member(params, "contentChanges");
+    member(params, "contentChanges");
+    nlohmann::json& changes = params["contentChanges"];
     if (!changes.is_array())
         throw BadParams("\"contentChanges\" is not an array");
-    std::string text = document->second.text;
-    for (const nlohmann::json& each : changes)
-        applyChange(text, each);
-    document->second.text = std::move(text);
+    // A whole text replaces what came before it; a change with a range edits the text so far.
+    std::optional<std::string> text;
+    for (nlohmann::json& each : changes) {
+        if (each.is_object() && !each.contains("range")) {
+            text = takeString(each, "text");
+            continue;
+        }
+        if (!text)
+            text = document->second.text;
+        applyChange(*text, each);
+    }
+    if (text)
+        document->second.text = std::move(*text);
     document->second.version = versionIn(member(params, "textDocument"));
     worker_.submit(document->second);
 }

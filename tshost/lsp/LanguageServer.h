@@ -26,12 +26,12 @@ public:
 
 private:
     /// One message; answers the exit status when it ends the session.
-    std::optional<int> handle(const nlohmann::json& message);
+    std::optional<int> handle(nlohmann::json& message);
     nlohmann::json request(const std::string& method, const nlohmann::json& params);
-    void notification(const std::string& method, const nlohmann::json& params);
+    void notification(const std::string& method, nlohmann::json& params);
 
-    void open(const nlohmann::json& params);
-    void change(const nlohmann::json& params);
+    void open(nlohmann::json& params);
+    void change(nlohmann::json& params);
     void save(const nlohmann::json& params);
     void close(const nlohmann::json& params);
     void publish(const DocumentAnalysis& analysis);

@@ -33,13 +33,20 @@ struct ChildRun {
 constexpr int kStartAttempts = 5;
 constexpr std::chrono::milliseconds kFirstRestartPause{50};
 
+/// What the time limit of runChild counts from.
+enum class LimitFrom {
+    Start,      ///< the child's start: the limit is how long it may run
+    LastOutput, ///< what it wrote last: a child that reports each step may take as many as it has
+};
+
 /// Runs `program` (a UTF-8 file name) with `arguments`, its standard input empty, its standard
-/// output read whole, its standard error ours; waits at most `limit` (no limit when it is zero),
-/// then ends it. Windows takes the arguments as the C runtime splits a command line. A program
-/// that cannot be started or executed is NotStarted, never Exited: its own exit status 126 or
-/// 127 is told apart from a start that failed.
+/// output read whole, its standard error ours; waits at most `limit` (no limit when it is zero)
+/// from its start, or from its last output with LimitFrom::LastOutput, then ends it. Windows
+/// takes the arguments as the C runtime splits a command line. A program that cannot be started
+/// or executed is NotStarted, never Exited: its own exit status 126 or 127 is told apart from a
+/// start that failed.
 ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
-                  std::chrono::milliseconds limit);
+                  std::chrono::milliseconds limit, LimitFrom from = LimitFrom::Start);
 
 /// How failStartsForTesting makes a start fail.
 enum class StartFault {

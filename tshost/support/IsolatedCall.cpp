@@ -16,8 +16,9 @@ namespace {
 namespace Descriptor = Norvik::Descriptor;
 
 // What the child sends on its channel, each record after a separator that nothing a plug-in
-// prints before the channel opens is mistaken for: the calls it enters ("C" NAME "\n"), then
-// its answer ("A" TEXT) or the exception that left the call ("X" MESSAGE), to the end.
+// prints before the channel opens is mistaken for: the calls it enters ("C" NAME "\n") and the
+// stages ("S" NAME "\n"), then its answer ("A" TEXT) or the exception that left the call
+// ("X" MESSAGE), to the end.
 constexpr char kRecord = '\x1e';
 
 // The channel of a child that answerIsolated runs; -1 elsewhere.
@@ -31,6 +32,7 @@ struct Received {
     bool threw = false;
     std::string text;
     std::string lastCall;
+    std::string lastStage;
 };
 
 Received receive(const std::string& bytes) {
@@ -38,9 +40,14 @@ Received receive(const std::string& bytes) {
     for (std::size_t at = bytes.find(kRecord); at != std::string::npos && at + 1 < bytes.size();
          at = bytes.find(kRecord, at + 1)) {
         const char type = bytes[at + 1];
-        if (type == 'C') {
+        if (type == 'C' || type == 'S') {
             const std::size_t end = bytes.find('\n', at + 2);
-            received.lastCall = bytes.substr(at + 2, end == std::string::npos ? end : end - at - 2);
+            const std::string name =
+                bytes.substr(at + 2, end == std::string::npos ? end : end - at - 2);
+            // A stage's calls are its own: one entered before it is over.
+            if (type == 'S')
+                received.lastCall.clear();
+            (type == 'C' ? received.lastCall : received.lastStage) = name;
         } else if (type == 'A' || type == 'X') {
             received.answered = type == 'A';
             received.threw = type == 'X';
@@ -67,21 +74,24 @@ std::string seconds(std::chrono::milliseconds limit) {
 } // namespace
 
 IsolatedResult runIsolated(const std::vector<std::string>& arguments,
-                           std::chrono::milliseconds limit) {
+                           std::chrono::milliseconds limit, LimitFrom from) {
     std::string program;
     try {
         program = executablePath();
     } catch (const std::runtime_error& error) {
         return {false, "", std::string("cannot start the check's process: ") + error.what(), false};
     }
-    const ChildRun run = runChild(program, arguments, limit);
+    const ChildRun run = runChild(program, arguments, limit, from);
     const Received received = receive(run.output);
-    const std::string during = received.lastCall.empty() ? "" : " in " + received.lastCall;
+    const std::string stage = received.lastStage.empty() ? "" : ", at " + received.lastStage;
+    const std::string during =
+        (received.lastCall.empty() ? "" : " in " + received.lastCall) + stage;
     switch (run.end) {
     case ChildRun::End::TimedOut:
         if (received.lastCall.empty())
-            return {false, "", "the process took longer than " + seconds(limit) + " and was ended"};
-        return {false, "", received.lastCall + " did not return within " + seconds(limit)};
+            return {false, "",
+                    "the process took longer than " + seconds(limit) + " and was ended" + stage};
+        return {false, "", received.lastCall + " did not return within " + seconds(limit) + stage};
     case ChildRun::End::Crashed:
         return {false, "", run.description + during};
     case ChildRun::End::NotStarted:
@@ -126,6 +136,16 @@ int answerIsolated(const std::function<std::string()>& call) {
 void enterCall(const char* name) {
     if (channel() >= 0)
         Descriptor::writeAll(channel(), std::string(1, kRecord) + "C" + name + "\n");
+}
+
+void enterStage(const std::string& name) {
+    if (channel() < 0)
+        return;
+    std::string record = std::string(1, kRecord) + "S" + name;
+    // The record ends at its line break, so one inside the name stands as a space.
+    for (std::size_t i = 2; i < record.size(); ++i)
+        record[i] = record[i] == '\n' || record[i] == kRecord ? ' ' : record[i];
+    Descriptor::writeAll(channel(), record + "\n");
 }
 
 } // namespace Tshost::Support

@@ -4,8 +4,6 @@
 #include "CollectorTree.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
-#include "CountText.h"
-#include "CsvReader.h"
 #include "CsvWriter.h"
 #include "ExpectedStates.h"
 #include "JunitReport.h"
@@ -16,6 +14,9 @@
 #include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
 #include "norvik/host/LogSink.h"
+#include "support/CasesHeader.h"
+#include "support/CountText.h"
+#include "support/CsvReader.h"
 #include "support/OutputFile.h"
 #include "support/PluginSession.h"
 #include "support/ReadableFile.h"
@@ -108,64 +109,32 @@ std::optional<std::size_t> countRows(const std::string& path) {
     if (!file)
         return std::nullopt;
     try {
-        Tshost::CsvReader reader(file.get(), path);
+        Tshost::Support::CsvReader reader(file.get(), path);
         std::vector<std::string> fields;
         std::size_t records = 0;
         while (reader.next(fields))
             ++records;
         return records == 0 ? 0 : records - 1; // the header is no row
-    } catch (const Tshost::ToolError&) {
+    } catch (const Tshost::Support::CsvError&) {
         return std::nullopt;
     }
 }
 
-struct Header {
-    std::vector<std::string> fields;
-    std::vector<std::u16string> names;
-};
-
-// A column that repeats a parameter, or one that gives ModelNetFile, makes every row mean
-// something other than it seems to. The leaves read their files when the tree is loaded, before
-// the first row, so a model named in a row comes too late.
-void warnAboutHeader(const Header& header, const std::string& casesName, Reporting& reporting) {
+// A column that gives ModelNetFile makes every row mean something other than it seems to. The
+// leaves read their files when the tree is loaded, before the first row, so a model named in a
+// row comes too late.
+void warnAboutHeader(const Tshost::Support::CasesHeader& header, const std::string& casesName,
+                     Reporting& reporting) {
     auto warn = [&reporting](const std::string& text) { reporting.warn(text, "tshost: ", text); };
-    if (const std::string semicolons = Tshost::semicolonWarning(header.fields, casesName);
-        !semicolons.empty())
-        warn(semicolons);
-    for (std::size_t i = 0; i < header.names.size(); ++i) {
-        if (header.names[i] == Tshost::kModelNetFile)
+    for (const std::string& warning : header.warnings())
+        warn(warning);
+    for (std::size_t i = 0; i < header.names().size(); ++i) {
+        if (header.names()[i] == Tshost::kModelNetFile)
             warn("warning: the column 'ModelNetFile' (" + casesName + ", column " +
                  std::to_string(i + 1) +
                  ") changes no answer: the plug-in read the mapping files of "
                  "MODEL_FILE before the first row, and reads them only once");
-        for (std::size_t j = i + 1; j < header.names.size(); ++j) {
-            if (header.names[j] == header.names[i]) {
-                warn("warning: the header names the parameter '" + header.fields[i] + "' twice (" +
-                     casesName + ", columns " + std::to_string(i + 1) + " and " +
-                     std::to_string(j + 1) + "): the plug-in keeps the later column's value");
-                break;
-            }
-        }
     }
-}
-
-Header readHeader(Tshost::CsvReader& reader, const std::string& casesName, Reporting& reporting) {
-    Header header;
-    if (!reader.next(header.fields))
-        throw Tshost::failure(casesName + ": no header row");
-    for (std::size_t i = 0; i < header.fields.size(); ++i) {
-        std::u16string name;
-        std::size_t bad = 0;
-        Norvik::Text::fromUtf8(header.fields[i], name,
-                               bad); // the reader let only valid UTF-8 through
-        if (name.empty())
-            throw Tshost::failure(casesName + ":" + std::to_string(reader.recordLine()) +
-                                  ": column " + std::to_string(i + 1) +
-                                  " of the header has no parameter name");
-        header.names.push_back(std::move(name));
-    }
-    warnAboutHeader(header, casesName, reporting);
-    return header;
 }
 
 // Streams the rows from `reader` to `output` through one plug-in instance. What the plug-in
@@ -174,9 +143,10 @@ Header readHeader(Tshost::CsvReader& reader, const std::string& casesName, Repor
 // With `expect`, the columns named by question ids are compared with the plug-in's answers,
 // into `expected` and `differences`, and `output` may be null.
 // Answers the number of rows replayed.
-std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, const Header& header,
-                   const std::string& pluginPath, const std::u16string& model, std::FILE* output,
-                   bool expect, std::optional<Tshost::ExpectedStates>& expected,
+std::size_t replay(Tshost::Support::CsvReader& reader, const std::string& casesName,
+                   Tshost::Support::CasesHeader& header, const std::string& pluginPath,
+                   const std::u16string& model, std::FILE* output, bool expect,
+                   std::optional<Tshost::ExpectedStates>& expected,
                    std::vector<std::string>& differences, Tshost::JunitReport* junit,
                    Reporting& reporting) {
     Tshost::ProgressLine& progress = reporting.progress;
@@ -211,21 +181,22 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
     std::fflush(stdout);
 
     if (expect) {
-        expected.emplace(header.fields, questions);
+        expected.emplace(header.fields(), questions);
         if (expected->empty())
             throw Tshost::failure(
                 casesName + ": --expect needs a column named by a question id (such as " +
                 (questions.empty() ? std::string("WHAT_PRODUCT") : questions.front().id) +
                 ") in the header");
+        for (std::size_t i = 0; i < header.fields().size(); ++i) {
+            if (expected->isExpectation(i))
+                header.exclude(i);
+        }
     }
-    auto isParameter = [&expected](std::size_t field) {
-        return !expected || !expected->isExpectation(field);
-    };
     Tshost::CsvWriter writer(output, reader.lineEnding());
     std::vector<std::string> fields;
-    for (std::size_t i = 0; i < header.fields.size(); ++i) {
-        if (isParameter(i))
-            fields.push_back(header.fields[i]);
+    for (std::size_t i = 0; i < header.fields().size(); ++i) {
+        if (header.isParameter(i))
+            fields.push_back(header.fields()[i]);
     }
     for (const Tshost::Question& question : questions)
         fields.push_back(question.id);
@@ -233,29 +204,22 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
         writer.write(fields);
     std::vector<std::string> row;
 
-    std::u16string value;
+    std::vector<Tshost::Support::CasesHeader::Parameter> parameters;
     std::vector<std::int32_t> states;
     std::size_t rows = 0;
-    while (reader.next(fields)) {
+    while (header.nextRow(reader, fields, parameters)) {
         currentLine = reader.recordLine();
-        if (fields.size() != header.names.size())
-            throw Tshost::failure(casesName + ":" + std::to_string(currentLine) + ": expected " +
-                                  std::to_string(header.names.size()) +
-                                  " fields as in the header, found " +
-                                  std::to_string(fields.size()));
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (!isParameter(i))
-                continue;
-            std::size_t bad = 0;
-            Norvik::Text::fromUtf8(fields[i], value, bad); // valid: the reader checked it
-            const bool taken = tree.setParameter(header.names[i], value);
-            const std::string warning = Tshost::Check::eventDataWarning(header.names[i], value);
+        for (const Tshost::Support::CasesHeader::Parameter& parameter : parameters) {
+            const std::u16string& name = header.names()[parameter.column];
+            const bool taken = tree.setParameter(name, parameter.value);
+            const std::string warning = Tshost::Check::eventDataWarning(name, parameter.value);
             if (!warning.empty())
                 reporting.warn("EventData without a comma after the code",
                                casesName + ":" + std::to_string(currentLine) + ": ", warning);
             if (rows == 0 && !taken) {
                 const std::string text = Tshost::untakenParameterWarning(
-                    header.fields[i], casesName + ", column " + std::to_string(i + 1));
+                    header.fields()[parameter.column],
+                    casesName + ", column " + std::to_string(parameter.column + 1));
                 reporting.warn(text, "tshost: ", text);
             }
         }
@@ -270,7 +234,7 @@ std::size_t replay(Tshost::CsvReader& reader, const std::string& casesName, cons
         }
         row.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (isParameter(i))
+            if (header.isParameter(i))
                 row.push_back(std::move(fields[i]));
         }
         for (const std::int32_t state : states)
@@ -290,20 +254,20 @@ std::string closingLine(std::size_t rows, const std::string& casesName,
                         const std::optional<Tshost::ExpectedStates>& expected,
                         const Tshost::WarningDigest& digest) {
     std::string line =
-        "tshost: " + Tshost::countOf(rows, "row", "rows") + " read from " + casesName;
+        "tshost: " + Tshost::Support::countOf(rows, "row", "rows") + " read from " + casesName;
     if (expected) {
         const std::size_t differing = expected->differingRows();
         line += differing == 0
                     ? ", all as recorded"
-                    : ", " + Tshost::groupedCount(differing) +
+                    : ", " + Tshost::Support::groupedCount(differing) +
                           (differing == 1 ? " differs" : " differ") + " from the recorded states";
     }
     if (outputName)
-        line += ", " + Tshost::groupedCount(rows) + " written to " + *outputName;
+        line += ", " + Tshost::Support::groupedCount(rows) + " written to " + *outputName;
     if (digest.total() > 0) {
-        line += ", " + Tshost::countOf(digest.total(), "warning", "warnings");
+        line += ", " + Tshost::Support::countOf(digest.total(), "warning", "warnings");
         if (digest.hidden() > 0)
-            line += " (" + Tshost::groupedCount(digest.hidden()) + " not shown)";
+            line += " (" + Tshost::Support::groupedCount(digest.hidden()) + " not shown)";
     }
     return line;
 }
@@ -369,8 +333,9 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     for (const std::string& warning : Check::modelFileWarnings(model))
         reporting.warn(warning, "tshost: ", warning);
 
-    CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
-    const Header header = readHeader(reader, casesName, reporting);
+    Support::CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
+    Support::CasesHeader header(reader, casesName);
+    warnAboutHeader(header, casesName, reporting);
     if (reporting.progress.enabled() && !fromStandardInput) {
         if (const std::optional<std::size_t> total = countRows(casesPath))
             reporting.progress.setTotal(*total);

@@ -1,9 +1,9 @@
 #include "ExpectedStates.h"
 
-#include "CountText.h"
-#include "check/CheckText.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
+#include "support/CasesHeader.h"
+#include "support/CountText.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool questionReads(const std::string& questionId, const std::string& parameter) 
 
 Tshost::ExpectedStates::ExpectedStates(const std::vector<std::string>& header,
                                        const std::vector<Question>& questions)
-    : expectation_(header.size(), 0) {
+    : expectation_(header.size(), 0), header_(header) {
     for (std::size_t question = 0; question < questions.size(); ++question) {
         for (std::size_t field = 0; field < header.size(); ++field) {
             if (header[field] == questions[question].id && expectation_[field] == 0) {
@@ -38,7 +38,7 @@ Tshost::ExpectedStates::ExpectedStates(const std::vector<std::string>& header,
     for (std::size_t field = 0; field < header.size(); ++field) {
         for (const Column& column : columns_) {
             if (expectation_[field] == 0 && questionReads(column.id, header[field])) {
-                key_.push_back({field, header[field]});
+                key_.push_back(field);
                 break;
             }
         }
@@ -47,10 +47,7 @@ Tshost::ExpectedStates::ExpectedStates(const std::vector<std::string>& header,
 
 std::string Tshost::ExpectedStates::rowName(const std::string& casesName, std::size_t line,
                                             const std::vector<std::string>& fields) const {
-    std::string name = casesName + ":" + std::to_string(line);
-    for (const KeyField& key : key_)
-        name += " " + key.name + "=" + Check::shown(Norvik::Text::toUtf16(fields[key.field]));
-    return name;
+    return Support::rowName(casesName, line, header_, fields, key_);
 }
 
 void Tshost::ExpectedStates::compare(const std::string& casesName, std::size_t line,
@@ -76,11 +73,13 @@ void Tshost::ExpectedStates::compare(const std::string& casesName, std::size_t l
 }
 
 std::string Tshost::ExpectedStates::summary(const std::string& casesName) const {
-    std::string text = casesName + ": " + countOf(rows_, "row", "rows") + ", " +
-                       (differingRows_ == 0 ? std::string("none differs")
-                                            : countOf(differingRows_, "differs", "differ"));
+    std::string text =
+        casesName + ": " + Support::countOf(rows_, "row", "rows") + ", " +
+        (differingRows_ == 0 ? std::string("none differs")
+                             : Support::countOf(differingRows_, "differs", "differ"));
     text += " (";
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        text += (i == 0 ? "" : ", ") + columns_[i].id + " " + groupedCount(columns_[i].differing);
+        text += (i == 0 ? "" : ", ") + columns_[i].id + " " +
+                Support::groupedCount(columns_[i].differing);
     return text + ")";
 }

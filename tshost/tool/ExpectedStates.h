@@ -51,11 +51,8 @@ private:
     };
     std::vector<Column> columns_;
     std::vector<char> expectation_;
-    struct KeyField {
-        std::size_t field;
-        std::string name;
-    };
-    std::vector<KeyField> key_; ///< in the header's order
+    std::vector<std::string> header_;
+    std::vector<std::size_t> key_; ///< in the header's order
     std::size_t rows_ = 0;
     std::size_t differingRows_ = 0;
     std::vector<JunitReport::Failure> lastRow_;

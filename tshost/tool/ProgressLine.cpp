@@ -1,7 +1,7 @@
 #include "ProgressLine.h"
 
-#include "CountText.h"
 #include "common/FileDescriptor.h"
+#include "support/CountText.h"
 #include "support/TerminalWidth.h"
 
 #include <cstdio>
@@ -25,10 +25,11 @@ void Tshost::ProgressLine::update(std::size_t rows) {
     const auto now = std::chrono::steady_clock::now();
     if (drawn_ && now - lastDrawn_ < kRedrawInterval)
         return;
-    std::string text = "tshost: " + groupedCount(rows);
+    std::string text = "tshost: " + Support::groupedCount(rows);
     if (total_ && *total_ > 0) {
         const std::size_t percent = rows >= *total_ ? 100 : rows * 100 / *total_;
-        text += " of " + countOf(*total_, "row", "rows") + " (" + std::to_string(percent) + "%)";
+        text += " of " + Support::countOf(*total_, "row", "rows") + " (" + std::to_string(percent) +
+                "%)";
     } else {
         text += rows == 1 ? " row done" : " rows done";
     }

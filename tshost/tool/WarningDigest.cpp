@@ -1,6 +1,6 @@
 #include "WarningDigest.h"
 
-#include "CountText.h"
+#include "support/CountText.h"
 
 bool Tshost::WarningDigest::admit(const std::string& kind, const std::string& text) {
     ++total_;
@@ -21,10 +21,11 @@ std::vector<std::string> Tshost::WarningDigest::summary() const {
             continue;
         const std::size_t hidden = kind.count - shownPerKind_;
         if (shownPerKind_ == 0)
-            lines.push_back(countOf(hidden, "warning", "warnings") +
+            lines.push_back(Support::countOf(hidden, "warning", "warnings") +
                             " like this not shown: " + kind.firstText);
         else
-            lines.push_back("and " + groupedCount(hidden) + " more like it: " + kind.firstText);
+            lines.push_back("and " + Support::groupedCount(hidden) +
+                            " more like it: " + kind.firstText);
     }
     return lines;
 }

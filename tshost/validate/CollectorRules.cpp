@@ -4,12 +4,18 @@
 #include "common/StringFunctions.h"
 #include "norvik/collector/EvidenceCollector.h"
 #include "norvik/plugin/HostParameters.h"
+#include "support/CasesHeader.h"
 #include "support/CollectorWalk.h"
+#include "support/CountText.h"
+#include "support/CsvReader.h"
 #include "support/HeapInUse.h"
 #include "support/IsolatedCall.h"
 #include "support/PluginLibrary.h"
+#include "support/SystemFiles.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -68,25 +74,32 @@ std::string nameOf(EvidenceCollector& collector) {
     return Support::readableId(collector).value_or("a collector");
 }
 
-// What went wrong for one rule; the report shows the first few.
+// What went wrong for one rule; the report shows the first few and counts the others, which
+// are not kept: a cases file may give one for each of many rows.
 class Problems {
 public:
-    void add(std::string problem) { list_.push_back(std::move(problem)); }
+    void add(std::string problem) {
+        if (list_.size() < kShown)
+            list_.push_back(std::move(problem));
+        else
+            ++more_;
+    }
 
-    RuleResult result(const char* rule, const char* passDetail) const {
+    RuleResult result(const char* rule, const std::string& passDetail) const {
         if (list_.empty())
             return {rule, Outcome::Pass, passDetail};
         std::string detail;
-        const std::size_t shown = std::min<std::size_t>(list_.size(), 3);
-        for (std::size_t i = 0; i < shown; ++i)
+        for (std::size_t i = 0; i < list_.size(); ++i)
             detail += (i == 0 ? "" : "; ") + list_[i];
-        if (list_.size() > shown)
-            detail += " (and " + std::to_string(list_.size() - shown) + " more)";
+        if (more_ > 0)
+            detail += " (and " + std::to_string(more_) + " more)";
         return {rule, Outcome::Fail, detail};
     }
 
 private:
+    static constexpr std::size_t kShown = 3;
     std::vector<std::string> list_;
+    std::size_t more_ = 0;
 };
 
 // Every collector under `root` that the walk enters, root first, each once, and why the walk
@@ -312,25 +325,12 @@ RuleResult checkParameters(const Support::PluginLibrary& library) {
                                          "with null texts of length 0");
 }
 
-// The memory rule's cycle. What it allocates to name its calls it frees again in the cycle.
-// Asks every collector under a new root for evidence as a host does once its parameters are
-// given: providesEvidence, then for a leaf getStateCount and getState, whose answer must be one
-// of the count's states.
-void askForEvidence(const Support::PluginLibrary& library,
-                    const std::optional<std::u16string>& model, Problems& problems) {
-    const std::string given =
-        model ? "with the model '" + Norvik::Text::toUtf8(*model) + "'" : "with no model";
-    calling("norvikLoadPlugin()");
-    const Support::Collector root = library.create();
-    if (model) {
-        const WideString name(Norvik::Parameters::kModelNetFile.wide());
-        const WideString value = Norvik::Text::toWide(*model);
-        calling(nameOf(*root) + ": setParameter(\"ModelNetFile\", \"" +
-                Norvik::Text::toUtf8(*model) + "\")");
-        root->setParameter({name.data(), static_cast<std::int32_t>(name.size())},
-                           {value.data(), static_cast<std::int32_t>(value.size())});
-    }
-    for (EvidenceCollector* collector : collectTree(*root)) {
+// Asks each of `collectors` for evidence as a host does once its parameters are given:
+// providesEvidence, then for a leaf getStateCount and getState, whose answer must be one of the
+// count's states. `given` says with what: "with no model", "at cases.csv:7 ProductClass=MF-500".
+void askLeaves(const std::vector<EvidenceCollector*>& collectors, const std::string& given,
+               Problems& problems) {
+    for (EvidenceCollector* collector : collectors) {
         const std::string id = nameOf(*collector);
         calling(id + ": providesEvidence(), " + given);
         Support::enterCall("providesEvidence");
@@ -353,19 +353,85 @@ void askForEvidence(const Support::PluginLibrary& library,
     }
 }
 
-RuleResult checkEvidence(const Support::PluginLibrary& library,
-                         const std::optional<std::u16string>& model) {
-    Problems problems;
-    askForEvidence(library, std::nullopt, problems);
-    if (model)
-        askForEvidence(library, model, problems);
-    return problems.result(
-        "evidence",
-        model ? "every leaf's state is one of its count's, with no model and with the one given"
-              : "every leaf's state is one of its count's, with no model (--model FILE asks with "
-                "one too)");
+void setParameter(EvidenceCollector& root, std::u16string_view name, std::u16string_view value) {
+    const WideString wideName = Norvik::Text::toWide(name);
+    const WideString wideValue = Norvik::Text::toWide(value);
+    calling(nameOf(root) + ": setParameter(\"" + Norvik::Text::toUtf8(name) + "\", \"" +
+            Norvik::Text::toUtf8(value) + "\")");
+    Support::enterCall("setParameter");
+    root.setParameter({wideName.data(), static_cast<std::int32_t>(wideName.size())},
+                      {wideValue.data(), static_cast<std::int32_t>(wideValue.size())});
 }
 
+// Asks every collector under a new root for evidence, with `model` as ModelNetFile when given.
+void askForEvidence(const Support::PluginLibrary& library,
+                    const std::optional<std::u16string>& model, Problems& problems) {
+    calling("norvikLoadPlugin()");
+    const Support::Collector root = library.create();
+    if (model)
+        setParameter(*root, Norvik::Parameters::kModelNetFile.utf16(), *model);
+    askLeaves(collectTree(*root),
+              model ? "with the model '" + Norvik::Text::toUtf8(*model) + "'" : "with no model",
+              problems);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Asks every collector under one new root for evidence after each row of `casesFile`, given
+// after `model`, as a batch gives them; each row is a stage of its own, so that the time limit
+// counts for each row. Answers the number of rows.
+std::size_t askForEachCase(const Support::PluginLibrary& library,
+                           const std::optional<std::u16string>& model, const std::string& casesFile,
+                           Problems& problems) {
+    const std::unique_ptr<std::FILE, FileCloser> file(Support::openFile(casesFile, "rb"));
+    if (!file)
+        throw std::runtime_error("cannot read cases file '" + casesFile +
+                                 "': " + std::strerror(errno));
+    Support::CsvReader reader(file.get(), casesFile);
+    const Support::CasesHeader header(reader, casesFile);
+    std::vector<std::size_t> key(header.fields().size());
+    for (std::size_t column = 0; column < key.size(); ++column)
+        key[column] = column;
+
+    calling("norvikLoadPlugin()");
+    const Support::Collector root = library.create();
+    if (model)
+        setParameter(*root, Norvik::Parameters::kModelNetFile.utf16(), *model);
+    const std::vector<EvidenceCollector*> collectors = collectTree(*root);
+    std::vector<std::string> fields;
+    std::vector<Support::CasesHeader::Parameter> parameters;
+    std::size_t rows = 0;
+    while (header.nextRow(reader, fields, parameters)) {
+        const std::string row =
+            Support::rowName(casesFile, reader.recordLine(), header.fields(), fields, key);
+        Support::enterStage(row);
+        for (const Support::CasesHeader::Parameter& parameter : parameters)
+            setParameter(*root, header.names()[parameter.column], parameter.value);
+        askLeaves(collectors, "at " + row, problems);
+        ++rows;
+    }
+    return rows;
+}
+
+RuleResult checkEvidence(const Support::PluginLibrary& library, const EvidenceInput& input) {
+    Problems problems;
+    askForEvidence(library, std::nullopt, problems);
+    if (input.model)
+        askForEvidence(library, input.model, problems);
+    std::string asked = input.model ? "with no model and with the one given"
+                                    : "with no model (--model FILE asks with one too)";
+    if (input.casesFile) {
+        const std::size_t rows = askForEachCase(library, input.model, *input.casesFile, problems);
+        asked = std::string(input.model ? "with no model, with the one given" : "with no model") +
+                (rows == 1 ? " and after the " : " and after each of the ") +
+                Support::countOf(rows, "row", "rows") + " of " + *input.casesFile;
+    }
+    return problems.result("evidence", "every leaf's state is one of its count's, " + asked);
+}
+
+// The memory rule's cycle. What it allocates to name its calls it frees again in the cycle.
 void loadAndUnloadOnce(const Support::PluginLibrary& library) {
     calling("norvikLoadPlugin(), in a load and unload cycle");
     const Support::Collector root = library.create();
@@ -407,8 +473,7 @@ std::string thrown(const std::string& exception) {
 
 // The rules that need no model, in the rules' table, which passes one to every rule.
 template <RuleResult (*Check)(const Support::PluginLibrary&)>
-RuleResult withoutModel(const Support::PluginLibrary& library,
-                        const std::optional<std::u16string>& /*model*/) {
+RuleResult withoutModel(const Support::PluginLibrary& library, const EvidenceInput& /*input*/) {
     return Check(library);
 }
 
@@ -428,10 +493,10 @@ const std::vector<CollectorRule>& collectorRules() {
 }
 
 RuleResult checkRule(const CollectorRule& rule, const Support::PluginLibrary& library,
-                     const std::optional<std::u16string>& model) {
+                     const EvidenceInput& input) {
     currentCall.clear();
     try {
-        return rule.check(library, model);
+        return rule.check(library, input);
     } catch (const std::exception& error) {
         return {rule.name, Outcome::Fail, thrown(typeName(typeid(error)) + ": " + error.what())};
     } catch (...) {

@@ -13,12 +13,20 @@ class PluginLibrary;
 
 namespace Tshost::Validate {
 
+/// What the evidence rule asks with besides no parameters at all.
+struct EvidenceInput {
+    /// The model file that it hands the root as ModelNetFile.
+    std::optional<std::u16string> model;
+    /// A cases file (UTF-8 name) whose every row it hands the root, after the model, as a batch
+    /// reads the file.
+    std::optional<std::string> casesFile;
+};
+
 /// One rule of the contract that every collector keeps, checked on collectors of its own that
-/// `library` makes; `model`, when given, is the model file that the evidence rule hands the root.
+/// `library` makes.
 struct CollectorRule {
     const char* name;
-    RuleResult (*check)(const Support::PluginLibrary& library,
-                        const std::optional<std::u16string>& model);
+    RuleResult (*check)(const Support::PluginLibrary& library, const EvidenceInput& input);
 };
 
 /// The rules, in the order they run:
@@ -30,14 +38,15 @@ struct CollectorRule {
 /// - "description": getDescription answers the empty text for any value;
 /// - "parameters": setParameter takes a text without terminating zero as it takes the same
 ///   characters with one, and copes with null texts of length 0;
-/// - "evidence": asked for evidence as a host asks, with no model and with `model`, every leaf
-///   answers a state within 0 and getStateCount() - 1;
+/// - "evidence": asked for evidence as a host asks, with no model, with the input's model and
+///   with each row of its cases file, every leaf answers a state within 0 and
+///   getStateCount() - 1;
 /// - "memory": repeated load and unload cycles do not grow the heap.
 const std::vector<CollectorRule>& collectorRules();
 
 /// Checks `rule` in this process; an exception that leaves the plug-in fails it.
 RuleResult checkRule(const CollectorRule& rule, const Support::PluginLibrary& library,
-                     const std::optional<std::u16string>& model);
+                     const EvidenceInput& input);
 
 /// Every rule's result, each rule checked by `run` (which runs it in a process of its own, so
 /// that a collector that crashes or hangs fails that rule only). When the first load answers no

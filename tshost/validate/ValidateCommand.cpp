@@ -3,6 +3,8 @@
 #include "CollectorRules.h"
 #include "ExportRule.h"
 #include "common/StringFunctions.h"
+#include "support/CasesHeader.h"
+#include "support/CsvReader.h"
 #include "support/ExportedSymbols.h"
 #include "support/IsolatedCall.h"
 #include "support/JsonWriter.h"
@@ -13,7 +15,9 @@
 #include "support/ToolVersion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -27,7 +31,8 @@ namespace Tshost {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tshost validate [--model MODEL_FILE] [--time-limit SECONDS] [--json] PLUGIN\n"
+    "usage: tshost validate [--model MODEL_FILE] [--cases CASES_FILE] [--time-limit SECONDS]\n"
+    "                       [--json] PLUGIN\n"
     "\n"
     "Checks that the evidence-collector plug-in at PLUGIN keeps the contract, one line per rule:\n"
     "\n"
@@ -38,13 +43,22 @@ constexpr const char* kUsage =
     "  description  getDescription answers the empty text\n"
     "  parameters   setParameter reads texts by length and copes with null of length 0\n"
     "  evidence     asked for evidence as a host asks, each leaf answers a state within 0 and\n"
-    "               getStateCount() - 1: with no model, and with MODEL_FILE when given\n"
+    "               getStateCount() - 1: with no model, with MODEL_FILE when given, and\n"
+    "               after each row of CASES_FILE when given\n"
     "  memory       repeated load and unload cycles do not grow the heap\n"
     "\n"
     "  --model MODEL_FILE\n"
     "                 also ask for evidence with MODEL_FILE as ModelNetFile\n"
+    "  --cases CASES_FILE\n"
+    "                 also ask for evidence after each row of CASES_FILE, a cases file as batch\n"
+    "                 reads it (its header row names the parameters), its parameters given\n"
+    "                 after MODEL_FILE; a state out of range fails the rule naming the row\n"
+    "                 ('cases.csv:7 ProductClass=MF-500 ...'); a file batch cannot read is an\n"
+    "                 error before any rule, with batch's message\n"
     "  --time-limit SECONDS\n"
-    "                 how long one rule may take (default 60, at most 86400: a day)\n"
+    "                 how long one rule may take (default 60, at most 86400: a day); with\n"
+    "                 --cases, how long the evidence rule may take for each call into the\n"
+    "                 plug-in, so that it may ask as many rows as the file holds\n"
     "  --json         print one JSON document: the plug-in, and per rule its name, result\n"
     "                 (pass, fail, skip or error) and detail; or the error that stopped it\n"
     "                 before any rule\n"
@@ -130,17 +144,26 @@ constexpr const char* kRuleOption = "--rule";
 
 // One rule in a process of its own, this program started again for it: a collector that
 // crashes or never returns fails the rule it did so in, and the rules after it still run.
+// The evidence rule asks a cases file's rows one by one and names each call it makes, so its
+// limit counts from the call it made last: a file of many rows may take as long as it needs.
 Validate::RuleResult checkIsolated(const Validate::CollectorRule& rule, const std::string& path,
                                    const std::optional<std::string>& modelFile,
+                                   const std::optional<std::string>& casesFile,
                                    std::chrono::milliseconds limit) {
     std::vector<std::string> arguments{"validate", kRuleOption, rule.name};
     if (modelFile) {
         arguments.push_back("--model");
         arguments.push_back(*modelFile);
     }
+    if (casesFile) {
+        arguments.push_back("--cases");
+        arguments.push_back(*casesFile);
+    }
     arguments.push_back("--");
     arguments.push_back(path);
-    const Support::IsolatedResult ran = Support::runIsolated(arguments, limit);
+    const bool perCall = casesFile && std::string(rule.name) == "evidence";
+    const Support::IsolatedResult ran = Support::runIsolated(
+        arguments, limit, perCall ? Support::LimitFrom::LastOutput : Support::LimitFrom::Start);
     if (!ran.started)
         return {rule.name, Validate::Outcome::NotRun, kNotRun + ran.failure};
     if (!ran.completed || ran.text.empty())
@@ -152,7 +175,7 @@ Validate::RuleResult checkIsolated(const Validate::CollectorRule& rule, const st
 
 // The process of one rule: its result goes back to the parent through answerIsolated.
 int checkOneRule(const std::string& name, const std::string& path,
-                 const std::optional<std::u16string>& model, std::ostream& err) {
+                 const Validate::EvidenceInput& input, std::ostream& err) {
     const auto& rules = Validate::collectorRules();
     const auto rule =
         std::find_if(rules.begin(), rules.end(),
@@ -165,7 +188,7 @@ int checkOneRule(const std::string& name, const std::string& path,
         Support::PluginSession::Setup setup;
         setup.createRoot = false;
         const Support::PluginSession session(path, std::move(setup));
-        const Validate::RuleResult result = Validate::checkRule(*rule, session.library(), model);
+        const Validate::RuleResult result = Validate::checkRule(*rule, session.library(), input);
         return kLetters[static_cast<int>(result.outcome)] + result.detail;
     });
 }
@@ -174,6 +197,7 @@ int checkOneRule(const std::string& name, const std::string& path,
 // unless the exports already failed for it.
 std::vector<Validate::RuleResult> checkPlugin(const std::string& path,
                                               const std::optional<std::string>& modelFile,
+                                              const std::optional<std::string>& casesFile,
                                               std::chrono::milliseconds limit) {
     std::vector<Validate::RuleResult> results{
         Validate::checkExports(Support::exportedSymbols(path))};
@@ -195,10 +219,38 @@ std::vector<Validate::RuleResult> checkPlugin(const std::string& path,
     }
     for (Validate::RuleResult& result :
          Validate::checkCollectors([&](const Validate::CollectorRule& rule) {
-             return checkIsolated(rule, path, modelFile, limit);
+             return checkIsolated(rule, path, modelFile, casesFile, limit);
          }))
         results.push_back(std::move(result));
     return results;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Reads `casesFile` through as the evidence rule will, so that a file it cannot read is an
+// error before any rule, in batch's words; answers that, or nothing. The header's warnings go
+// to `err`.
+std::optional<std::string> whyCasesUnreadable(const std::string& casesFile, std::ostream& err) {
+    if (const std::optional<std::string> why = Support::whyUnreadable(casesFile))
+        return "cannot read cases file '" + casesFile + "': " + *why;
+    const std::unique_ptr<std::FILE, FileCloser> file(Support::openFile(casesFile, "rb"));
+    if (!file)
+        return "cannot read cases file '" + casesFile + "': " + std::strerror(errno);
+    try {
+        Support::CsvReader reader(file.get(), casesFile);
+        const Support::CasesHeader header(reader, casesFile);
+        for (const std::string& warning : header.warnings())
+            err << "tshost: " << warning << "\n";
+        std::vector<std::string> fields;
+        std::vector<Support::CasesHeader::Parameter> parameters;
+        while (header.nextRow(reader, fields, parameters)) {
+        }
+    } catch (const Support::CsvError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
 }
 
 // Seconds greater than 0, as a number of milliseconds; nothing for any other text.
@@ -218,6 +270,7 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
     std::vector<std::string> plugins;
     std::optional<std::string> rule;
     std::optional<std::string> modelFile;
+    std::optional<std::string> casesFile;
     bool json = false;
     std::chrono::milliseconds limit = kDefaultTimeLimit;
     bool optionsEnded = false;
@@ -231,7 +284,10 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
             json = true;
         } else if (arg == "--model" && i + 1 == args.size()) {
             return usageError(err, "--model needs a MODEL_FILE");
-        } else if (arg == "--time-limit" || arg == kRuleOption || arg == "--model") {
+        } else if (arg == "--cases" && i + 1 == args.size()) {
+            return usageError(err, "--cases needs a CASES_FILE");
+        } else if (arg == "--time-limit" || arg == kRuleOption || arg == "--model" ||
+                   arg == "--cases") {
             if (i + 1 == args.size())
                 return usageError(err, arg + " needs a value");
             const std::string& value = args[++i];
@@ -241,6 +297,13 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
             }
             if (arg == "--model") {
                 modelFile = value;
+                continue;
+            }
+            if (arg == "--cases") {
+                // The rule's own process reads the file again.
+                if (value == "-")
+                    return usageError(err, "--cases reads a file, not standard input");
+                casesFile = value;
                 continue;
             }
             const auto seconds = timeLimit(value);
@@ -253,9 +316,10 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
             out << kUsage;
             return 0;
         } else {
-            return usageError(
-                err, "unknown option '" + arg + "'" +
-                         Support::didYouMean(arg, {"--model", "--time-limit", "--json", "--help"}));
+            return usageError(err,
+                              "unknown option '" + arg + "'" +
+                                  Support::didYouMean(arg, {"--model", "--cases", "--time-limit",
+                                                            "--json", "--help"}));
         }
     }
     if (plugins.empty())
@@ -287,11 +351,15 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
         model = std::move(text);
     }
     if (rule)
-        return checkOneRule(*rule, path, model, err);
+        return checkOneRule(*rule, path, {model, casesFile}, err);
+    if (casesFile) {
+        if (const std::optional<std::string> why = whyCasesUnreadable(*casesFile, err))
+            return cannotCheck(*why);
+    }
 
     std::vector<Validate::RuleResult> results;
     try {
-        results = checkPlugin(path, modelFile, limit);
+        results = checkPlugin(path, modelFile, casesFile, limit);
     } catch (const Support::PluginError& error) {
         return cannotCheck(error.what());
     }

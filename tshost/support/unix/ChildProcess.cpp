@@ -103,7 +103,9 @@ Started start(const std::string& program, const ArgumentVector& argv, int output
 }
 
 // Reads `fd` to its end, or until `deadline` when there is one; answers false when it passed.
-bool readUntil(int fd, std::string& into, const Clock::time_point* deadline) {
+// With `renew`, every read that gets output moves the deadline to `renew` after it.
+bool readUntil(int fd, std::string& into, Clock::time_point* deadline,
+               std::chrono::milliseconds renew) {
     char buffer[4096];
     for (;;) {
         int wait = -1;
@@ -126,13 +128,15 @@ bool readUntil(int fd, std::string& into, const Clock::time_point* deadline) {
         if (got <= 0)
             return true;
         into.append(buffer, static_cast<std::size_t>(got));
+        if (deadline != nullptr && renew.count() > 0)
+            *deadline = Clock::now() + renew;
     }
 }
 
 } // namespace
 
 ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
-                  std::chrono::milliseconds limit) {
+                  std::chrono::milliseconds limit, LimitFrom from) {
     ChildRun run;
     const Tshost::Support::ArgumentVector argv(program, arguments);
 
@@ -161,8 +165,10 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         return run;
     }
     const pid_t child = started.pid;
-    const Clock::time_point deadline = begun + limit;
-    const bool ended = readUntil(fds[0], run.output, limit.count() > 0 ? &deadline : nullptr);
+    Clock::time_point deadline = begun + limit;
+    const bool ended =
+        readUntil(fds[0], run.output, limit.count() > 0 ? &deadline : nullptr,
+                  from == LimitFrom::LastOutput ? limit : std::chrono::milliseconds::zero());
     if (!ended)
         ::kill(child, SIGKILL);
     ::close(fds[0]);

@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -84,7 +85,7 @@ HANDLE inheritableError(SECURITY_ATTRIBUTES& inherit) {
 } // namespace
 
 ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
-                  std::chrono::milliseconds limit) {
+                  std::chrono::milliseconds limit, LimitFrom from) {
     ChildRun run;
     std::wstring commandLine = commandLineText(program, arguments);
 
@@ -132,11 +133,15 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     // The child holds the only writing end now: its end is the pipe's.
     writeEnd.reset();
 
+    // When the child last wrote, for a limit that counts from there.
+    std::atomic<Clock::rep> lastOutput{start.time_since_epoch().count()};
     std::thread reader([&] {
         char buffer[4096];
         DWORD got = 0;
-        while (ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+        while (ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
             run.output.append(buffer, got);
+            lastOutput = Clock::now().time_since_epoch().count();
+        }
     });
     // The peak working set is asked for while the child runs as well: wine answers nothing for
     // a process that has ended.
@@ -145,11 +150,14 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory))
             run.peakMemoryBytes = std::max(run.peakMemoryBytes, memory.PeakWorkingSetSize);
     };
-    const auto deadline = start + limit;
     bool ended = false;
     for (;;) {
         notePeak();
         DWORD wait = 50;
+        const Clock::time_point counted =
+            from == LimitFrom::LastOutput ? Clock::time_point(Clock::duration(lastOutput.load()))
+                                          : start;
+        const auto deadline = counted + limit;
         if (limit.count() > 0) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());

@@ -1,8 +1,7 @@
-#include "CsvReader.h"
+#include "support/CsvReader.h"
 
-#include "CountText.h"
-#include "ToolError.h"
 #include "common/StringFunctions.h"
+#include "support/CountText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,10 +18,14 @@ std::string mebibytes(std::size_t bytes) {
 
 } // namespace
 
-Tshost::CsvReader::CsvReader(std::FILE* file, std::string name)
+Tshost::Support::CsvError::CsvError(const std::string& message) : std::runtime_error(message) {}
+
+Tshost::Support::CsvError::~CsvError() = default;
+
+Tshost::Support::CsvReader::CsvReader(std::FILE* file, std::string name)
     : file_(file), name_(std::move(name)), chunk_(kChunkSize) {}
 
-bool Tshost::CsvReader::next(std::vector<std::string>& fields) {
+bool Tshost::Support::CsvReader::next(std::vector<std::string>& fields) {
     fields.clear();
     do {
         if (!readLine(kRecordLimit))
@@ -120,7 +123,7 @@ bool Tshost::CsvReader::next(std::vector<std::string>& fields) {
     return true;
 }
 
-bool Tshost::CsvReader::fill() {
+bool Tshost::Support::CsvReader::fill() {
     if (atEnd_)
         return false;
     errno = 0;
@@ -129,14 +132,14 @@ bool Tshost::CsvReader::fill() {
     if (chunkEnd_ > 0)
         return true;
     if (std::ferror(file_))
-        throw failure("cannot read '" + name_ + "': " + std::strerror(errno));
+        throw CsvError("cannot read '" + name_ + "': " + std::strerror(errno));
     atEnd_ = true;
     return false;
 }
 
 // The start of the file says how it is encoded: a UTF-8 byte-order mark is dropped; a UTF-16
 // one is named, since the zero bytes or invalid UTF-8 after it would say less.
-void Tshost::CsvReader::checkStart() {
+void Tshost::Support::CsvReader::checkStart() {
     const std::size_t size = chunkEnd_ - chunkNext_;
     const char* start = chunk_.data() + chunkNext_;
     const bool little = size >= 2 && std::memcmp(start, "\xFF\xFE", 2) == 0;
@@ -153,7 +156,7 @@ void Tshost::CsvReader::checkStart() {
 
 // Reads the next physical line into line_, stopping at a zero byte or once the line holds more
 // than `allowance` bytes, so that no input makes it grow beyond the limits.
-bool Tshost::CsvReader::readLine(std::size_t allowance) {
+bool Tshost::Support::CsvReader::readLine(std::size_t allowance) {
     line_.clear();
     ending_.clear();
     cut_ = Cut::None;
@@ -216,7 +219,7 @@ bool Tshost::CsvReader::readLine(std::size_t allowance) {
 // exactly the bytes that end up in its fields, and the offset gives the column at once. Of a
 // line over the limit only the bytes before it count, and where reading stopped inside the line
 // a sequence that the stop may have cut short is no error yet.
-void Tshost::CsvReader::checkText(std::size_t allowance, bool whole) {
+void Tshost::Support::CsvReader::checkText(std::size_t allowance, bool whole) {
     std::size_t bad = 0;
     if (Norvik::Text::fromUtf8(line_, scratch_, bad))
         return;
@@ -225,22 +228,22 @@ void Tshost::CsvReader::checkText(std::size_t allowance, bool whole) {
     fail(position(lineNumber_, bad), "invalid UTF-8");
 }
 
-std::string Tshost::CsvReader::position(std::size_t line, std::size_t index) const {
+std::string Tshost::Support::CsvReader::position(std::size_t line, std::size_t index) const {
     return std::to_string(line) + ":" + std::to_string(index + 1 + (line == 1 ? columnShift_ : 0));
 }
 
-void Tshost::CsvReader::fail(const std::string& at, const std::string& problem) const {
-    throw failure(name_ + ":" + at + ": " + problem);
+void Tshost::Support::CsvReader::fail(const std::string& at, const std::string& problem) const {
+    throw CsvError(name_ + ":" + at + ": " + problem);
 }
 
-void Tshost::CsvReader::failLongRow(std::size_t index) const {
+void Tshost::Support::CsvReader::failLongRow(std::size_t index) const {
     fail(std::to_string(recordLine_),
          "row that begins here is longer than " + mebibytes(kRecordLimit) +
              ", the limit of a row; reading stopped at " + position(lineNumber_, index));
 }
 
-std::string Tshost::semicolonWarning(const std::vector<std::string>& header,
-                                     const std::string& name) {
+std::string Tshost::Support::semicolonWarning(const std::vector<std::string>& header,
+                                              const std::string& name) {
     if (header.size() != 1 || header.front().find(';') == std::string::npos)
         return {};
     return "warning: the header is one column that holds ';' (" + name +

@@ -1,6 +1,6 @@
-#include "CountText.h"
+#include "support/CountText.h"
 
-std::string Tshost::groupedCount(std::size_t count) {
+std::string Tshost::Support::groupedCount(std::size_t count) {
     const std::string digits = std::to_string(count);
     std::string text;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -11,6 +11,6 @@ std::string Tshost::groupedCount(std::size_t count) {
     return text;
 }
 
-std::string Tshost::countOf(std::size_t count, const char* one, const char* many) {
+std::string Tshost::Support::countOf(std::size_t count, const char* one, const char* many) {
     return groupedCount(count) + " " + (count == 1 ? one : many);
 }

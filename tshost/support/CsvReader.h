@@ -2,10 +2,18 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace Tshost {
+namespace Tshost::Support {
+
+/// A cases file that cannot be read: "NAME:LINE:COLUMN: ..." or "cannot read 'NAME': ...".
+class CsvError : public std::runtime_error {
+public:
+    explicit CsvError(const std::string& message);
+    ~CsvError() override;
+};
 
 /// Reads CSV (RFC 4180) one record at a time, so memory does not grow with the number of rows,
 /// nor beyond the limits below with the length of one.
@@ -30,7 +38,7 @@ public:
     CsvReader& operator=(const CsvReader&) = delete;
 
     /// Reads the next record into `fields` (UTF-8); answers false at the end of the input.
-    /// Throws a failure as "NAME:LINE:COLUMN: ..." (the column in bytes) for invalid UTF-8, a
+    /// Throws CsvError as "NAME:LINE:COLUMN: ..." (the column in bytes) for invalid UTF-8, a
     /// zero byte, a UTF-16 byte-order mark, a broken or unclosed quoted field (naming where it
     /// opened and where reading stopped) or a limit passed, and "cannot read 'NAME': ..." when
     /// reading fails.
@@ -73,4 +81,4 @@ private:
 /// any other header. `name` names the file.
 std::string semicolonWarning(const std::vector<std::string>& header, const std::string& name);
 
-} // namespace Tshost
+} // namespace Tshost::Support
