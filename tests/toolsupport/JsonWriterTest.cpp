@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +57,24 @@ TEST(JsonWriter, EscapesControlCharactersAndRepairsInvalidUtf8) {
     json.endArray();
     EXPECT_EQ(json.text(), "[\"q\\\" b\\\\ n\\n r\\r t\\t \\u0001 \\u001f \x7f\", "
                            "\"caf\xC3\xA9 \xEF\xBF\xBD \xEF\xBF\xBD\"]\n");
+}
+
+// A member's value keeps its JSON type whatever C++ type it is given as: a string literal would
+// otherwise convert to bool before it converted to a string view.
+TEST(JsonWriter, MemberWritesEachValueAsItsOwnType) {
+    JsonWriter json;
+    json.beginObject(JsonWriter::Layout::OneLine);
+    const std::string owned = "owned";
+    json.member("literal", "text");
+    json.member("string", owned);
+    json.member("view", std::string_view("view"));
+    json.member("flag", false);
+    json.member("int", -1);
+    json.member("size", std::size_t{42});
+    json.member("byte", std::uint8_t{255});
+    json.endObject();
+    EXPECT_EQ(json.text(), "{\"literal\": \"text\", \"string\": \"owned\", \"view\": \"view\", "
+                           "\"flag\": false, \"int\": -1, \"size\": 42, \"byte\": 255}\n");
 }
 
 } // namespace

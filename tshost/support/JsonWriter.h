@@ -41,6 +41,24 @@ public:
     }
     void boolean(bool value);
 
+    /// A member of the current object: its key, then its value. A string literal is text, not a
+    /// boolean, and an integer of any width is a number.
+    void member(std::string_view name, std::string_view text) {
+        key(name);
+        string(text);
+    }
+    void member(std::string_view name, const char* text) { member(name, std::string_view(text)); }
+    template <class Integer, class = std::enable_if_t<std::is_integral_v<Integer> &&
+                                                      !std::is_same_v<Integer, bool>>>
+    void member(std::string_view name, Integer value) {
+        key(name);
+        number(value);
+    }
+    void member(std::string_view name, bool value) {
+        key(name);
+        boolean(value);
+    }
+
     /// The document; ends with a line feed once the outermost container is closed.
     const std::string& text() const { return out_; }
 
