@@ -43,7 +43,7 @@ std::vector<std::string> Tshost::argumentWarnings(const std::vector<CaseArgument
     warnings.insert(warnings.end(), caseWarnings.begin(), caseWarnings.end());
     for (const CaseArgument& argument : arguments) {
         if (!argument.taken)
-            warnings.push_back(untakenParameterWarning(argument.name, ""));
+            warnings.push_back(untakenParameterWarning(Norvik::Text::toUtf8(argument.name16), ""));
     }
     return warnings;
 }
@@ -75,12 +75,9 @@ void Tshost::writeLogJson(Support::JsonWriter& json, const std::vector<LogMessag
     json.beginArray();
     for (const LogMessage& message : log) {
         json.beginObject(layout);
-        json.key("level");
-        json.number(message.level);
-        json.key("levelName");
-        json.string(message.levelName);
-        json.key("message");
-        json.string(message.text);
+        json.member("level", message.level);
+        json.member("levelName", message.levelName);
+        json.member("message", message.text);
         json.endObject();
     }
     json.endArray();
@@ -97,11 +94,9 @@ Tshost::parseCaseArguments(const std::vector<Positional>& positionals) {
             throw usageError(where + ": expected NAME=VALUE, not '" + argument.text + "'");
         if (equals == 0)
             throw usageError(where + ": the parameter name before '=' is empty");
-        CaseArgument parameter;
-        parameter.name = argument.text.substr(0, equals);
-        parameter.value = argument.text.substr(equals + 1);
         const std::u16string text = argumentText(argument);
         const std::size_t equals16 = text.find(u'=');
+        CaseArgument parameter;
         parameter.name16 = text.substr(0, equals16);
         parameter.value16 = text.substr(equals16 + 1);
         arguments.push_back(std::move(parameter));
@@ -109,13 +104,19 @@ Tshost::parseCaseArguments(const std::vector<Positional>& positionals) {
     return arguments;
 }
 
-std::optional<std::string> Tshost::replacedModel(const std::vector<CaseArgument>& arguments) {
-    std::optional<std::string> model;
+const Tshost::CaseArgument* Tshost::modelArgument(const std::vector<CaseArgument>& arguments) {
+    const CaseArgument* model = nullptr;
     for (const CaseArgument& argument : arguments) {
         if (argument.name16 == kModelNetFile)
-            model = argument.value;
+            model = &argument;
     }
     return model;
+}
+
+std::optional<std::string> Tshost::replacedModel(const std::vector<CaseArgument>& arguments) {
+    if (const CaseArgument* model = modelArgument(arguments))
+        return Norvik::Text::toUtf8(model->value16);
+    return std::nullopt;
 }
 
 std::string Tshost::replacedModelWarning(const std::string& model) {
@@ -126,12 +127,8 @@ std::string Tshost::replacedModelWarning(const std::string& model) {
 
 std::u16string Tshost::modelUsed(const std::u16string& model,
                                  const std::vector<CaseArgument>& arguments) {
-    std::u16string used = model;
-    for (const CaseArgument& argument : arguments) {
-        if (argument.name16 == kModelNetFile)
-            used = argument.value16;
-    }
-    return used;
+    const CaseArgument* replacing = modelArgument(arguments);
+    return replacing != nullptr ? replacing->value16 : model;
 }
 
 std::vector<Tshost::FileLine> Tshost::fileLinesOf(const std::u16string& model,

@@ -11,10 +11,9 @@
 
 namespace Tshost {
 
-/// One NAME=VALUE of a case given on the command line.
+/// One NAME=VALUE of a case given on the command line, in the plug-in's UTF-16: the argument was
+/// valid UTF-8, so its UTF-8 form is that text again.
 struct CaseArgument {
-    std::string name; ///< UTF-8, as given
-    std::string value;
     std::u16string name16;
     std::u16string value16;
     bool taken = false; ///< whether a collector took it
@@ -84,15 +83,18 @@ void writeLogJson(Support::JsonWriter& json, const std::vector<LogMessage>& log,
 /// naming the argument that is not one.
 std::vector<CaseArgument> parseCaseArguments(const std::vector<Positional>& positionals);
 
-/// The model that `arguments` put in place of the one given: the value of the last ModelNetFile
-/// among them (the plug-in reads that model's mapping files); nothing when there is none.
+/// The argument that puts its model in place of the one given: the last ModelNetFile among
+/// `arguments`, as the plug-in takes the last value given (it reads that model's mapping files);
+/// null when there is none.
+const CaseArgument* modelArgument(const std::vector<CaseArgument>& arguments);
+
+/// The value of `modelArgument`, UTF-8; nothing when there is none.
 std::optional<std::string> replacedModel(const std::vector<CaseArgument>& arguments);
 
 /// The warning that `replacedModel` calls for in text mode.
 std::string replacedModelWarning(const std::string& model);
 
-/// The model whose mapping files the plug-in reads: the last ModelNetFile among `arguments`,
-/// else `model`.
+/// The model whose mapping files the plug-in reads: the value of `modelArgument`, else `model`.
 std::u16string modelUsed(const std::u16string& model, const std::vector<CaseArgument>& arguments);
 
 /// The lines each leaf of `questions` wrote while reading its mapping file, each named by the

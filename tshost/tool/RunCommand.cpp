@@ -6,6 +6,7 @@
 #include "PluginLocator.h"
 #include "TextTable.h"
 #include "ToolError.h"
+#include "common/StringFunctions.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
 #include "support/ToolVersion.h"
@@ -54,47 +55,37 @@ void printTable(const Tshost::CaseOutcome& outcome) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string>& warnings,
-               const std::string& modelFile, const std::string& pluginPath,
-               const std::vector<Tshost::CaseArgument>& parameters) {
-    Tshost::Support::JsonWriter json;
-    json.beginDocument(kJsonShape);
-    json.key("model");
-    json.string(modelFile);
-    json.key("modelUsed");
-    json.string(Tshost::replacedModel(parameters).value_or(modelFile));
-    json.key("plugin");
-    json.string(pluginPath);
+void writeParametersJson(Tshost::Support::JsonWriter& json,
+                         const std::vector<Tshost::CaseArgument>& parameters) {
     json.key("parameters");
     json.beginArray();
     for (const Tshost::CaseArgument& parameter : parameters) {
         json.beginObject();
-        json.key("name");
-        json.string(parameter.name);
-        json.key("value");
-        json.string(parameter.value);
-        json.key("taken");
-        json.boolean(parameter.taken);
+        json.member("name", Norvik::Text::toUtf8(parameter.name16));
+        json.member("value", Norvik::Text::toUtf8(parameter.value16));
+        json.member("taken", parameter.taken);
         json.endObject();
     }
     json.endArray();
+}
+
+void writeQuestionsJson(Tshost::Support::JsonWriter& json, const Tshost::CaseOutcome& outcome) {
     json.key("questions");
     json.beginArray();
     for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
         json.beginObject();
-        json.key("id");
-        json.string(outcome.questions[i].id);
-        json.key("collector");
-        json.string(outcome.questions[i].collector);
-        json.key("states");
-        json.number(outcome.questions[i].stateCount);
-        json.key("state");
-        json.number(outcome.states[i]);
+        json.member("id", outcome.questions[i].id);
+        json.member("collector", outcome.questions[i].collector);
+        json.member("states", outcome.questions[i].stateCount);
+        json.member("state", outcome.states[i]);
         json.endObject();
     }
     json.endArray();
-    Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::Lines);
-    Tshost::writeWarningsJson(json, Tshost::argumentWarnings(parameters, warnings));
+}
+
+// "pluginOutput" has every line the plug-in wrote, "fileOutput" those written while a leaf read
+// its mapping file, each with the file.
+void writePluginOutputJson(Tshost::Support::JsonWriter& json, const Tshost::CaseOutcome& outcome) {
     json.key("pluginOutput");
     json.beginArray();
     for (const Tshost::FileLine& line : outcome.fileLines)
@@ -106,13 +97,26 @@ void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string
     json.beginArray();
     for (const Tshost::FileLine& line : outcome.fileLines) {
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-        json.key("file");
-        json.string(line.file);
-        json.key("text");
-        json.string(line.text);
+        json.member("file", line.file);
+        json.member("text", line.text);
         json.endObject();
     }
     json.endArray();
+}
+
+void printJson(const Tshost::CaseOutcome& outcome, const std::vector<std::string>& warnings,
+               const std::string& modelFile, const std::string& pluginPath,
+               const std::vector<Tshost::CaseArgument>& parameters) {
+    Tshost::Support::JsonWriter json;
+    json.beginDocument(kJsonShape);
+    json.member("model", modelFile);
+    json.member("modelUsed", Tshost::replacedModel(parameters).value_or(modelFile));
+    json.member("plugin", pluginPath);
+    writeParametersJson(json, parameters);
+    writeQuestionsJson(json, outcome);
+    Tshost::writeLogJson(json, outcome.log, Tshost::Support::JsonWriter::Layout::Lines);
+    Tshost::writeWarningsJson(json, Tshost::argumentWarnings(parameters, warnings));
+    writePluginOutputJson(json, outcome);
     json.endObject();
     std::fwrite(json.text().data(), 1, json.text().size(), stdout);
 }
