@@ -102,94 +102,87 @@ void writeText(const CheckReport& report, const TextOptions& options, std::ostre
 // The version of the --json document's shape; the README says what a new one may change.
 constexpr int kJsonShape = 1;
 
-void writeJson(const CheckReport& report, std::ostream& out) {
-    using Support::JsonWriter;
-    JsonWriter json;
+namespace {
+
+// The findings counted by what they are: accepted ones apart, whatever their severity.
+struct FindingTotals {
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t notes = 0;
     std::size_t accepted = 0;
-    json.beginDocument(kJsonShape);
-    json.key("model");
-    json.string(report.model);
+};
+
+FindingTotals totalsOf(const std::vector<Finding>& findings) {
+    FindingTotals totals;
+    for (const Finding& finding : findings) {
+        if (!finding.acceptedBy.empty())
+            ++totals.accepted;
+        else if (finding.severity == Severity::Error)
+            ++totals.errors;
+        else if (finding.severity == Severity::Warning)
+            ++totals.warnings;
+        else
+            ++totals.notes;
+    }
+    return totals;
+}
+
+void writeFilesJson(Support::JsonWriter& json, const std::vector<FileSummary>& files) {
     json.key("files");
     json.beginArray();
-    for (const Finding& finding : report.findings) {
-        if (!finding.acceptedBy.empty())
-            ++accepted;
-        else if (finding.severity == Severity::Error)
-            ++errors;
-        else if (finding.severity == Severity::Warning)
-            ++warnings;
-        else
-            ++notes;
-    }
-    for (const FileSummary& file : report.files) {
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("file");
-        json.string(file.file);
-        json.key("question");
-        json.string(file.question);
-        json.key("status");
-        json.string(file.status);
-        json.key("entriesRead");
-        json.number(file.entriesRead);
-        json.key("distinctKeys");
-        json.number(file.distinctKeys);
-        json.key("states");
-        json.number(file.stateCount);
-        json.key("statesUsed");
-        json.number(file.statesUsed);
-        json.key("errors");
-        json.number(file.errors);
-        json.key("warnings");
-        json.number(file.warnings);
-        json.key("notes");
-        json.number(file.notes);
-        json.key("accepted");
-        json.number(file.accepted);
+    for (const FileSummary& file : files) {
+        json.beginObject(Support::JsonWriter::Layout::OneLine);
+        json.member("file", file.file);
+        json.member("question", file.question);
+        json.member("status", file.status);
+        json.member("entriesRead", file.entriesRead);
+        json.member("distinctKeys", file.distinctKeys);
+        json.member("states", file.stateCount);
+        json.member("statesUsed", file.statesUsed);
+        json.member("errors", file.errors);
+        json.member("warnings", file.warnings);
+        json.member("notes", file.notes);
+        json.member("accepted", file.accepted);
         json.endObject();
     }
     json.endArray();
+}
+
+void writeFindingsJson(Support::JsonWriter& json, const std::vector<Finding>& findings) {
     json.key("findings");
     json.beginArray();
-    for (const Finding& finding : report.findings) {
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("file");
-        json.string(finding.file);
-        json.key("line");
-        json.number(finding.line);
-        json.key("column");
-        json.number(finding.column);
-        json.key("severity");
-        json.string(severityName(finding.severity));
-        json.key("kind");
-        json.string(finding.kind);
-        json.key("message");
-        json.string(finding.message);
-        json.key("key");
-        json.string(finding.key);
-        json.key("accepted");
-        json.boolean(!finding.acceptedBy.empty());
-        if (!finding.acceptedBy.empty()) {
-            json.key("acceptedBy");
-            json.string(finding.acceptedBy);
-        }
-        if (finding.parserLevel != ParserLevel::None) {
-            json.key("parserLevel");
-            json.string(parserLevelName(finding.parserLevel));
-        }
+    for (const Finding& finding : findings) {
+        json.beginObject(Support::JsonWriter::Layout::OneLine);
+        json.member("file", finding.file);
+        json.member("line", finding.line);
+        json.member("column", finding.column);
+        json.member("severity", severityName(finding.severity));
+        json.member("kind", finding.kind);
+        json.member("message", finding.message);
+        json.member("key", finding.key);
+        json.member("accepted", !finding.acceptedBy.empty());
+        if (!finding.acceptedBy.empty())
+            json.member("acceptedBy", finding.acceptedBy);
+        if (finding.parserLevel != ParserLevel::None)
+            json.member("parserLevel", parserLevelName(finding.parserLevel));
         json.endObject();
     }
     json.endArray();
-    json.key("errors");
-    json.number(errors);
-    json.key("warnings");
-    json.number(warnings);
-    json.key("notes");
-    json.number(notes);
-    json.key("accepted");
-    json.number(accepted);
+}
+
+} // namespace
+
+void writeJson(const CheckReport& report, std::ostream& out) {
+    Support::JsonWriter json;
+    json.beginDocument(kJsonShape);
+    json.member("model", report.model);
+    writeFilesJson(json, report.files);
+    writeFindingsJson(json, report.findings);
+    const FindingTotals totals = totalsOf(report.findings);
+    json.member("errors", totals.errors);
+    json.member("warnings", totals.warnings);
+    json.member("notes", totals.notes);
+    json.member("accepted", totals.accepted);
     json.endObject();
     out << json.text();
 }
@@ -347,22 +340,19 @@ void endRun(Support::JsonWriter& json, std::ostream& out) {
     out << json.text();
 }
 
-} // namespace
-
-void writeSarif(const CheckReport& report, const SarifOptions& options, std::ostream& out) {
-    using Support::JsonWriter;
-    // The rules are the kinds met, in the order of the kinds' table; results refer to them by
-    // index as well as by id.
+// The rules of a log: the kinds met, in the order of the kinds' table, then kinds the table
+// does not have, in the order met. Results refer to them by index as well as by id.
+std::vector<std::string_view> rulesMet(const std::vector<Finding>& findings) {
     std::vector<std::string_view> rules;
     for (const FindingKind& kind : findingKinds()) {
-        for (const Finding& finding : report.findings) {
+        for (const Finding& finding : findings) {
             if (finding.kind == kind.name) {
                 rules.push_back(kind.name);
                 break;
             }
         }
     }
-    for (const Finding& finding : report.findings) {
+    for (const Finding& finding : findings) {
         if (findingKind(finding.kind) == nullptr) {
             bool known = false;
             for (const std::string_view rule : rules)
@@ -371,25 +361,30 @@ void writeSarif(const CheckReport& report, const SarifOptions& options, std::ost
                 rules.push_back(finding.kind);
         }
     }
-    auto ruleIndex = [&rules](const std::string& kind) {
-        for (std::size_t i = 0; i < rules.size(); ++i) {
-            if (rules[i] == kind)
-                return i;
-        }
-        return rules.size();
-    };
-    // A rule's level is that of its findings: the highest one met.
-    auto ruleLevel = [&report](std::string_view kind) {
-        Severity level = Severity::Note;
-        for (const Finding& finding : report.findings) {
-            if (finding.kind == kind && finding.severity > level)
-                level = finding.severity;
-        }
-        return level;
-    };
+    return rules;
+}
 
-    JsonWriter json;
-    beginRun(json, options.toolVersion);
+std::size_t ruleIndex(const std::vector<std::string_view>& rules, const std::string& kind) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i] == kind)
+            return i;
+    }
+    return rules.size();
+}
+
+// A rule's level is that of its findings: the highest one met.
+Severity ruleLevel(const std::vector<Finding>& findings, std::string_view kind) {
+    Severity level = Severity::Note;
+    for (const Finding& finding : findings) {
+        if (finding.kind == kind && finding.severity > level)
+            level = finding.severity;
+    }
+    return level;
+}
+
+void writeRules(Support::JsonWriter& json, const std::vector<std::string_view>& rules,
+                const std::vector<Finding>& findings) {
+    using Support::JsonWriter;
     json.key("rules");
     json.beginArray();
     for (const std::string_view rule : rules) {
@@ -397,94 +392,102 @@ void writeSarif(const CheckReport& report, const SarifOptions& options, std::ost
         const std::string_view title = kind != nullptr ? kind->title : rule;
         const std::string_view help = kind != nullptr ? kind->help : rule;
         json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("id");
-        json.string(rule);
-        json.key("name");
-        json.string(pascalName(rule));
+        json.member("id", rule);
+        json.member("name", pascalName(rule));
         writeText(json, "shortDescription", title);
         writeText(json, "fullDescription", help);
         writeText(json, "help", help);
-        json.key("helpUri");
-        json.string(helpUriOf(rule));
+        json.member("helpUri", helpUriOf(rule));
         json.key("defaultConfiguration");
         json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("level");
-        json.string(sarifLevel(ruleLevel(rule)));
+        json.member("level", sarifLevel(ruleLevel(findings, rule)));
         json.endObject();
         json.endObject();
     }
     json.endArray();
+}
+
+// The folder the relative URIs start from, as an absolute URI that ends in '/'.
+void writeBaseIds(Support::JsonWriter& json, const std::string& baseFolder) {
+    std::string base = absoluteOf(baseFolder).generic_u8string();
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    json.key("originalUriBaseIds");
+    json.beginObject();
+    json.key(kBaseId);
+    json.beginObject(Support::JsonWriter::Layout::OneLine);
+    json.member("uri", fileUri(base));
+    json.endObject();
+    json.endObject();
+}
+
+void writeLocation(Support::JsonWriter& json, const Finding& finding,
+                   const std::optional<std::string>& baseFolder) {
+    using Support::JsonWriter;
+    json.key("locations");
+    json.beginArray(JsonWriter::Layout::OneLine);
+    json.beginObject(JsonWriter::Layout::OneLine);
+    json.key("physicalLocation");
+    json.beginObject(JsonWriter::Layout::OneLine);
+    json.key("artifactLocation");
+    json.beginObject(JsonWriter::Layout::OneLine);
+    const ArtifactPlace place = placeOf(finding.file, baseFolder);
+    json.member("uri", place.uri);
+    if (place.underBase)
+        json.member("uriBaseId", kBaseId);
+    json.endObject();
+    // A finding about a file as a whole has no region.
+    if (finding.line != 0) {
+        json.key("region");
+        json.beginObject(JsonWriter::Layout::OneLine);
+        json.member("startLine", finding.line);
+        if (finding.column != 0)
+            json.member("startColumn", finding.column);
+        json.endObject();
+    }
+    json.endObject();
+    json.endObject();
+    json.endArray();
+}
+
+void writeResult(Support::JsonWriter& json, const Finding& finding, std::size_t rule,
+                 const std::optional<std::string>& baseFolder) {
+    using Support::JsonWriter;
+    json.beginObject(JsonWriter::Layout::OneLine);
+    json.member("ruleId", finding.kind);
+    json.member("ruleIndex", rule);
+    json.member("level", sarifLevel(finding.severity));
+    writeText(json, "message", finding.message);
+    writeLocation(json, finding, baseFolder);
+    // Accepted findings stay in the log, suppressed: in the source by a comment, or externally
+    // by the baseline.
+    if (!finding.acceptedBy.empty()) {
+        json.key("suppressions");
+        json.beginArray(JsonWriter::Layout::OneLine);
+        json.beginObject(JsonWriter::Layout::OneLine);
+        json.member("kind", finding.acceptedBy == "comment" ? "inSource" : "external");
+        json.endObject();
+        json.endArray();
+    }
+    json.endObject();
+}
+
+} // namespace
+
+void writeSarif(const CheckReport& report, const SarifOptions& options, std::ostream& out) {
+    const std::vector<std::string_view> rules = rulesMet(report.findings);
+    Support::JsonWriter json;
+    beginRun(json, options.toolVersion);
+    writeRules(json, rules, report.findings);
     json.endObject();
     json.endObject();
     writeInvocation(json, nullptr);
-    if (options.baseFolder) {
-        // The folder the relative URIs start from, as an absolute URI that ends in '/'.
-        std::string base = absoluteOf(*options.baseFolder).generic_u8string();
-        if (base.empty() || base.back() != '/')
-            base += '/';
-        json.key("originalUriBaseIds");
-        json.beginObject();
-        json.key(kBaseId);
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("uri");
-        json.string(fileUri(base));
-        json.endObject();
-        json.endObject();
-    }
+    if (options.baseFolder)
+        writeBaseIds(json, *options.baseFolder);
     json.key("results");
     json.beginArray();
-    for (const Finding& finding : report.findings) {
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("ruleId");
-        json.string(finding.kind);
-        json.key("ruleIndex");
-        json.number(ruleIndex(finding.kind));
-        json.key("level");
-        json.string(sarifLevel(finding.severity));
-        writeText(json, "message", finding.message);
-        json.key("locations");
-        json.beginArray(JsonWriter::Layout::OneLine);
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("physicalLocation");
-        json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("artifactLocation");
-        json.beginObject(JsonWriter::Layout::OneLine);
-        const ArtifactPlace place = placeOf(finding.file, options.baseFolder);
-        json.key("uri");
-        json.string(place.uri);
-        if (place.underBase) {
-            json.key("uriBaseId");
-            json.string(kBaseId);
-        }
-        json.endObject();
-        // A finding about a file as a whole has no region.
-        if (finding.line != 0) {
-            json.key("region");
-            json.beginObject(JsonWriter::Layout::OneLine);
-            json.key("startLine");
-            json.number(finding.line);
-            if (finding.column != 0) {
-                json.key("startColumn");
-                json.number(finding.column);
-            }
-            json.endObject();
-        }
-        json.endObject();
-        json.endObject();
-        json.endArray();
-        // Accepted findings stay in the log, suppressed: in the source by a comment, or
-        // externally by the baseline.
-        if (!finding.acceptedBy.empty()) {
-            json.key("suppressions");
-            json.beginArray(JsonWriter::Layout::OneLine);
-            json.beginObject(JsonWriter::Layout::OneLine);
-            json.key("kind");
-            json.string(finding.acceptedBy == "comment" ? "inSource" : "external");
-            json.endObject();
-            json.endArray();
-        }
-        json.endObject();
-    }
+    for (const Finding& finding : report.findings)
+        writeResult(json, finding, ruleIndex(rules, finding.kind), options.baseFolder);
     json.endArray();
     endRun(json, out);
 }
