@@ -70,50 +70,54 @@ int usageError(std::ostream& err, const std::string& message) {
     return 2;
 }
 
-} // namespace
-
-const char* const kCheckSummary = "report every mistake in a model's three mapping files";
-
-int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// What the command line asks for.
+struct CheckOptions {
     std::string format = "text";
     bool werror = false;
     Check::TextOptions text;
     std::optional<std::string> sarifBase;
     std::optional<std::string> baselinePath;
     std::optional<std::string> writeBaselinePath;
-    bool optionsEnded = false;
     std::vector<std::string> models;
+};
+
+// Reads `args` into `options`; answers the exit status when the command ends there: its help or
+// the list of kinds was asked for, or a usage error was written to `err`.
+std::optional<int> readOptions(const std::vector<std::string>& args, CheckOptions& options,
+                               std::ostream& out, std::ostream& err) {
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            models.push_back(arg);
+            options.models.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--json") {
-            format = "json";
+            options.format = "json";
         } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
             if (arg == "--format" && i + 1 == args.size())
                 return usageError(err, "--format needs a value: text, json or sarif");
-            format = arg == "--format" ? args[++i] : arg.substr(9);
-            if (format != "text" && format != "json" && format != "sarif")
-                return usageError(err, "unknown format '" + format + "': text, json or sarif");
+            options.format = arg == "--format" ? args[++i] : arg.substr(9);
+            if (options.format != "text" && options.format != "json" && options.format != "sarif")
+                return usageError(err,
+                                  "unknown format '" + options.format + "': text, json or sarif");
         } else if (arg == "--werror") {
-            werror = true;
+            options.werror = true;
         } else if (arg == "--show-accepted") {
-            text.showAccepted = true;
+            options.text.showAccepted = true;
         } else if (arg == "--show-all") {
-            text.showAll = true;
+            options.text.showAll = true;
         } else if (arg == "--list-kinds") {
             out << Check::listOfKinds();
             return 0;
         } else if (arg == "--baseline" || arg == "--write-baseline") {
             if (i + 1 == args.size())
                 return usageError(err, arg + " needs a file name");
-            (arg == "--baseline" ? baselinePath : writeBaselinePath) = args[++i];
+            (arg == "--baseline" ? options.baselinePath : options.writeBaselinePath) = args[++i];
         } else if (arg == "--sarif-base") {
             if (i + 1 == args.size())
                 return usageError(err, "--sarif-base needs a folder");
-            sarifBase = args[++i];
+            options.sarifBase = args[++i];
         } else if (arg == "--help" || arg == "-h") {
             out << kUsage << Check::listOfKinds();
             return 0;
@@ -126,14 +130,57 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
                                               "--write-baseline", "--sarif-base", "--help"}));
         }
     }
-    if (models.empty())
+    if (options.models.empty())
         return usageError(err, "missing MODEL_FILE");
-    if (models.size() > 1)
-        return usageError(err, "unexpected argument '" + models[1] + "'");
+    if (options.models.size() > 1)
+        return usageError(err, "unexpected argument '" + options.models[1] + "'");
+    return std::nullopt;
+}
 
+// The accepted findings of the baseline file at `path`; throws a runtime_error that says why it
+// cannot be read.
+std::vector<Check::BaselineEntry> readBaselineFile(const std::string& path) {
+    std::ifstream in(Support::systemPath(path), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read baseline '" + path + "': " + std::strerror(errno));
+    const std::string content((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    try {
+        return Check::readBaseline(content);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error("baseline '" + path + "': " + error.what());
+    }
+}
+
+// Writes `content` to `path`, whole or not at all; throws a runtime_error when it cannot.
+void writeWholeFile(const std::string& path, const std::string& content) {
+    Support::OutputFile file(path);
+    // A short write fails the commit.
+    std::fwrite(content.data(), 1, content.size(), file.file());
+    file.commit();
+}
+
+void writeReport(const Check::CheckReport& report, const CheckOptions& options, std::ostream& out) {
+    if (options.format == "json")
+        Check::writeJson(report, out);
+    else if (options.format == "sarif")
+        Check::writeSarif(report, {Support::toolVersion(), options.sarifBase}, out);
+    else
+        Check::writeText(report, options.text, out);
+}
+
+} // namespace
+
+const char* const kCheckSummary = "report every mistake in a model's three mapping files";
+
+int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CheckOptions options;
+    if (const std::optional<int> status = readOptions(args, options, out, err))
+        return *status;
+    const std::string& modelFile = options.models.front();
     std::u16string model;
     std::size_t badOffset = 0;
-    if (!Norvik::Text::fromUtf8(models.front(), model, badOffset))
+    if (!Norvik::Text::fromUtf8(modelFile, model, badOffset))
         return usageError(err, "the model file name is not valid UTF-8 (byte " +
                                    std::to_string(badOffset) + ")");
 
@@ -141,50 +188,36 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     // SARIF log, in a log of a run that did not succeed.
     const auto fail = [&](const std::string& message) {
         err << "tshost: " << message << '\n';
-        if (format == "sarif") {
+        if (options.format == "sarif") {
             Check::writeSarifFailure(message, Support::toolVersion(), out);
             out.flush();
         }
         return 1;
     };
     // As in run: a model that is not there is a typo, and a job that checks it must not pass.
-    if (const std::optional<std::string> why = Support::whyUnreadable(models.front()))
-        return fail("cannot read model file '" + models.front() + "': " + *why);
+    if (const std::optional<std::string> why = Support::whyUnreadable(modelFile))
+        return fail("cannot read model file '" + modelFile + "': " + *why);
     std::vector<Check::BaselineEntry> baseline;
-    if (baselinePath) {
-        std::ifstream in(Support::systemPath(*baselinePath), std::ios::binary);
-        if (!in)
-            return fail("cannot read baseline '" + *baselinePath + "': " + std::strerror(errno));
-        const std::string content((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-        try {
-            baseline = Check::readBaseline(content);
-        } catch (const std::runtime_error& error) {
-            return fail("baseline '" + *baselinePath + "': " + error.what());
-        }
+    try {
+        if (options.baselinePath)
+            baseline = readBaselineFile(*options.baselinePath);
+    } catch (const std::runtime_error& error) {
+        return fail(error.what());
     }
     const Norvik::Host::XercesSession xerces;
     Check::CheckReport report = Check::checkModel(model);
-    Check::markAccepted(report, baseline, baselinePath.value_or(""));
-    if (writeBaselinePath) {
+    Check::markAccepted(report, baseline, options.baselinePath.value_or(""));
+    if (options.writeBaselinePath) {
         const std::string content = Check::writeBaseline(Check::baselineOf(report));
         try {
-            Support::OutputFile file(*writeBaselinePath);
-            // A short write fails the commit.
-            std::fwrite(content.data(), 1, content.size(), file.file());
-            file.commit();
+            writeWholeFile(*options.writeBaselinePath, content);
         } catch (const std::runtime_error& error) {
             return fail(error.what());
         }
     }
     // A run that writes a baseline records the findings rather than judging them.
-    const int status = writeBaselinePath ? 0 : Check::exitStatusOf(report, werror);
-    if (format == "json")
-        Check::writeJson(report, out);
-    else if (format == "sarif")
-        Check::writeSarif(report, {Support::toolVersion(), sarifBase}, out);
-    else
-        Check::writeText(report, text, out);
+    const int status = options.writeBaselinePath ? 0 : Check::exitStatusOf(report, options.werror);
+    writeReport(report, options, out);
     out.flush();
     if (!out) {
         err << "tshost: cannot write standard output: " << std::strerror(errno) << '\n';
