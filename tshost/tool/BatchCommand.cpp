@@ -7,6 +7,7 @@
 #include "CsvWriter.h"
 #include "ExpectedStates.h"
 #include "JunitReport.h"
+#include "LoadedTree.h"
 #include "PluginLocator.h"
 #include "ProgressLine.h"
 #include "ToolError.h"
@@ -171,12 +172,11 @@ std::size_t replay(Tshost::Support::CsvReader& reader, const std::string& casesN
         }
     };
     setup.capture = Tshost::Support::StdoutRedirect::Target::StandardError;
-    Tshost::Support::PluginSession session(pluginPath, std::move(setup));
-    Tshost::CollectorTree tree(session.root());
-    tree.captureLoadOutput();
-    tree.setParameter(Tshost::kModelNetFile, model);
-    const std::vector<Tshost::Question>& questions = tree.load();
-    for (const Tshost::FileLine& line : Tshost::fileLinesOf(model, questions))
+    std::vector<Tshost::CaseArgument> noArguments;
+    Tshost::LoadedTree loaded(pluginPath, std::move(setup), model, noArguments);
+    Tshost::CollectorTree& tree = loaded.tree();
+    const std::vector<Tshost::Question>& questions = loaded.questions();
+    for (const Tshost::FileLine& line : loaded.fileLines())
         std::fprintf(stderr, "%s:%s\n", line.file.c_str(), line.text.c_str());
     std::fflush(stdout);
 

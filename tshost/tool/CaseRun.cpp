@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CommandSupport.h"
+#include "LoadedTree.h"
 #include "PluginLocator.h"
 #include "ToolError.h"
 #include "check/CaseWarnings.h"
@@ -192,15 +193,10 @@ Tshost::CaseOutcome Tshost::runCase(const std::string& pluginPath, const std::u1
         }
     };
     setup.capture = Support::StdoutRedirect::Target::Text;
-    Support::PluginSession session(pluginPath, std::move(setup));
-    CollectorTree tree(session.root());
-    tree.captureLoadOutput();
-    tree.setParameter(kModelNetFile, model);
-    for (CaseArgument& argument : arguments)
-        argument.taken = tree.setParameter(argument.name16, argument.value16);
-    outcome.questions = tree.load();
-    tree.states(outcome.states);
-    outcome.pluginOutput = session.end();
-    outcome.fileLines = fileLinesOf(modelUsed(model, arguments), outcome.questions);
+    LoadedTree loaded(pluginPath, std::move(setup), model, arguments);
+    outcome.questions = loaded.questions();
+    loaded.tree().states(outcome.states);
+    outcome.pluginOutput = loaded.end();
+    outcome.fileLines = loaded.fileLines();
     return outcome;
 }
