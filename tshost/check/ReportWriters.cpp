@@ -284,18 +284,15 @@ ArtifactPlace placeOf(const std::string& file, const std::optional<std::string>&
 void writeText(Support::JsonWriter& json, std::string_view key, std::string_view text) {
     json.key(key);
     json.beginObject(Support::JsonWriter::Layout::OneLine);
-    json.key("text");
-    json.string(text);
+    json.member("text", text);
     json.endObject();
 }
 
 // The log's start, up to the run's driver rules, which the caller writes.
 void beginRun(Support::JsonWriter& json, std::string_view toolVersion) {
     json.beginObject();
-    json.key("$schema");
-    json.string("https://json.schemastore.org/sarif-2.1.0.json");
-    json.key("version");
-    json.string("2.1.0");
+    json.member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
+    json.member("version", "2.1.0");
     json.key("runs");
     json.beginArray();
     json.beginObject();
@@ -303,12 +300,9 @@ void beginRun(Support::JsonWriter& json, std::string_view toolVersion) {
     json.beginObject();
     json.key("driver");
     json.beginObject();
-    json.key("name");
-    json.string("tshost check");
-    json.key("version");
-    json.string(toolVersion);
-    json.key("informationUri");
-    json.string(documentationUri());
+    json.member("name", "tshost check");
+    json.member("version", toolVersion);
+    json.member("informationUri", documentationUri());
 }
 
 // Whether the run did its work, and the error that stopped it when it did not.
@@ -317,14 +311,12 @@ void writeInvocation(Support::JsonWriter& json, const std::string* error) {
     json.key("invocations");
     json.beginArray();
     json.beginObject(JsonWriter::Layout::OneLine);
-    json.key("executionSuccessful");
-    json.boolean(error == nullptr);
+    json.member("executionSuccessful", error == nullptr);
     if (error != nullptr) {
         json.key("toolExecutionNotifications");
         json.beginArray(JsonWriter::Layout::OneLine);
         json.beginObject(JsonWriter::Layout::OneLine);
-        json.key("level");
-        json.string("error");
+        json.member("level", "error");
         writeText(json, "message", *error);
         json.endObject();
         json.endArray();
