@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace Tshost::Support {
 namespace {
@@ -25,10 +28,11 @@ public:
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return handle_; }
     HANDLE* out() { return &handle_; }
-    void reset() {
+    // Closes the handle held and holds `handle` instead.
+    void reset(HANDLE handle = nullptr) {
         if (handle_ != nullptr)
             CloseHandle(handle_);
-        handle_ = nullptr;
+        handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
     }
 
 private:
@@ -82,41 +86,45 @@ HANDLE inheritableError(SECURITY_ATTRIBUTES& inherit) {
                        OPEN_EXISTING, 0, nullptr);
 }
 
-} // namespace
-
-ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
-                  std::chrono::milliseconds limit, LimitFrom from) {
-    ChildRun run;
-    std::wstring commandLine = commandLineText(program, arguments);
-
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+// The child's standard handles: input from the null device, output into a pipe whose reading
+// end stays here, and our standard error.
+struct StandardHandles {
     Handle readEnd;
     Handle writeEnd;
-    if (!CreatePipe(readEnd.out(), writeEnd.out(), &inherit, 0)) {
-        run.description = "cannot make a pipe: " + Norvik::systemErrorText(GetLastError());
-        return run;
-    }
-    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-    const Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inherit, OPEN_EXISTING, 0, nullptr));
-    const Handle error(inheritableError(inherit));
+    Handle input;
+    Handle error;
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.get();
-    startup.hStdOutput = writeEnd.get();
-    startup.hStdError = error.get();
-    PROCESS_INFORMATION information{};
-    // Whatever stdio holds would otherwise come after what the child writes.
-    std::fflush(nullptr);
-    auto start = Clock::now();
+};
+
+// Makes `handles`; answers why it cannot, or nothing.
+std::optional<std::string> makeStandardHandles(StandardHandles& handles) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(handles.readEnd.out(), handles.writeEnd.out(), &inherit, 0))
+        return "cannot make a pipe: " + Norvik::systemErrorText(GetLastError());
+    SetHandleInformation(handles.readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    handles.input.reset(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherit, OPEN_EXISTING, 0, nullptr));
+    handles.error.reset(inheritableError(inherit));
+    handles.startup.cb = sizeof handles.startup;
+    handles.startup.dwFlags = STARTF_USESTDHANDLES;
+    handles.startup.hStdInput = handles.input.get();
+    handles.startup.hStdOutput = handles.writeEnd.get();
+    handles.startup.hStdError = handles.error.get();
+    return std::nullopt;
+}
+
+// Starts the child, again after a pause that doubles each time while the system lacks the
+// resources, up to kStartAttempts starts; counts them in `run`, and sets its description when
+// no start succeeds. `start` is when the last start was tried.
+bool startChild(const std::string& program, std::wstring& commandLine, STARTUPINFOW& startup,
+                PROCESS_INFORMATION& information, Clock::time_point& start, ChildRun& run) {
     for (std::chrono::milliseconds pause = kFirstRestartPause;; pause *= 2) {
         ++run.starts;
         start = Clock::now();
         DWORD failure = takeInjectedError();
         if (failure == 0 && CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                            nullptr, nullptr, &startup, &information))
-            break;
+            return true;
         if (failure == 0)
             failure = GetLastError();
         if (!isWantOfResources(failure) || run.starts == kStartAttempts) {
@@ -124,33 +132,18 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
             run.description = "cannot start '" + program + "': " + Norvik::systemErrorText(failure);
             if (run.starts > 1)
                 run.description += " (" + std::to_string(run.starts) + " starts tried)";
-            return run;
+            return false;
         }
         Sleep(static_cast<DWORD>(pause.count()));
     }
-    CloseHandle(information.hThread);
-    const Handle process(information.hProcess);
-    // The child holds the only writing end now: its end is the pipe's.
-    writeEnd.reset();
+}
 
-    // When the child last wrote, for a limit that counts from there.
-    std::atomic<Clock::rep> lastOutput{start.time_since_epoch().count()};
-    std::thread reader([&] {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
-            run.output.append(buffer, got);
-            lastOutput = Clock::now().time_since_epoch().count();
-        }
-    });
-    // The peak working set is asked for while the child runs as well: wine answers nothing for
-    // a process that has ended.
-    auto notePeak = [&] {
-        PROCESS_MEMORY_COUNTERS memory{};
-        if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory))
-            run.peakMemoryBytes = std::max(run.peakMemoryBytes, memory.PeakWorkingSetSize);
-    };
-    bool ended = false;
+// Waits for `process` to end within `limit` (none: 0), counted from `start` or from the child's
+// last output; calls `notePeak` every 50 ms meanwhile. Answers whether it ended in time.
+template <class NotePeak>
+bool waitForEnd(HANDLE process, std::chrono::milliseconds limit, LimitFrom from,
+                Clock::time_point start, const std::atomic<Clock::rep>& lastOutput,
+                NotePeak notePeak) {
     for (;;) {
         notePeak();
         DWORD wait = 50;
@@ -162,23 +155,16 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
-                break;
+                return false;
             wait = static_cast<DWORD>(std::min<long long>(left.count(), 50));
         }
-        if (WaitForSingleObject(process.get(), wait) == WAIT_OBJECT_0) {
-            ended = true;
-            break;
-        }
+        if (WaitForSingleObject(process, wait) == WAIT_OBJECT_0)
+            return true;
     }
-    if (!ended) {
-        TerminateProcess(process.get(), 1);
-        WaitForSingleObject(process.get(), INFINITE);
-    }
-    reader.join();
-    run.seconds = Clock::now() - start;
-    notePeak();
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
+}
+
+// How the child ended, from whether it `ended` in time and its exit `code`.
+void describeEnd(ChildRun& run, bool ended, DWORD code) {
     run.code = static_cast<int>(code);
     if (!ended) {
         run.end = ChildRun::End::TimedOut;
@@ -193,6 +179,58 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         run.end = ChildRun::End::Exited;
         run.description = "the process ended with status " + std::to_string(code);
     }
+}
+
+} // namespace
+
+ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments,
+                  std::chrono::milliseconds limit, LimitFrom from) {
+    ChildRun run;
+    std::wstring commandLine = commandLineText(program, arguments);
+    StandardHandles handles;
+    if (std::optional<std::string> why = makeStandardHandles(handles)) {
+        run.description = std::move(*why);
+        return run;
+    }
+    PROCESS_INFORMATION information{};
+    // Whatever stdio holds would otherwise come after what the child writes.
+    std::fflush(nullptr);
+    auto start = Clock::now();
+    if (!startChild(program, commandLine, handles.startup, information, start, run))
+        return run;
+    CloseHandle(information.hThread);
+    const Handle process(information.hProcess);
+    // The child holds the only writing end now: its end is the pipe's.
+    handles.writeEnd.reset();
+
+    // When the child last wrote, for a limit that counts from there.
+    std::atomic<Clock::rep> lastOutput{start.time_since_epoch().count()};
+    std::thread reader([&] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(handles.readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            run.output.append(buffer, got);
+            lastOutput = Clock::now().time_since_epoch().count();
+        }
+    });
+    // The peak working set is asked for while the child runs as well: wine answers nothing for
+    // a process that has ended.
+    auto notePeak = [&] {
+        PROCESS_MEMORY_COUNTERS memory{};
+        if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory))
+            run.peakMemoryBytes = std::max(run.peakMemoryBytes, memory.PeakWorkingSetSize);
+    };
+    const bool ended = waitForEnd(process.get(), limit, from, start, lastOutput, notePeak);
+    if (!ended) {
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), INFINITE);
+    }
+    reader.join();
+    run.seconds = Clock::now() - start;
+    notePeak();
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    describeEnd(run, ended, code);
     return run;
 }
 
