@@ -2,6 +2,7 @@
 
 #include "common/StringFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -201,9 +202,16 @@ Finding finding(const std::string& display, Severity severity, std::string messa
 // byte above 0x7F is a Latin-1 letter or sign, "Windows-1252" when some are that encoding's
 // signs in 0x80 to 0x9F; empty when they are neither, or are UTF-8.
 std::string likelySingleByteEncoding(std::string_view bytes) {
+    // ASCII reads alike in all of them, and a file of a million entries is mostly ASCII: only
+    // what follows the first higher byte is decoded.
+    const auto high = std::find_if(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high == bytes.end())
+        return {};
     std::u16string asUtf8;
     std::size_t bad = 0;
-    if (Norvik::Text::fromUtf8(std::string(bytes), asUtf8, bad))
+    if (Norvik::Text::fromUtf8(bytes.substr(static_cast<std::size_t>(high - bytes.begin())), asUtf8,
+                               bad))
         return {};
     bool windows = false;
     for (const char byte : bytes) {
@@ -311,7 +319,7 @@ std::optional<Finding> checkEncoding(std::string_view bytes, const std::string& 
     // A single-byte encoding reads any bytes; it matters when they are UTF-8 text.
     std::u16string asUtf8;
     std::size_t bad = 0;
-    if (!Norvik::Text::fromUtf8(std::string(bytes.substr(sensing.markLength)), asUtf8, bad))
+    if (!Norvik::Text::fromUtf8(bytes.substr(sensing.markLength), asUtf8, bad))
         return std::nullopt;
     const std::string_view word = wordAround(bytes, high->offset);
     std::string reading;

@@ -103,20 +103,24 @@ void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& a
     while (slots < 2 * table.size())
         slots *= 2;
     const std::size_t mask = slots - 1;
-    std::vector<const Entry*> firsts(slots, nullptr);
-    std::vector<std::size_t> hashes(slots, 0);
+    // A slot's hash beside its entry: one cache line to read a slot, not two.
+    struct Slot {
+        std::size_t hash = 0;
+        const Entry* first = nullptr;
+    };
+    std::vector<Slot> firsts(slots);
     for (const Entry& entry : table) {
         const std::size_t hash = foldedHash(entry.key);
         std::size_t slot = hash & mask;
-        while (firsts[slot] != nullptr &&
-               (hashes[slot] != hash || !Norvik::Text::equalsNoCase(firsts[slot]->key, entry.key)))
+        while (firsts[slot].first != nullptr &&
+               (firsts[slot].hash != hash ||
+                !Norvik::Text::equalsNoCase(firsts[slot].first->key, entry.key)))
             slot = (slot + 1) & mask;
-        if (firsts[slot] == nullptr) {
-            firsts[slot] = &entry;
-            hashes[slot] = hash;
+        if (firsts[slot].first == nullptr) {
+            firsts[slot] = {hash, &entry};
             continue;
         }
-        const Entry& winner = *firsts[slot];
+        const Entry& winner = *firsts[slot].first;
         if (entry.filePosition < account.standing.size() &&
             winner.filePosition < account.standing.size())
             account.standing[entry.filePosition] = {EntryFate::CaseTwin, winner.filePosition,
