@@ -57,7 +57,7 @@ enum class KindScope {
 };
 
 struct KindDescription {
-    FindingKind kind;
+    FindingKind kind;      ///< the kind described: its row's index in the table
     std::string_view name; ///< the stable name that reports print, such as "duplicate-key"
     KindScope scope;
     std::string_view severity; ///< as findings of it are reported: "warning", "error or warning"

@@ -37,7 +37,7 @@ struct Finding {
     std::uint64_t line = 0;
     std::uint64_t column = 0;
     Severity severity = Severity::Note;
-    FindingKind kind;
+    FindingKind kind;    ///< reports print it by `nameOf`
     std::string message; ///< UTF-8, lower-case, names the consequence
     /// For a parse-error: the parser's own level, which the severity alone does not say.
     ParserLevel parserLevel = ParserLevel::None;
