@@ -33,7 +33,7 @@ std::vector<std::string> pluginParseLines(const std::string& printed) {
 std::vector<std::string> checkerParseLines(const std::vector<Finding>& findings) {
     std::vector<std::string> lines;
     for (const Finding& f : findings) {
-        if (f.kind == "parse-error")
+        if (f.kind == Tshost::Check::FindingKind::ParseError)
             lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
                             f.message);
     }

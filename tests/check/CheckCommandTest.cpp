@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -355,12 +356,10 @@ TEST(CheckCommand, SarifGivesEveryKindReportedItsOwnRule) {
         std::map<std::string, std::string> levels; ///< each rule's severity, as listed
         for (const auto& [unused, rule] : theRun.get_child("tool.driver.rules")) {
             rules.push_back(rule.get<std::string>("id"));
-            const auto& kinds = Tshost::Check::findingKinds();
-            const auto kind =
-                std::find_if(kinds.begin(), kinds.end(), [&](const Tshost::Check::FindingKind& k) {
-                    return k.name == rules.back();
-                });
-            ASSERT_NE(kind, kinds.end()) << "a kind without a rule of its own: " << rules.back();
+            const std::optional<Tshost::Check::FindingKind> named =
+                Tshost::Check::findingKindNamed(rules.back());
+            ASSERT_TRUE(named) << "a kind without a rule of its own: " << rules.back();
+            const Tshost::Check::KindDescription* kind = &Tshost::Check::descriptionOf(*named);
             EXPECT_EQ(rule.get<std::string>("shortDescription.text"), kind->title) << rules.back();
             EXPECT_EQ(rule.get<std::string>("fullDescription.text"), kind->help) << rules.back();
             EXPECT_EQ(rule.get<std::string>("help.text"), kind->help) << rules.back();

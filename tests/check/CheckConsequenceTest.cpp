@@ -2,6 +2,7 @@
 // file: the composite collector is given the model, and its leaf is asked as a host asks it.
 
 #include "CollectorTestSupport.h"
+#include "PrintFindingKind.h"
 #include "TestSupport.h"
 #include "check/CheckText.h"
 #include "check/MappingCheck.h"
@@ -23,7 +24,9 @@
 namespace {
 
 using Norvik::Mapping::MappingKind;
+using Tshost::Check::FileStatus;
 using Tshost::Check::Finding;
+using Tshost::Check::FindingKind;
 using Tshost::Check::Severity;
 
 /// One question put to the plug-in after the file is loaded.
@@ -37,7 +40,7 @@ struct Case {
     const char* name;
     MappingKind file;
     const char* content; ///< the mapping file; null: no file at all
-    const char* kind;    ///< the finding expected
+    FindingKind kind;    ///< the finding expected
     Severity severity;
     std::uint64_t line;
     const char* says; ///< the part of its message that names the consequence
@@ -57,8 +60,8 @@ std::int32_t childIndex(MappingKind kind) {
 std::string describe(const std::vector<Finding>& findings) {
     std::string text;
     for (const Finding& f : findings)
-        text += std::to_string(f.line) + ":" + std::to_string(f.column) + " " + f.kind + ": " +
-                f.message + "\n";
+        text += std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
+                std::string(Tshost::Check::nameOf(f.kind)) + ": " + f.message + "\n";
     return text;
 }
 
@@ -84,7 +87,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer source_id="SRC1" event_id="7" state="1"/>
   <answer source_id="SRC1" event_id="007" state="2"/>
 </event_evidence>)",
-         "duplicate-key",
+         FindingKind::DuplicateKey,
          Severity::Warning,
          3,
          "duplicate key (SRC1, 7), event_id \"007\" read as 7: dropped, the entry at line 2 "
@@ -98,7 +101,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer product_class="ClassA" state="1"/>
   <answer product_class="ClassB" state="5"/>
 </product_evidence>)",
-         "duplicate-key",
+         FindingKind::DuplicateKey,
          Severity::Warning,
          4,
          "the entry at line 2 wins (state 2, never 5)",
@@ -110,7 +113,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer event_id="7" eec="J01" state="1"/>
   <answer event_id="7" eec="J01" state="3"/>
 </eec_evidence>)",
-         "duplicate-key",
+         FindingKind::DuplicateKey,
          Severity::Warning,
          3,
          "duplicate key (7, J01): dropped, the entry at line 2 wins (state 1, never 3)",
@@ -122,7 +125,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer product_class="abc" state="5"/>
   <answer product_class="ABC" state="3"/>
 </product_evidence>)",
-         "case-twin",
+         FindingKind::CaseTwin,
          Severity::Warning,
          2,
          "product class abc is never answered: ABC (line 3) differs only in case",
@@ -134,7 +137,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer product_class="A" state="0"/>
   <answer product_class="C" state="3"/>
 </product_evidence>)",
-         "state-zero",
+         FindingKind::StateZero,
          Severity::Warning,
          2,
          "state 0 is reserved for no product class: the plug-in answers 0 for A and logs a "
@@ -147,7 +150,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer source_id="S1" event_id="1" state="0"/>
   <answer source_id="S1" event_id="2" state="4"/>
 </event_evidence>)",
-         "state-zero",
+         FindingKind::StateZero,
          Severity::Warning,
          2,
          "logs a warning each time it is found",
@@ -158,7 +161,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<eec_evidence>
   <answer event_id="7" eec="J01" state="0"/>
 </eec_evidence>)",
-         "state-zero",
+         FindingKind::StateZero,
          Severity::Warning,
          2,
          "state 0 is reserved for no extended error code",
@@ -169,7 +172,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<event_evidence>
   <answer source_id="S1" event_id="1" state="-1"/>
 </event_evidence>)",
-         "state-out-of-range",
+         FindingKind::StateOutOfRange,
          Severity::Error,
          2,
          "state -1 is not one of the 2 states that WHAT_EVENT has (0 to 1, one per distinct key "
@@ -181,7 +184,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <answer product_class="A"/>
 </product_evidence>)",
-         "state-missing",
+         FindingKind::StateMissing,
          Severity::Warning,
          2,
          "missing state: the plug-in reads 0 for A, which is reserved for no product class, and "
@@ -193,7 +196,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<eec_evidence>
   <answer event_id="7" eec="J01" state="two"/>
 </eec_evidence>)",
-         "number-format",
+         FindingKind::NumberFormat,
          Severity::Warning,
          2,
          "state \"two\" is not a plain decimal integer: the plug-in reads 0 for (7, J01), which "
@@ -205,7 +208,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <answer product_class="A" state="12abc"/>
 </product_evidence>)",
-         "number-format",
+         FindingKind::NumberFormat,
          Severity::Warning,
          2,
          "the plug-in reads 12",
@@ -216,7 +219,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <answer product_class="A" state="-1x"/>
 </product_evidence>)",
-         "number-format",
+         FindingKind::NumberFormat,
          Severity::Warning,
          2,
          "state \"-1x\" is not a plain decimal integer: the plug-in reads -1 for A, which is no "
@@ -228,7 +231,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<event_evidence>
   <answer source_id="S1" event_id="0x1A" state="3"/>
 </event_evidence>)",
-         "number-format",
+         FindingKind::NumberFormat,
          Severity::Warning,
          2,
          "event_id \"0x1A\" is not a plain decimal integer: the plug-in reads 0",
@@ -239,7 +242,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<eec_evidence>
   <answer event_id=" 12" eec="J01" state="3"/>
 </eec_evidence>)",
-         "number-format",
+         FindingKind::NumberFormat,
          Severity::Warning,
          2,
          "the plug-in reads 12",
@@ -250,7 +253,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<event_evidence>
   <answer source_id="S1" event_id="99999999999" state="3"/>
 </event_evidence>)",
-         "number-format",
+         FindingKind::NumberFormat,
          Severity::Warning,
          2,
          "event_id \"99999999999\" is out of the 32-bit range: the plug-in reads 2147483647",
@@ -261,7 +264,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <answer state="4"/>
 </product_evidence>)",
-         "key-missing",
+         FindingKind::KeyMissing,
          Severity::Warning,
          2,
          "missing product_class: the entry is stored under the empty product class",
@@ -272,7 +275,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<event_evidence>
   <answer source_id="S1" state="3"/>
 </event_evidence>)",
-         "key-missing",
+         FindingKind::KeyMissing,
          Severity::Warning,
          2,
          "missing event_id: the plug-in reads event id 0",
@@ -283,7 +286,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<event_evidence>
   <answer source_id="" event_id="5" state="3"/>
 </event_evidence>)",
-         "key-missing",
+         FindingKind::KeyMissing,
          Severity::Warning,
          2,
          "empty source_id: the entry is stored under the empty "
@@ -295,7 +298,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<eec_evidence>
   <answer event_id="7" state="2"/>
 </eec_evidence>)",
-         "key-missing",
+         FindingKind::KeyMissing,
          Severity::Warning,
          2,
          "missing eec: the entry is stored under the empty code",
@@ -306,7 +309,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <answer product_class=" ClassA" state="1"/>
 </product_evidence>)",
-         "key-white-space",
+         FindingKind::KeyWhiteSpace,
          Severity::Warning,
          2,
          "product_class \" ClassA\" has leading white space: the plug-in keeps it, so "
@@ -318,7 +321,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<event_evidence>
   <answer source_id="SRC1 " event_id="1" state="1"/>
 </event_evidence>)",
-         "key-white-space",
+         FindingKind::KeyWhiteSpace,
          Severity::Warning,
          2,
          "so SourceId SRC1 never matches it",
@@ -329,7 +332,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<eec_evidence>
   <answer event_id="7" eec="J01 " state="1"/>
 </eec_evidence>)",
-         "key-white-space",
+         FindingKind::KeyWhiteSpace,
          Severity::Warning,
          2,
          "so event data with EC=J01, never finds it",
@@ -340,7 +343,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<eec_evidence>
   <answer event_id="7" eec="12,AB" state="1"/>
 </eec_evidence>)",
-         "eec-comma",
+         FindingKind::EecComma,
          Severity::Warning,
          2,
          "so the plug-in never finds this entry",
@@ -353,7 +356,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
     <answer product_class="A" state="1"/>
   </group>
 </product_evidence>)",
-         "nested-answer",
+         FindingKind::NestedAnswer,
          Severity::Warning,
          3,
          "answer element inside <group> is not a direct child of the root: the plug-in ignores "
@@ -368,7 +371,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
 <product_evidence>
   &more;
 </product_evidence>)",
-         "nested-answer",
+         FindingKind::NestedAnswer,
          Severity::Warning,
          5,
          "answer element comes from entity &more;",
@@ -379,7 +382,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <Answer product_class="A" state="1"/>
 </product_evidence>)",
-         "answer-look-alike",
+         FindingKind::AnswerLookAlike,
          Severity::Warning,
          2,
          "this name differs in case",
@@ -390,7 +393,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<event_evidence>
   <m:answer source_id="S1" event_id="1" state="1"/>
 </event_evidence>)",
-         "answer-look-alike",
+         FindingKind::AnswerLookAlike,
          Severity::Warning,
          2,
          "this name has a prefix",
@@ -401,7 +404,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<eec_evidence>
   <anwser event_id="7" eec="J01" state="1"/>
 </eec_evidence>)",
-         "answer-look-alike",
+         FindingKind::AnswerLookAlike,
          Severity::Warning,
          2,
          "this name is misspelt",
@@ -412,7 +415,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <answer product_class="A" State="2"/>
 </product_evidence>)",
-         "unknown-attribute",
+         FindingKind::UnknownAttribute,
          Severity::Warning,
          2,
          "unknown attribute State: ignored, the plug-in reads only product_class and state (did "
@@ -424,7 +427,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<products>
   <answer product_class="A" state="1"/>
 </products>)",
-         "root-name",
+         FindingKind::RootName,
          Severity::Warning,
          1,
          "root element <products> is not <product_evidence>: the plug-in does not check the name "
@@ -436,7 +439,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          R"(<product_evidence>
   <?answer product_class="A" state="1"?>
 </product_evidence>)",
-         "answer-node",
+         FindingKind::AnswerNode,
          Severity::Warning,
          2,
          "processing instruction <?answer?> is read as an entry without attributes",
@@ -449,7 +452,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   &answer;
   <answer source_id="S1" event_id="1" state="1"/>
 </event_evidence>)",
-         "answer-node",
+         FindingKind::AnswerNode,
          Severity::Warning,
          3,
          "entity reference &answer; is read as an entry without attributes",
@@ -463,7 +466,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer product_class="C" state="3"/>
   <answer product_class="D" state="4"/>
 </product_evidence>)",
-         "content-stops-early",
+         FindingKind::ContentStopsEarly,
          Severity::Error,
          4,
          "content stops early: the plug-in keeps the 1 entry before this point and reads nothing "
@@ -476,7 +479,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer source_id="S1" event_id="1" state="1"/>
   <answer source_id="S1" event_id="2" state="2"/>
 )",
-         "content-stops-early",
+         FindingKind::ContentStopsEarly,
          Severity::Error,
          4,
          "content stops early: the file ends before the root element <event_evidence> is "
@@ -490,7 +493,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
 <<eec_evidence>
   <answer event_id="7" eec="J01" state="1"/>
 </eec_evidence>)",
-         "content-stops-early",
+         FindingKind::ContentStopsEarly,
          Severity::Error,
          3,
          "no entries are read: the error comes before the root element's start tag is complete",
@@ -499,7 +502,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
         {"an empty file gives no entries",
          MappingKind::Product,
          "",
-         "content-stops-early",
+         FindingKind::ContentStopsEarly,
          Severity::Error,
          1,
          "no entries are read: the file is empty, so WHAT_PRODUCT answers "
@@ -509,7 +512,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
         {"a root without answers gives no entries",
          MappingKind::Event,
          "<event_evidence/>\n",
-         "no-entries",
+         FindingKind::NoEntries,
          Severity::Note,
          0,
          "no answer entries: WHAT_EVENT answers only state 0 (no event)",
@@ -521,7 +524,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer product_class="A" state="1"/>
   <answer product_class="B" state="42"/>
 </product_evidence>)",
-         "state-out-of-range",
+         FindingKind::StateOutOfRange,
          Severity::Error,
          3,
          "state 42 is not one of the 3 states that WHAT_PRODUCT has (0 to 2",
@@ -533,7 +536,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
   <answer source_id="S" event_id="1" state="1"/>
   <answer source_id="S" event_id="2" state="3"/>
 </event_evidence>)",
-         "state-out-of-range",
+         FindingKind::StateOutOfRange,
          Severity::Error,
          3,
          "state 3 is not one of the 3 states that WHAT_EVENT has",
@@ -546,7 +549,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "  <answer product_class=\"A\" state=\"1\"/>\n"
          "  <answer product_class=\"B\xFF\" state=\"2\"/>\n"
          "</product_evidence>\n",
-         "invalid-utf8",
+         FindingKind::InvalidUtf8,
          Severity::Error,
          4,
          "invalid UTF-8: byte 0xFF here; the parser reports it at line 1, column 39",
@@ -559,7 +562,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "  <answer product_class=\"A\" state=\"1\"/>\n"
          "  <answer product_class=\"B\xFF\" state=\"2\"/>\n"
          "</product_evidence>\n",
-         "content-stops-early",
+         FindingKind::ContentStopsEarly,
          Severity::Error,
          4,
          "no entries are read: the parser stops at line 1, column 39, before the root element's "
@@ -578,7 +581,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "\n<answer product_class=\"P4\" state=\"1\"/>\n"
          "\n<answer product_class=\"P5\" state=\"1\"/>\n"
          "</product_evidence>\n",
-         "content-stops-early",
+         FindingKind::ContentStopsEarly,
          Severity::Error,
          3,
          "so the 7 answer elements (lines 3, 5, 7, 9, 11 and 2 more) are lost",
@@ -590,7 +593,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
          "<product_evidence>\r\n"
          "  <answer product_class=\"A\" state=\"1\"/>\r\n"
          "</product_evidence>\r\n",
-         "encoding-unavailable",
+         FindingKind::EncodingUnavailable,
          Severity::Error,
          1,
          "the encoding x-no-such-encoding is not available on this platform (",
@@ -599,7 +602,7 @@ TEST(CheckConsequence, EachFindingIsWhatThePlugInDoes) {
         {"an absent file is only a note",
          MappingKind::Eec,
          nullptr,
-         "file-missing",
+         FindingKind::FileMissing,
          Severity::Note,
          0,
          "no such file: WHAT_EEC answers only state 0",
@@ -721,15 +724,16 @@ TEST(CheckConsequence, EncodingThatContradictsTheBytesIsSaidInPlainWords) {
         Tshost::Check::checkMappingFile(MappingKind::Product, Norvik::Text::toUtf16(file),
                                         findings);
         const auto found = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
-            return f.kind == "encoding-mismatch";
+            return f.kind == FindingKind::EncodingMismatch;
         });
         ASSERT_NE(found, findings.end()) << describe(findings);
         EXPECT_EQ(found->severity, row.severity);
         EXPECT_EQ(found->line, row.line);
         EXPECT_NE(found->message.find(row.says), std::string::npos) << found->message;
-        EXPECT_EQ(std::count_if(findings.begin(), findings.end(),
-                                [](const Finding& f) { return f.kind == "encoding-mismatch"; }),
-                  1);
+        EXPECT_EQ(
+            std::count_if(findings.begin(), findings.end(),
+                          [](const Finding& f) { return f.kind == FindingKind::EncodingMismatch; }),
+            1);
 
         ProductEventEvidenceCollector plugin;
         TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
@@ -754,7 +758,7 @@ TEST(CheckConsequence, EncodingThatContradictsTheBytesIsSaidInPlainWords) {
             MappingKind::Product, Norvik::Text::toUtf16(dir.write("m_products.xml", agreeing)),
             findings);
         for (const Finding& f : findings)
-            EXPECT_NE(f.kind, "encoding-mismatch") << f.message;
+            EXPECT_NE(f.kind, FindingKind::EncodingMismatch) << f.message;
     }
 }
 
@@ -773,14 +777,14 @@ TEST(CheckConsequence, InvalidUtf8NamesTheLinesThatTheDecoderDrops) {
     std::vector<Finding> findings;
     const auto summary = Tshost::Check::checkMappingFile(
         MappingKind::Product, Norvik::Text::toUtf16(dir.file("m_products.xml")), findings);
-    const auto at = [&](const char* kind) {
+    const auto at = [&](FindingKind kind) {
         return std::find_if(findings.begin(), findings.end(),
                             [&](const Finding& f) { return f.kind == kind; });
     };
-    const auto bad = at("invalid-utf8");
+    const auto bad = at(FindingKind::InvalidUtf8);
     ASSERT_NE(bad, findings.end()) << describe(findings);
     EXPECT_EQ(bad->line, static_cast<std::uint64_t>(kBadEntry + 2));
-    const auto stops = at("content-stops-early");
+    const auto stops = at(FindingKind::ContentStopsEarly);
     ASSERT_NE(stops, findings.end()) << describe(findings);
     EXPECT_EQ(stops->line, bad->line);
     const std::string& says = stops->message;
@@ -861,10 +865,10 @@ TEST(CheckConsequence, UnreadableFileIsAnErrorAndThePlugInReadsNothing) {
         const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
                                                              Norvik::Text::toUtf16(path), findings);
         ASSERT_EQ(findings.size(), 1u) << describe(findings);
-        EXPECT_EQ(findings[0].kind, "file-unreadable");
+        EXPECT_EQ(findings[0].kind, FindingKind::FileUnreadable);
         EXPECT_EQ(findings[0].severity, Severity::Error);
         EXPECT_EQ(findings[0].message, row.reason + consequence);
-        EXPECT_EQ(summary.status, "unreadable");
+        EXPECT_EQ(summary.status, FileStatus::Unreadable);
 
         ProductEventEvidenceCollector plugin;
         TestSupport::setParameter(plugin, "ModelNetFile", dir.file("m.net"));
@@ -885,7 +889,7 @@ TEST(CheckConsequence, ContentAfterTheRootIsTheParseErrorAlone) {
     const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
                                                          Norvik::Text::toUtf16(path), findings);
     ASSERT_EQ(findings.size(), 1u) << describe(findings);
-    EXPECT_EQ(findings[0].kind, "parse-error");
+    EXPECT_EQ(findings[0].kind, FindingKind::ParseError);
     EXPECT_EQ(findings[0].line, 2u);
     EXPECT_EQ(findings[0].column, 1u);
     EXPECT_EQ(summary.distinctKeys, 1u);
@@ -939,7 +943,7 @@ TEST(CheckConsequence, ParserGivingUpIsLoggedByTheLeafAndCheckedWithTheSameReaso
         const auto summary = Tshost::Check::checkMappingFile(MappingKind::Product,
                                                              Norvik::Text::toUtf16(path), findings);
         ASSERT_EQ(findings.size(), 1u) << describe(findings);
-        EXPECT_EQ(findings[0].kind, "parser-failure");
+        EXPECT_EQ(findings[0].kind, FindingKind::ParserFailure);
         EXPECT_EQ(findings[0].severity, Severity::Error);
         EXPECT_EQ(findings[0].message, "the parser gave up (" + reason +
                                            "): the plug-in gets no document and reads no "
@@ -957,40 +961,41 @@ TEST(CheckMessage, NamesTheNearestAttributeAndTheElementThatHoldsAnAnswer) {
         const char* name;
         MappingKind file;
         std::string content; ///< inside the file's root element
-        const char* kind;
+        FindingKind kind;
         std::string says; ///< a part of the message, or all of it for a message without a hint
     } rows[] = {
         {"a letter left out", MappingKind::Product, "<answer product_class='A' sate='2'/>",
-         "unknown-attribute", "product_class and state (did you mean state?)"},
+         FindingKind::UnknownAttribute, "product_class and state (did you mean state?)"},
         {"two letters swapped", MappingKind::Product, "<answer product_class='A' tsate='2'/>",
-         "unknown-attribute", "(did you mean state?)"},
+         FindingKind::UnknownAttribute, "(did you mean state?)"},
         {"two pairs of letters swapped", MappingKind::Product,
-         "<answer product_class='A' tsaet='2'/>", "unknown-attribute", "(did you mean state?)"},
+         "<answer product_class='A' tsaet='2'/>", FindingKind::UnknownAttribute,
+         "(did you mean state?)"},
         {"the first attribute of products", MappingKind::Product,
-         "<answer prodcut_class='A' state='2'/>", "unknown-attribute",
+         "<answer prodcut_class='A' state='2'/>", FindingKind::UnknownAttribute,
          "(did you mean product_class?)"},
         {"the second attribute of events", MappingKind::Event,
-         "<answer source_id='S' evnet_id='1' state='2'/>", "unknown-attribute",
+         "<answer source_id='S' evnet_id='1' state='2'/>", FindingKind::UnknownAttribute,
          "source_id, event_id and state (did you mean event_id?)"},
         {"the second attribute of extended error codes", MappingKind::Eec,
-         "<answer event_id='1' ece='J01' state='2'/>", "unknown-attribute",
+         "<answer event_id='1' ece='J01' state='2'/>", FindingKind::UnknownAttribute,
          "event_id, eec and state (did you mean eec?)"},
         {"a one-letter name", MappingKind::Product, "<answer product_class='A' state='2' q='1'/>",
-         "unknown-attribute",
+         FindingKind::UnknownAttribute,
          "unknown attribute q: ignored, the plug-in reads only product_class and state"},
         {"an attribute of another file", MappingKind::Product,
-         "<answer product_class='A' eec='J01' state='2'/>", "unknown-attribute",
+         "<answer product_class='A' eec='J01' state='2'/>", FindingKind::UnknownAttribute,
          "unknown attribute eec: ignored, the plug-in reads only product_class and state (eec "
          "belongs in the extended-error-code mapping file)"},
         {"nothing near", MappingKind::Eec, "<answer event_id='1' eec='J01' state='2' colour='r'/>",
-         "unknown-attribute",
+         FindingKind::UnknownAttribute,
          "unknown attribute colour: ignored, the plug-in reads only "
          "event_id, eec and state"},
         {"an answer two levels down in an answer", MappingKind::Product,
-         "<answer product_class='A' state='2'><x><answer/></x></answer>", "nested-answer",
+         "<answer product_class='A' state='2'><x><answer/></x></answer>", FindingKind::NestedAnswer,
          "answer element inside <x> is not a direct child of the root"},
         {"an answer three levels down", MappingKind::Product, "<g><h><answer/></h></g>",
-         "nested-answer", "answer element inside <h> is not a direct child of the root"},
+         FindingKind::NestedAnswer, "answer element inside <h> is not a direct child of the root"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1025,8 +1030,8 @@ TEST(CheckMessage, RootNamedAnswerIsReportedAsTheRoot) {
         findings);
     // B's state 2 is beyond the two states of a one-entry table, which is a finding of its own.
     ASSERT_EQ(findings.size(), 2u) << describe(findings);
-    EXPECT_EQ(findings[1].kind, "state-out-of-range");
-    EXPECT_EQ(findings[0].kind, "root-name");
+    EXPECT_EQ(findings[1].kind, FindingKind::StateOutOfRange);
+    EXPECT_EQ(findings[0].kind, FindingKind::RootName);
     EXPECT_EQ(findings[0].line, 1u);
     EXPECT_EQ(findings[0].message,
               "root element <answer> is not <product_evidence>: the plug-in does not check the "

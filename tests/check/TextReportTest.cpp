@@ -135,7 +135,7 @@ TEST(TextReport, ListsEveryKindWithItsSeverityInTheListAndTheHelp) {
     }
     const auto& kinds = Tshost::Check::findingKinds();
     EXPECT_EQ(listed.size(), kinds.size());
-    for (const Tshost::Check::FindingKind& kind : kinds) {
+    for (const Tshost::Check::KindDescription& kind : kinds) {
         SCOPED_TRACE(std::string(kind.name));
         const auto it = listed.find(std::string(kind.name));
         ASSERT_NE(it, listed.end());
@@ -160,7 +160,7 @@ TEST(TextReport, TheReadmeListsTheKindsAsTheToolDoes) {
             rows.push_back(line);
     }
     std::vector<std::string> kinds;
-    for (const Tshost::Check::FindingKind& kind : Tshost::Check::findingKinds())
+    for (const Tshost::Check::KindDescription& kind : Tshost::Check::findingKinds())
         kinds.push_back("| <a id=\"kind-" + std::string(kind.name) + "\"></a>`" +
                         std::string(kind.name) + "` | " + std::string(kind.severity) + " | **" +
                         std::string(kind.title) + ".** " + std::string(kind.help) + " |");

@@ -172,9 +172,9 @@ std::vector<AcceptedName> acceptedNames(const std::string& comment) {
     return names;
 }
 
-bool commentAccepts(const std::string& comment, const std::string& kind) {
+bool commentAccepts(const std::string& comment, FindingKind kind) {
     for (const AcceptedName& name : acceptedNames(comment)) {
-        if (name.name == kind)
+        if (findingKindNamed(name.name) == kind)
             return true;
     }
     return false;
@@ -198,7 +198,7 @@ std::pair<std::uint64_t, std::uint64_t> placeOf(const std::string& text, std::si
     return {line, column};
 }
 
-using UsedNames = std::set<std::pair<std::size_t, std::string>>;
+using UsedNames = std::set<std::pair<std::size_t, FindingKind>>;
 
 // An accept comment that accepts nothing hides the next finding of its kind there unseen, and a
 // name that is no kind accepts nothing at all: each such name of the comments in `text` (the
@@ -211,22 +211,23 @@ void reportUnusedAccepts(const std::string& text, const std::string& file, const
         const std::string comment =
             text.substr(start + 4, end == std::string::npos ? std::string::npos : end - start - 4);
         for (const AcceptedName& name : acceptedNames(comment)) {
-            if (used.count({start, name.name}) != 0)
+            const std::optional<FindingKind> kind = findingKindNamed(name.name);
+            if (kind && used.count({start, *kind}) != 0)
                 continue;
             const auto [line, column] = placeOf(text, start + 4 + name.at);
             std::string message;
-            if (findingKind(name.name) == nullptr) {
+            if (!kind) {
                 message = "accept names " + name.name + ", which is no kind of finding";
-                if (const FindingKind* near = nearestFindingKind(name.name))
-                    message += " (did you mean " + std::string(near->name) + "?)";
+                if (const std::optional<FindingKind> near = nearestFindingKind(name.name))
+                    message += " (did you mean " + std::string(nameOf(*near)) + "?)";
                 message += ": it accepts nothing";
             } else {
                 message = "accept " + name.name +
                           " accepts nothing: the element right after this comment has no " +
                           name.name + " finding";
             }
-            findings.push_back(
-                {file, line, column, Severity::Warning, "unused-accept", std::move(message)});
+            findings.push_back({file, line, column, Severity::Warning, FindingKind::UnusedAccept,
+                                std::move(message)});
         }
         if (end == std::string::npos)
             break;
@@ -236,7 +237,7 @@ void reportUnusedAccepts(const std::string& text, const std::string& file, const
 
 // Findings of the suppressions themselves, which a baseline does not record.
 bool aboutAccepting(const Finding& finding) {
-    return finding.kind == "unused-accept" || finding.kind == "unused-baseline";
+    return finding.kind == FindingKind::UnusedAccept || finding.kind == FindingKind::UnusedBaseline;
 }
 
 std::string escapeField(const std::string& field) {
@@ -276,16 +277,15 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
         FileSummary& summary = report.files[f];
         const Norvik::Mapping::MappingKind kind = Norvik::Mapping::kAllMappingKinds[f];
         // Read once, and only for a file that has findings at places or may hold comments.
-        const std::string text = summary.status == "read" ? readWhole(summary.file) : "";
+        const std::string text = summary.status == FileStatus::Read ? readWhole(summary.file) : "";
         UsedNames used;
         for (Finding& finding : report.findings) {
             if (finding.file != summary.file)
                 continue;
-            const FindingKind* known = findingKind(finding.kind);
             EntryAt entry;
             if (finding.line != 0 && !text.empty())
                 entry = entryAt(text, offsetOf(text, finding.line, finding.column), kind,
-                                known != nullptr ? known->scope : KindScope::File);
+                                descriptionOf(finding.kind).scope);
             finding.key = entry.key;
             if (commentAccepts(entry.comment, finding.kind)) {
                 finding.acceptedBy = "comment";
@@ -297,6 +297,9 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
         summary.warnings += added.size() - before;
     }
     std::vector<char> matched(baseline.size(), 0);
+    std::vector<std::optional<FindingKind>> baselineKinds;
+    for (const BaselineEntry& entry : baseline)
+        baselineKinds.push_back(findingKindNamed(entry.kind));
     for (Finding& finding : report.findings) {
         if (!finding.acceptedBy.empty())
             continue;
@@ -305,7 +308,8 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
         // no event id) has two lines.
         for (std::size_t i = 0; i < baseline.size(); ++i) {
             const BaselineEntry& entry = baseline[i];
-            if (entry.file == file && entry.kind == finding.kind && entry.key == finding.key) {
+            if (entry.file == file && baselineKinds[i] == finding.kind &&
+                entry.key == finding.key) {
                 finding.acceptedBy = "baseline";
                 matched[i] = 1;
             }
@@ -320,7 +324,7 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
         // entry without a key.
         const std::string key = entry.key.empty() ? " with no key" : ", key " + entry.key + ",";
         added.push_back({baselineName, entry.line, entry.line == 0 ? 0u : 1u, Severity::Note,
-                         "unused-baseline",
+                         FindingKind::UnusedBaseline,
                          "the baseline's " + entry.kind + " for " + entry.file + key +
                              " matches no finding: write the baseline again to drop it"});
     }
@@ -364,7 +368,7 @@ std::vector<BaselineEntry> baselineOf(const CheckReport& report) {
     for (const Finding& finding : report.findings) {
         if (finding.acceptedBy == "comment" || aboutAccepting(finding))
             continue;
-        entries.push_back({baseName(finding.file), finding.kind, finding.key});
+        entries.push_back({baseName(finding.file), std::string(nameOf(finding.kind)), finding.key});
     }
     return entries;
 }

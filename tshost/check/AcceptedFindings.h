@@ -23,7 +23,7 @@ namespace Tshost::Check {
 /// One accepted finding of a baseline.
 struct BaselineEntry {
     std::string file; ///< the file's name without its folder, UTF-8
-    std::string kind;
+    std::string kind; ///< the kind's name as written; one that no kind has matches nothing
     /// The entry's key attributes as written; the start tag as written (white space made one
     /// space) for an element that is no entry or an entry without a key; "" for a finding
     /// about a file.

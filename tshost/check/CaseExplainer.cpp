@@ -443,23 +443,24 @@ bool addFileProblems(const MappingAccount& account, const AskedKey& asked,
             parseLines.push_back({finding.file + ":" + std::to_string(finding.line) + ":" +
                                       std::to_string(finding.column),
                                   parserLevelName(finding.parserLevel), finding.message});
+        const FindingKind kind = finding.kind;
         std::string kindName;
-        if (finding.kind == "file-missing" || finding.kind == "misnamed-file" ||
-            finding.kind == "file-unreadable" || finding.kind == "encoding-unavailable")
-            kindName = finding.kind;
-        else if (finding.kind == "content-stops-early" || finding.kind == "parser-failure")
+        if (kind == FindingKind::FileMissing || kind == FindingKind::MisnamedFile ||
+            kind == FindingKind::FileUnreadable || kind == FindingKind::EncodingUnavailable)
+            kindName = nameOf(kind);
+        else if (kind == FindingKind::ContentStopsEarly || kind == FindingKind::ParserFailure)
             kindName = "file-cut-short";
-        else if (finding.kind == "encoding-mismatch" &&
+        else if (kind == FindingKind::EncodingMismatch &&
                  (finding.severity == Severity::Error || !asciiKey))
-            kindName = finding.kind;
+            kindName = nameOf(kind);
         else
             continue;
         std::string where = finding.file;
         if (finding.line != 0)
             where += ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column);
         reasons.push_back({kindName, where + ": " + finding.message, finding.line});
-        noDocument = noDocument || finding.kind == "parser-failure" ||
-                     finding.kind == "encoding-unavailable";
+        noDocument = noDocument || kind == FindingKind::ParserFailure ||
+                     kind == FindingKind::EncodingUnavailable;
     }
     return noDocument;
 }
@@ -494,7 +495,7 @@ QuestionExplanation explainQuestion(const MappingAccount& account,
                      "): the host takes it for none of them",
                  question.answer->line});
         connectAnswer(account, asked, *question.answer, question.reasons);
-    } else if (account.summary.status == "read" && !noDocument) {
+    } else if (account.summary.status == FileStatus::Read && !noDocument) {
         question.reasons.push_back({"no-such-key", question.stateCount > 1
                                                        ? "no entry has the key " + question.lookedUp
                                                        : "the file holds no entries"});

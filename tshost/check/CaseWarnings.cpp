@@ -37,12 +37,12 @@ std::vector<std::string> modelFileWarnings(const std::u16string& modelFile) {
         // An absent file is an ordinary empty table; one that is there and cannot be read is
         // met as check meets it.
         const FileAccess access = fileAccessOf(fileName);
-        if (access.status == "missing") {
+        if (access.status == FileStatus::Missing) {
             if (std::string lookAlike = misnamedFileMessage(fileName, kind); !lookAlike.empty())
                 warnings.push_back("warning: no such file '" + Norvik::Text::toUtf8(fileName) +
                                    "', but " + std::move(lookAlike));
         }
-        if (access.status == "unreadable")
+        if (access.status == FileStatus::Unreadable)
             warnings.push_back("warning: cannot read '" + Norvik::Text::toUtf8(fileName) +
                                "': " + access.why + ": " + rulesOf(kind).question +
                                " answers only state 0 for this model");

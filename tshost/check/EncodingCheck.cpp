@@ -193,7 +193,7 @@ Finding finding(const std::string& display, Severity severity, std::string messa
     result.line = place.offset == 0 ? 1 : place.line;
     result.column = place.offset == 0 ? 1 : place.column;
     result.severity = severity;
-    result.kind = "encoding-mismatch";
+    result.kind = FindingKind::EncodingMismatch;
     result.message = std::move(message);
     return result;
 }

@@ -119,14 +119,14 @@ void EntryRules::root(std::u16string_view name, const SourcePosition& at) {
     for (const MappingKind kind : kAllMappingKinds) {
         const MappingRules& other = rulesOf(kind);
         if (other.rootName == name) {
-            add(at, "root-name",
+            add(at, FindingKind::RootName,
                 "root element <" + Norvik::Text::toUtf8(name) + "> belongs to the " +
                     std::string(other.fileName) + ": the plug-in reads its answer " +
                     "children as entries of the " + std::string(rules_.fileName) + " all the same");
             return;
         }
     }
-    add(at, "root-name",
+    add(at, FindingKind::RootName,
         "root element <" + Norvik::Text::toUtf8(name) + "> is not <" +
             Norvik::Text::toUtf8(rules_.rootName) +
             ">: the plug-in does not check the name and reads its answer children all the "
@@ -171,13 +171,13 @@ void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at,
         ScanFinding& note = result_.findings.emplace_back();
         note.position = at;
         note.severity = Severity::Note;
-        note.kind = "ignored-element";
+        note.kind = FindingKind::IgnoredElement;
         note.message =
             "element <" + Norvik::Text::toUtf8(name) + "> is not an entry: the plug-in ignores it";
         return;
     }
     ignore(at, name, IgnoredWhy::LookAlike, {}, attributes);
-    add(at, "answer-look-alike",
+    add(at, FindingKind::AnswerLookAlike,
         "element <" + Norvik::Text::toUtf8(name) +
             "> is not an entry: the plug-in reads only elements " +
             "named answer exactly, and this name " + how);
@@ -186,7 +186,7 @@ void EntryRules::otherChild(std::u16string_view name, const SourcePosition& at,
 void EntryRules::answerFromEntity(const SourcePosition& at, std::u16string_view entity,
                                   const std::vector<ScannedAttribute>& attributes) {
     ignore(at, answerName_, IgnoredWhy::FromEntity, entity, attributes);
-    add(at, "nested-answer",
+    add(at, FindingKind::NestedAnswer,
         "answer element comes from entity &" + Norvik::Text::toUtf8(entity) +
             ";: the plug-in's tree holds it under an entity reference, not directly under the "
             "root, and ignores it");
@@ -195,7 +195,7 @@ void EntryRules::answerFromEntity(const SourcePosition& at, std::u16string_view 
 void EntryRules::answerInside(const SourcePosition& at, std::u16string_view parent,
                               const std::vector<ScannedAttribute>& attributes) {
     ignore(at, answerName_, IgnoredWhy::Nested, parent, attributes);
-    add(at, "nested-answer",
+    add(at, FindingKind::NestedAnswer,
         "answer element inside <" + Norvik::Text::toUtf8(parent) +
             "> is not a direct child of the root: the plug-in ignores it");
 }
@@ -258,7 +258,7 @@ void EntryRules::answerWithoutAttributes(const SourcePosition& at, const std::st
     entry.position = at;
     entry.statePosition = at;
     entry.empty = static_cast<std::uint8_t>((1u << rules_.attributeCount) - 1);
-    add(at, "answer-node",
+    add(at, FindingKind::AnswerNode,
         what + " is read as an entry without attributes: the plug-in stores it with " +
             "empty keys and state 0, which is reserved for " + std::string(rules_.none),
         index);
@@ -274,7 +274,7 @@ void EntryRules::unknownAttribute(std::u16string_view name, const SourcePosition
             hint = " (" + Norvik::Text::toUtf8(name) + " belongs in the " +
                    std::string(other->fileName) + ")";
     }
-    add(at, "unknown-attribute",
+    add(at, FindingKind::UnknownAttribute,
         "unknown attribute " + Norvik::Text::toUtf8(name) + ": ignored, the plug-in reads only " +
             attributeList(rules_) + hint,
         index);
@@ -282,7 +282,7 @@ void EntryRules::unknownAttribute(std::u16string_view name, const SourcePosition
 
 void EntryRules::keyMissing(const AttributeRule& rule, bool given, const SourcePosition& at,
                             std::int64_t index) {
-    add(at, "key-missing",
+    add(at, FindingKind::KeyMissing,
         std::string(given ? "empty " : "missing ") + Norvik::Text::toUtf8(rule.name) + ": " +
             emptyKeyConsequence(rules_, rule),
         index);
@@ -304,7 +304,7 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
         const char* where = leading && trailing ? "leading and trailing"
                             : leading           ? "leading"
                                                 : "trailing";
-        add(at, "key-white-space",
+        add(at, FindingKind::KeyWhiteSpace,
             name() + " " + inQuotes(value) + " has " + where +
                 " white space: the plug-in keeps it, so " + unmatchedBy(rule, trimmed),
             index);
@@ -312,7 +312,7 @@ void EntryRules::checkTextKey(const AttributeRule& rule, std::u16string_view val
     // Whether the collector can cut this code out of any event data at all.
     if (rule.role == AttributeRole::CodeKey &&
         Norvik::Mapping::extractEec(u"EC=" + std::u16string(value) + u",") != value)
-        add(at, "eec-comma",
+        add(at, FindingKind::EecComma,
             name() + " " + inQuotes(value) +
                 " contains a comma: the code cut out of EventData ends at the first comma, "
                 "so the plug-in never finds this entry",
@@ -330,7 +330,7 @@ void EntryRules::checkNumberKey(const AttributeRule& rule, std::u16string_view v
         entry.numberText = std::u16string(value);
     const NumberForm form = numberForm(value);
     if (form != NumberForm::Plain)
-        add(at, "number-format",
+        add(at, FindingKind::NumberFormat,
             name() + " " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
                 std::to_string(entry.number),
             index);
@@ -342,7 +342,7 @@ void EntryRules::checkState(std::u16string_view value, bool given, const Scanned
     // Written only into a finding: most entries have none, and a million of them would pay.
     const auto key = [&] { return keyText(rules_, entry.text, entry.number); };
     if (value.empty()) {
-        add(at, "state-missing",
+        add(at, FindingKind::StateMissing,
             std::string(given ? "empty" : "missing") + " state: the plug-in reads 0" +
                 stateMeaning(rules_, 0, key()),
             index, true);
@@ -350,14 +350,14 @@ void EntryRules::checkState(std::u16string_view value, bool given, const Scanned
     }
     const NumberForm form = numberForm(value);
     if (form != NumberForm::Plain) {
-        add(at, "number-format",
+        add(at, FindingKind::NumberFormat,
             "state " + inQuotes(value) + numberFormProblem(form) + ": the plug-in reads " +
                 std::to_string(state) + stateMeaning(rules_, state, key()),
             index, true);
         return;
     }
     if (state == 0)
-        add(at, "state-zero",
+        add(at, FindingKind::StateZero,
             "state 0 is reserved for " + std::string(rules_.none) + ": the plug-in answers 0 for " +
                 key() + " and " + std::string(rules_.zeroConsequence),
             index, true);
@@ -365,7 +365,7 @@ void EntryRules::checkState(std::u16string_view value, bool given, const Scanned
     // account reports both once it knows the count.
 }
 
-void EntryRules::add(const SourcePosition& at, const char* kind, std::string message,
+void EntryRules::add(const SourcePosition& at, FindingKind kind, std::string message,
                      std::int64_t entry, bool aboutState) {
     ScanFinding& finding = result_.findings.emplace_back();
     finding.position = at;

@@ -58,7 +58,7 @@ private:
                         ScannedEntry& entry, const SourcePosition& at, std::int64_t index);
     void checkState(std::u16string_view value, bool given, const ScannedEntry& entry,
                     const SourcePosition& at, std::int64_t index);
-    void add(const SourcePosition& at, const char* kind, std::string message,
+    void add(const SourcePosition& at, FindingKind kind, std::string message,
              std::int64_t entry = -1, bool aboutState = false);
 
     const MappingRules& rules_;

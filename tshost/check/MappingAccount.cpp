@@ -24,7 +24,7 @@ namespace Tshost::Check {
 namespace {
 
 FileAccess unreadable(std::string why) {
-    return {"unreadable", std::move(why)};
+    return {FileStatus::Unreadable, std::move(why)};
 }
 
 FileAccess tooLong(std::uint64_t length) {
@@ -43,7 +43,7 @@ FileAccess openFile(const std::u16string& fileName, Norvik::Xml::ReadOnlyFile& f
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        return {"missing", {}};
+        return {FileStatus::Missing, {}};
     if (!error && status.type() != std::filesystem::file_type::regular)
         return unreadable("not a regular file");
     errno = 0;
@@ -60,7 +60,7 @@ FileAccess openFile(const std::u16string& fileName, Norvik::Xml::ReadOnlyFile& f
     } catch (const std::system_error& exception) {
         return readFailure(exception);
     }
-    return {"read", {}};
+    return {FileStatus::Read, {}};
 }
 
 // Sets each entry of the scan against the plug-in's table: the first of its key, or dropped in
@@ -163,7 +163,7 @@ MappingAccount accountOfRead(MappingKind kind, const std::u16string& fileName, F
 
     account.summary.status = access.status;
     std::string_view content;
-    if (access.status == "read") {
+    if (access.status == FileStatus::Read) {
         const auto length = static_cast<std::int32_t>(bytes.size());
         Norvik::Xml::prepareXmlBytes(bytes.data(), length);
         content = std::string_view(bytes.data(), static_cast<std::size_t>(Norvik::Xml::parsedLength(
@@ -206,7 +206,7 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
     Norvik::Xml::ReadOnlyFile file;
     FileAccess access = openFile(fileName, file);
     Norvik::Xml::XmlFileBytes bytes;
-    if (access.status == "read") {
+    if (access.status == FileStatus::Read) {
         try {
             bytes = Norvik::Xml::XmlFileBytes::read(file);
             if (bytes.empty()) // it grew to the limit since it was opened
@@ -221,7 +221,7 @@ MappingAccount accountOf(MappingKind kind, const std::u16string& fileName) {
 MappingAccount accountOfBytes(MappingKind kind, const std::u16string& fileName,
                               std::string_view content) {
     Norvik::Xml::XmlFileBytes bytes = Norvik::Xml::XmlFileBytes::copyOf(content);
-    FileAccess access{"read", {}};
+    FileAccess access{FileStatus::Read, {}};
     if (bytes.empty())
         access = tooLong(content.size());
     return accountOfRead(kind, fileName, std::move(access), std::move(bytes));

@@ -40,8 +40,8 @@ struct EntryStanding {
 
 /// Whether a mapping file can be read at all, told as the plug-in's XML layer would meet it.
 struct FileAccess {
-    std::string status; ///< "read", "missing" or "unreadable"
-    std::string why;    ///< for "unreadable": the reason, lower-case
+    FileStatus status;
+    std::string why; ///< for Unreadable: the reason, lower-case
 };
 
 /// The file at `fileName` as the plug-in's XML layer meets it, without reading its content.

@@ -40,7 +40,7 @@ void reportFates(const MappingRules& rules, const MappingAccount& account,
                                              ", never " + std::to_string(entry.state);
         if (standing.fate == EntryFate::CaseTwin) {
             findings.push_back({display, entry.position.line, entry.position.column,
-                                Severity::Warning, "case-twin",
+                                Severity::Warning, FindingKind::CaseTwin,
                                 "product class " + shown(entry.text) +
                                     " is never answered: " + shown(winner.text) + " (line " +
                                     std::to_string(winner.position.line) +
@@ -54,7 +54,7 @@ void reportFates(const MappingRules& rules, const MappingAccount& account,
             readAs = ", event_id " + inQuotes(entry.numberText) + " read as " +
                      std::to_string(entry.number);
         findings.push_back({display, entry.position.line, entry.position.column, Severity::Warning,
-                            "duplicate-key",
+                            FindingKind::DuplicateKey,
                             "duplicate key " + keyText(rules, entry.text, entry.number) + readAs +
                                 ": dropped, the entry at line " +
                                 std::to_string(winner.position.line) + " wins (" + states + ")"});
@@ -90,15 +90,15 @@ void reportParseMessages(const ScanResult& scan, const std::string& display,
             char byte[8];
             std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(badByte->byte));
             findings.push_back({display, badByte->position.line, badByte->position.column,
-                                message.severity, "invalid-utf8",
+                                message.severity, FindingKind::InvalidUtf8,
                                 std::string("invalid UTF-8: byte ") + byte +
                                     " here; the parser reports it at " +
                                     positionText(scan.fatalPosition) +
                                     ", where the block of text it was decoding begins"});
         }
         findings.push_back({display, message.position.line, message.position.column,
-                            message.severity, "parse-error", Norvik::Text::toUtf8(message.text),
-                            message.level});
+                            message.severity, FindingKind::ParseError,
+                            Norvik::Text::toUtf8(message.text), message.level});
     }
 }
 
@@ -120,14 +120,14 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
     if (pluginFailure) {
         const std::string& reason = *pluginFailure;
         std::string why = reason.empty() ? "" : " (" + reason + ")";
-        findings.push_back({display, 0, 0, Severity::Error, "parser-failure",
+        findings.push_back({display, 0, 0, Severity::Error, FindingKind::ParserFailure,
                             "the parser gave up" + why +
                                 ": the plug-in gets no document and reads no entries, " +
                                 noEntries});
     } else if (scan.fatal && !scan.rootStarted && !scan.encoding.empty() &&
                !Norvik::Xml::encodingReadable(scan.encoding)) {
         findings.push_back(
-            {display, stop.line, stop.column, Severity::Error, "encoding-unavailable",
+            {display, stop.line, stop.column, Severity::Error, FindingKind::EncodingUnavailable,
              "the encoding " + scan.encoding + " is not available on this platform (" +
                  Support::platformName() +
                  "): the parser cannot read the file, so no entries are read and " + noEntries});
@@ -142,7 +142,8 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
                              std::max<std::int64_t>(scan.answerTagsAfterFatal, 0)),
                          "answer element", "answer elements") +
                   lostLines + " are lost";
-        findings.push_back({display, stop.line, stop.column, Severity::Error, "content-stops-early",
+        findings.push_back({display, stop.line, stop.column, Severity::Error,
+                            FindingKind::ContentStopsEarly,
                             "no entries are read: " + why +
                                 (badByte != nullptr ? ", and " : ", so ") + noEntries});
     } else if (scan.fatal && !scan.rootEnded) {
@@ -156,15 +157,15 @@ void reportWhereReadingStopped(const MappingRules& rules, bool tableEmpty, const
             "the plug-in keeps the " + plural(entryCount, "entry", "entries") +
             (badByte != nullptr ? " before " + stopsAt + ", where the parser stops,"
                                 : std::string(" before this point"));
-        findings.push_back({display, stop.line, stop.column, Severity::Error, "content-stops-early",
-                            scan.fatalAtEnd
-                                ? "content stops early: the file ends before the root element <" +
-                                      Norvik::Text::toUtf8(scan.rootName) + "> is closed, " + kept
-                                : "content stops early: " + kept + " and reads nothing from " +
-                                      (badByte != nullptr ? "there" : "here") + " on" + lost});
-    } else if (!scan.fatal && tableEmpty) {
         findings.push_back(
-            {display, 0, 0, Severity::Note, "no-entries", "no answer entries: " + noEntries});
+            {display, stop.line, stop.column, Severity::Error, FindingKind::ContentStopsEarly,
+             scan.fatalAtEnd ? "content stops early: the file ends before the root element <" +
+                                   Norvik::Text::toUtf8(scan.rootName) + "> is closed, " + kept
+                             : "content stops early: " + kept + " and reads nothing from " +
+                                   (badByte != nullptr ? "there" : "here") + " on" + lost});
+    } else if (!scan.fatal && tableEmpty) {
+        findings.push_back({display, 0, 0, Severity::Note, FindingKind::NoEntries,
+                            "no answer entries: " + noEntries});
     }
 }
 
@@ -185,13 +186,13 @@ void checkStates(const MappingRules& rules, const Table& table, const MappingAcc
         SourcePosition at{0, 0};
         if (entry.filePosition < scan.entries.size())
             at = scan.entries[entry.filePosition].statePosition;
-        findings.push_back({display, at.line, at.column, Severity::Error, "state-out-of-range",
-                            "state " + std::to_string(entry.value) + " is not one of the " +
-                                std::to_string(summary.stateCount) + " states that " +
-                                rules.question + " has (0 to " +
-                                std::to_string(summary.stateCount - 1) +
-                                ", one per distinct key and 0 for none): the host gets a state "
-                                "the question does not have"});
+        findings.push_back(
+            {display, at.line, at.column, Severity::Error, FindingKind::StateOutOfRange,
+             "state " + std::to_string(entry.value) + " is not one of the " +
+                 std::to_string(summary.stateCount) + " states that " + rules.question +
+                 " has (0 to " + std::to_string(summary.stateCount - 1) +
+                 ", one per distinct key and 0 for none): the host gets a state "
+                 "the question does not have"});
     }
     summary.statesUsed = highest + 1;
 }
@@ -258,20 +259,20 @@ void addFindings(MappingAccount& account, const FileAccess& access, std::string_
     std::vector<Finding>& findings = account.findings;
     const std::string noEntries = std::string(rules.question) + " answers only state 0 (" +
                                   std::string(rules.none) + ") for this model";
-    if (access.status == "missing") {
+    if (access.status == FileStatus::Missing) {
         // A look-alike beside it is a table saved under another name, which --werror must not
         // pass; with none, the model simply does not use the question.
         if (std::string lookAlike = misnamedFileMessage(account.fileName, account.kind);
             !lookAlike.empty())
-            findings.push_back({summary.file, 0, 0, Severity::Warning, "misnamed-file",
+            findings.push_back({summary.file, 0, 0, Severity::Warning, FindingKind::MisnamedFile,
                                 "no such file, but " + std::move(lookAlike)});
         else
-            findings.push_back(
-                {summary.file, 0, 0, Severity::Note, "file-missing", "no such file: " + noEntries});
-    } else if (access.status == "unreadable")
-        findings.push_back({summary.file, 0, 0, Severity::Error, "file-unreadable",
+            findings.push_back({summary.file, 0, 0, Severity::Note, FindingKind::FileMissing,
+                                "no such file: " + noEntries});
+    } else if (access.status == FileStatus::Unreadable)
+        findings.push_back({summary.file, 0, 0, Severity::Error, FindingKind::FileUnreadable,
                             access.why + ": the plug-in reads no entries, " + noEntries});
-    if (access.status == "read") {
+    if (access.status == FileStatus::Read) {
         Norvik::Mapping::withKindTraits(account.kind, [&](auto traits) {
             describeReading<decltype(traits)>(rules, account, summary, findings);
         });
@@ -304,8 +305,8 @@ CheckReport checkModel(const std::u16string& modelFile) {
     CheckReport report;
     report.model = Norvik::Text::toUtf8(modelFile);
     if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
-        report.findings.push_back(
-            {report.model, 0, 0, Severity::Warning, "misnamed-model", std::move(misnamed)});
+        report.findings.push_back({report.model, 0, 0, Severity::Warning,
+                                   FindingKind::MisnamedModel, std::move(misnamed)});
     for (const MappingKind kind : kAllMappingKinds)
         report.files.push_back(
             checkMappingFile(kind, mappingFileOfModel(modelFile, kind), report.findings));

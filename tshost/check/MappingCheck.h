@@ -3,6 +3,8 @@
 // Checks the three mapping files of a model the way the plug-in reads them and reports every
 // entry that the plug-in will read differently from what its author meant.
 
+#include "FileStatus.h"
+#include "FindingKinds.h"
 #include "MappingRules.h"
 
 #include <cstddef>
@@ -35,7 +37,7 @@ struct Finding {
     std::uint64_t line = 0;
     std::uint64_t column = 0;
     Severity severity = Severity::Note;
-    std::string kind;    ///< a stable name of the mistake, such as "duplicate-key"
+    FindingKind kind;    ///< reports print it by `nameOf`
     std::string message; ///< UTF-8, lower-case, names the consequence
     /// For a parse-error: the parser's own level, which the severity alone does not say.
     ParserLevel parserLevel = ParserLevel::None;
@@ -48,9 +50,9 @@ struct Finding {
 
 /// What was read from one mapping file.
 struct FileSummary {
-    std::string file;             ///< UTF-8
-    std::string question;         ///< "WHAT_PRODUCT", "WHAT_EVENT" or "WHAT_EEC"
-    std::string status;           ///< "read", "missing" or "unreadable"
+    std::string file;                        ///< UTF-8
+    std::string question;                    ///< "WHAT_PRODUCT", "WHAT_EVENT" or "WHAT_EEC"
+    FileStatus status = FileStatus::Missing; ///< Missing too for a file never met
     std::size_t entriesRead = 0;  ///< `answer` entries the plug-in takes, duplicates included
     std::size_t distinctKeys = 0; ///< entries in the plug-in's table
     /// States the question needs for the answers in the table: 0 up to the highest one.

@@ -59,7 +59,7 @@ struct ScannedEntry {
 struct ScanFinding {
     SourcePosition position;
     Severity severity = Severity::Warning;
-    const char* kind = "";
+    FindingKind kind;
     std::string message;
     /// The entry it concerns, or -1.
     std::int64_t entry = -1;

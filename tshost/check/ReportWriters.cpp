@@ -30,7 +30,7 @@ void writeFindingLine(const Finding& finding, std::ostream& out) {
     out << ": " << severityName(finding.severity) << ": " << finding.message;
     if (finding.parserLevel != ParserLevel::None)
         out << " (" << parserLevelNote(finding.parserLevel) << ')';
-    out << " [" << finding.kind << ']';
+    out << " [" << nameOf(finding.kind) << ']';
     if (!finding.acceptedBy.empty())
         out << " [accepted by " << finding.acceptedBy << "]";
     out << '\n';
@@ -39,9 +39,9 @@ void writeFindingLine(const Finding& finding, std::ostream& out) {
 // What findings that say the same of another place share: an element repeated 222 times in
 // one wrapper gives one message 222 times.
 std::string repeatKey(const Finding& finding) {
-    return finding.file + '\0' + finding.kind + '\0' + severityName(finding.severity) + '\0' +
-           finding.message + '\0' + parserLevelName(finding.parserLevel) + '\0' +
-           finding.acceptedBy;
+    return finding.file + '\0' + std::string(nameOf(finding.kind)) + '\0' +
+           severityName(finding.severity) + '\0' + finding.message + '\0' +
+           parserLevelName(finding.parserLevel) + '\0' + finding.acceptedBy;
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void writeText(const CheckReport& report, const TextOptions& options, std::ostre
             lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
             out << lineRuns(lines);
         }
-        out << " (--show-all shows each) [" << first.kind << "]\n";
+        out << " (--show-all shows each) [" << nameOf(first.kind) << "]\n";
     }
     for (const FileSummary& file : report.files) {
         out << file.file << ": " << plural(file.entriesRead, "entry", "entries") << " read, "
@@ -134,7 +134,7 @@ void writeFilesJson(Support::JsonWriter& json, const std::vector<FileSummary>& f
         json.beginObject(Support::JsonWriter::Layout::OneLine);
         json.member("file", file.file);
         json.member("question", file.question);
-        json.member("status", file.status);
+        json.member("status", fileStatusName(file.status));
         json.member("entriesRead", file.entriesRead);
         json.member("distinctKeys", file.distinctKeys);
         json.member("states", file.stateCount);
@@ -157,7 +157,7 @@ void writeFindingsJson(Support::JsonWriter& json, const std::vector<Finding>& fi
         json.member("line", finding.line);
         json.member("column", finding.column);
         json.member("severity", severityName(finding.severity));
-        json.member("kind", finding.kind);
+        json.member("kind", nameOf(finding.kind));
         json.member("message", finding.message);
         json.member("key", finding.key);
         json.member("accepted", !finding.acceptedBy.empty());
@@ -332,31 +332,22 @@ void endRun(Support::JsonWriter& json, std::ostream& out) {
     out << json.text();
 }
 
-// The rules of a log: the kinds met, in the order of the kinds' table, then kinds the table
-// does not have, in the order met. Results refer to them by index as well as by id.
-std::vector<std::string_view> rulesMet(const std::vector<Finding>& findings) {
-    std::vector<std::string_view> rules;
-    for (const FindingKind& kind : findingKinds()) {
+// The rules of a log: the kinds met, in the order of the kinds' table. Results refer to them by
+// index as well as by id.
+std::vector<FindingKind> rulesMet(const std::vector<Finding>& findings) {
+    std::vector<FindingKind> rules;
+    for (const KindDescription& kind : findingKinds()) {
         for (const Finding& finding : findings) {
-            if (finding.kind == kind.name) {
-                rules.push_back(kind.name);
+            if (finding.kind == kind.kind) {
+                rules.push_back(kind.kind);
                 break;
             }
-        }
-    }
-    for (const Finding& finding : findings) {
-        if (findingKind(finding.kind) == nullptr) {
-            bool known = false;
-            for (const std::string_view rule : rules)
-                known = known || rule == finding.kind;
-            if (!known)
-                rules.push_back(finding.kind);
         }
     }
     return rules;
 }
 
-std::size_t ruleIndex(const std::vector<std::string_view>& rules, const std::string& kind) {
+std::size_t ruleIndex(const std::vector<FindingKind>& rules, FindingKind kind) {
     for (std::size_t i = 0; i < rules.size(); ++i) {
         if (rules[i] == kind)
             return i;
@@ -365,7 +356,7 @@ std::size_t ruleIndex(const std::vector<std::string_view>& rules, const std::str
 }
 
 // A rule's level is that of its findings: the highest one met.
-Severity ruleLevel(const std::vector<Finding>& findings, std::string_view kind) {
+Severity ruleLevel(const std::vector<Finding>& findings, FindingKind kind) {
     Severity level = Severity::Note;
     for (const Finding& finding : findings) {
         if (finding.kind == kind && finding.severity > level)
@@ -374,21 +365,19 @@ Severity ruleLevel(const std::vector<Finding>& findings, std::string_view kind) 
     return level;
 }
 
-void writeRules(Support::JsonWriter& json, const std::vector<std::string_view>& rules,
+void writeRules(Support::JsonWriter& json, const std::vector<FindingKind>& rules,
                 const std::vector<Finding>& findings) {
     using Support::JsonWriter;
     json.key("rules");
     json.beginArray();
-    for (const std::string_view rule : rules) {
-        const FindingKind* kind = findingKind(rule);
-        const std::string_view title = kind != nullptr ? kind->title : rule;
-        const std::string_view help = kind != nullptr ? kind->help : rule;
+    for (const FindingKind rule : rules) {
+        const KindDescription& kind = descriptionOf(rule);
         json.beginObject(JsonWriter::Layout::OneLine);
-        json.member("id", rule);
-        json.member("name", pascalName(rule));
-        writeText(json, "shortDescription", title);
-        writeText(json, "fullDescription", help);
-        writeText(json, "help", help);
+        json.member("id", kind.name);
+        json.member("name", pascalName(kind.name));
+        writeText(json, "shortDescription", kind.title);
+        writeText(json, "fullDescription", kind.help);
+        writeText(json, "help", kind.help);
         json.member("helpUri", helpUriOf(rule));
         json.key("defaultConfiguration");
         json.beginObject(JsonWriter::Layout::OneLine);
@@ -446,7 +435,7 @@ void writeResult(Support::JsonWriter& json, const Finding& finding, std::size_t 
                  const std::optional<std::string>& baseFolder) {
     using Support::JsonWriter;
     json.beginObject(JsonWriter::Layout::OneLine);
-    json.member("ruleId", finding.kind);
+    json.member("ruleId", nameOf(finding.kind));
     json.member("ruleIndex", rule);
     json.member("level", sarifLevel(finding.severity));
     writeText(json, "message", finding.message);
@@ -467,7 +456,7 @@ void writeResult(Support::JsonWriter& json, const Finding& finding, std::size_t 
 } // namespace
 
 void writeSarif(const CheckReport& report, const SarifOptions& options, std::ostream& out) {
-    const std::vector<std::string_view> rules = rulesMet(report.findings);
+    const std::vector<FindingKind> rules = rulesMet(report.findings);
     Support::JsonWriter json;
     beginRun(json, options.toolVersion);
     writeRules(json, rules, report.findings);

@@ -4,6 +4,7 @@
 #include "Diagnostics.h"
 #include "MarkupSpans.h"
 #include "ProtocolShapes.h"
+#include "check/FindingKinds.h"
 #include "check/MappingRules.h"
 #include "common/StringFunctions.h"
 
@@ -45,10 +46,11 @@ void addAccept(const DocumentAnalysis& analysis, const Check::Finding& finding, 
     const std::optional<ByteSpan> tag = startTagAround(analysis.text, offset);
     if (!tag)
         return;
-    const std::string title = "Accept " + finding.kind + " here: " + acceptComment(finding.kind);
+    const std::string name(Check::nameOf(finding.kind));
+    const std::string title = "Accept " + name + " here: " + acceptComment(finding.kind);
     if (const std::optional<std::size_t> list = acceptListBefore(analysis.text, tag->begin)) {
         actions.push_back(quickFix(analysis, finding, title,
-                                   textEdit(analysis, {*list, *list}, " " + finding.kind + ",")));
+                                   textEdit(analysis, {*list, *list}, " " + name + ",")));
         return;
     }
     const std::string indent(indentBefore(analysis.text, tag->begin));
@@ -101,8 +103,8 @@ void addDelete(const DocumentAnalysis& analysis, const Check::Finding& finding, 
 
 } // namespace
 
-std::string acceptComment(const std::string& kind) {
-    return "<!-- " + std::string(kAcceptMark) + " " + kind + " -->";
+std::string acceptComment(Check::FindingKind kind) {
+    return "<!-- " + std::string(kAcceptMark) + " " + std::string(Check::nameOf(kind)) + " -->";
 }
 
 nlohmann::json codeActionsOf(const DocumentAnalysis& analysis, std::uint32_t firstLine,
@@ -116,9 +118,9 @@ nlohmann::json codeActionsOf(const DocumentAnalysis& analysis, std::uint32_t fir
             continue;
         const std::size_t offset = analysis.offsetOf(finding.line, finding.column);
         const std::int64_t entry = analysis.entryAt(offset);
-        if (finding.kind == "unknown-attribute")
+        if (finding.kind == Check::FindingKind::UnknownAttribute)
             addRename(analysis, finding, entry, offset, actions);
-        if (finding.kind == "duplicate-key")
+        if (finding.kind == Check::FindingKind::DuplicateKey)
             addDelete(analysis, finding, entry, actions);
         addAccept(analysis, finding, offset, actions);
     }

@@ -5,6 +5,7 @@
 // duplicate.
 
 #include "DocumentAnalysis.h"
+#include "check/FindingKinds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,6 @@ nlohmann::json codeActionsOf(const DocumentAnalysis& analysis, std::uint32_t fir
                              std::uint32_t lastLine);
 
 /// The comment that accepts findings of `kind` before an entry: "<!-- tshost: accept KIND -->".
-std::string acceptComment(const std::string& kind);
+std::string acceptComment(Check::FindingKind kind);
 
 } // namespace Tshost::Lsp

@@ -32,8 +32,8 @@ std::optional<ByteSpan> wrapperOf(const DocumentAnalysis& analysis, const Check:
 }
 
 // Whether a finding of `kind` is about an entry that the plug-in never answers.
-bool neverAnswers(const std::string& kind) {
-    return kind == "duplicate-key" || kind == "case-twin";
+bool neverAnswers(Check::FindingKind kind) {
+    return kind == Check::FindingKind::DuplicateKey || kind == Check::FindingKind::CaseTwin;
 }
 
 } // namespace
@@ -67,7 +67,7 @@ nlohmann::json diagnosticOf(const DocumentAnalysis& analysis, const Check::Findi
         nlohmann::json diagnostic = {
             {"range", rangeJson(analysis, findingSpan(analysis, finding))},
             {"severity", protocolSeverity(finding.severity)},
-            {"code", finding.kind},
+            {"code", std::string(Check::nameOf(finding.kind))},
             {"codeDescription", {{"href", Check::helpUriOf(finding.kind)}}},
             {"source", "tshost"},
             {"message", finding.message},
@@ -82,13 +82,13 @@ nlohmann::json diagnosticOf(const DocumentAnalysis& analysis, const Check::Findi
                 const auto winner = static_cast<std::size_t>(standing.winner);
                 related.push_back(
                     {{"location", locationJson(analysis, entryTag(analysis, winner))},
-                     {"message", finding.kind == "case-twin"
+                     {"message", finding.kind == Check::FindingKind::CaseTwin
                                      ? "the product class that comes first in table order"
                                      : "the first entry of this key, which the plug-in keeps"}});
             }
             diagnostic["tags"] = {kUnnecessaryTag};
         }
-        if (finding.kind == "nested-answer") {
+        if (finding.kind == Check::FindingKind::NestedAnswer) {
             if (const std::optional<ByteSpan> wrapper = wrapperOf(analysis, finding, offset))
                 related.push_back({{"location", locationJson(analysis, *wrapper)},
                                    {"message", "the element it sits in"}});

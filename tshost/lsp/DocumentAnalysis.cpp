@@ -74,7 +74,7 @@ std::shared_ptr<const DocumentAnalysis> analyseDocument(const DocumentText& docu
         // The model's own finding, as check makes it for the model as a whole.
         if (std::string misnamed = Check::misnamedModelMessage(fileName); !misnamed.empty())
             analysis->findings.push_back({analysis->path, 0, 0, Check::Severity::Warning,
-                                          "misnamed-model", std::move(misnamed)});
+                                          Check::FindingKind::MisnamedModel, std::move(misnamed)});
     }
     return analysis;
 }

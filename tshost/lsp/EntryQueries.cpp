@@ -3,6 +3,7 @@
 #include "ProtocolShapes.h"
 #include "check/CaseExplainer.h"
 #include "check/CheckText.h"
+#include "check/FindingKinds.h"
 #include "check/MappingRules.h"
 #include "common/StringFunctions.h"
 
@@ -85,7 +86,7 @@ nlohmann::json hoverOf(const DocumentAnalysis& analysis, TextPosition position) 
         const std::size_t at = analysis.offsetOf(finding.line, finding.column);
         if (finding.line != 0 && finding.acceptedBy.empty() && at >= tag.begin && at < tag.end)
             text += std::string("\ncheck: ") + Check::severityName(finding.severity) + ": " +
-                    finding.message + " [" + finding.kind + "]";
+                    finding.message + " [" + std::string(Check::nameOf(finding.kind)) + "]";
     }
     return {{"contents", {{"kind", "plaintext"}, {"value", text}}},
             {"range", rangeJson(analysis, tag)}};
