@@ -2,6 +2,7 @@
 
 #include "CheckText.h"
 #include "ScanObserver.h"
+#include "common/Prefetch.h"
 #include "common/StringFunctions.h"
 #include "support/SystemFiles.h"
 #include "xml/ReadOnlyFile.h"
@@ -11,6 +12,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -109,8 +111,21 @@ void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& a
         const Entry* first = nullptr;
     };
     std::vector<Slot> firsts(slots);
-    for (const Entry& entry : table) {
-        const std::size_t hash = foldedHash(entry.key);
+    // The keys' texts and the slots are met in no order, so each costs a miss: asked for a few
+    // entries ahead, each is on its way while the entries before it are hashed and placed.
+    constexpr std::size_t kAhead = 16;
+    std::vector<std::size_t> hashes(table.size());
+    const auto entries = table.begin();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i + kAhead < table.size())
+            Norvik::Memory::prefetch(entries[static_cast<std::ptrdiff_t>(i + kAhead)].key.data());
+        hashes[i] = foldedHash(entries[static_cast<std::ptrdiff_t>(i)].key);
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i + kAhead < table.size())
+            Norvik::Memory::prefetch(&firsts[hashes[i + kAhead] & mask]);
+        const Entry& entry = entries[static_cast<std::ptrdiff_t>(i)];
+        const std::size_t hash = hashes[i];
         std::size_t slot = hash & mask;
         while (firsts[slot].first != nullptr &&
                (firsts[slot].hash != hash ||
