@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapping/AnswerVisitor.h"
 #include "mapping/ProductWalk.h"
 #include "mapping/RunSearch.h"
 
@@ -24,6 +25,23 @@ inline FoundAnswer walkedAnswer(const ProductWalk& walk, std::u16string_view pro
     return {found.state, found.answerZeroPassed};
 }
 
+/// The same walk, telling `visitor` each answer-0 entry it passes and the class it stops at.
+inline FoundAnswer walkedAnswer(const ProductWalk& walk, std::u16string_view productClass,
+                                ProductWalk::Visitor& visitor) {
+    const ProductWalk::Result found = walk.walk(productClass, visitor);
+    return {found.state, found.answerZeroPassed};
+}
+
+namespace AnswerRulesDetail {
+
+/// What the exact rule answers when it finds an entry of answer `answer`: an answer 0 found is the
+/// one it meets.
+inline FoundAnswer foundExactly(std::int32_t answer) {
+    return {answer, answer == 0 ? std::size_t{1} : std::size_t{0}};
+}
+
+} // namespace AnswerRulesDetail
+
 /// The exact rule: the entry whose key equals `key`, code unit by code unit and number by number;
 /// an answer-0 entry found is the one met.
 template <class Key>
@@ -31,7 +49,18 @@ FoundAnswer exactAnswer(const RunSearch<Key>& search, const typename RunSearch<K
     const std::int32_t* answer = search.findAnswer(key);
     if (answer == nullptr)
         return {0, 0};
-    return {*answer, *answer == 0 ? std::size_t{1} : std::size_t{0}};
+    return AnswerRulesDetail::foundExactly(*answer);
+}
+
+/// The same search, telling `visitor` the entry it finds: it passes no other on its way.
+template <class Key>
+FoundAnswer exactAnswer(const RunSearch<Key>& search, const typename RunSearch<Key>::Stored& key,
+                        AnswerVisitor<typename RunSearch<Key>::Entry>& visitor) {
+    const typename RunSearch<Key>::Entry* entry = search.find(key);
+    if (entry == nullptr)
+        return {0, 0};
+    visitor.matched(*entry, static_cast<std::size_t>(entry - &*search.table().begin()));
+    return AnswerRulesDetail::foundExactly(entry->value);
 }
 
 } // namespace Norvik::Mapping

@@ -2,12 +2,14 @@
 
 // What code that is written once for all three kinds needs of each at compile time: the key the
 // table is searched with, the table, the reader that fills it, the table as its leaf asks it and
-// the answer rule it asks with. The names of a kind (its file, attributes, parameters, question)
-// are its MappingFormat. `withKindTraits` turns a kind known only at run time into its traits;
-// it is the one place that tells the kinds apart.
+// the answer rule it asks with, and whether that rule ignores the case of ASCII letters. The names
+// of a kind (its file, attributes, parameters, question) are its MappingFormat. `withKindTraits`
+// turns a kind known only at run time into its traits; it is the one place that tells the kinds
+// apart.
 
 #include "common/StringFunctions.h"
 #include "mapping/AnswerRules.h"
+#include "mapping/AnswerVisitor.h"
 #include "mapping/EecMap.h"
 #include "mapping/EventMap.h"
 #include "mapping/MappingFormat.h"
@@ -39,6 +41,13 @@ template <> struct MappingKindTraits<MappingKind::Product> {
     static FoundAnswer answer(const Search& search, const Table::Stored& key) {
         return walkedAnswer(search, key);
     }
+    /// The same walk, telling `visitor` what it passes and where it stops.
+    static FoundAnswer answer(const Search& search, const Table::Stored& key,
+                              AnswerVisitor<Table::Entry>& visitor) {
+        return walkedAnswer(search, key, visitor);
+    }
+    /// The walk stops at a class equal to the one asked but for the case of ASCII letters.
+    static constexpr bool kIgnoresAsciiCase = true;
 };
 
 template <> struct MappingKindTraits<MappingKind::Event> {
@@ -53,6 +62,13 @@ template <> struct MappingKindTraits<MappingKind::Event> {
     static FoundAnswer answer(const Search& search, const Table::Stored& key) {
         return exactAnswer(search, key);
     }
+    /// The same search, telling `visitor` the entry it finds.
+    static FoundAnswer answer(const Search& search, const Table::Stored& key,
+                              AnswerVisitor<Table::Entry>& visitor) {
+        return exactAnswer(search, key, visitor);
+    }
+    /// Texts are compared code unit by code unit.
+    static constexpr bool kIgnoresAsciiCase = false;
 };
 
 template <> struct MappingKindTraits<MappingKind::Eec> {
@@ -67,6 +83,13 @@ template <> struct MappingKindTraits<MappingKind::Eec> {
     static FoundAnswer answer(const Search& search, const Table::Stored& key) {
         return exactAnswer(search, key);
     }
+    /// The same search, telling `visitor` the entry it finds.
+    static FoundAnswer answer(const Search& search, const Table::Stored& key,
+                              AnswerVisitor<Table::Entry>& visitor) {
+        return exactAnswer(search, key, visitor);
+    }
+    /// Texts are compared code unit by code unit.
+    static constexpr bool kIgnoresAsciiCase = false;
 };
 
 namespace KindTraitsDetail {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapping/AnswerVisitor.h"
 #include "mapping/ProductMap.h"
 
 #include <cstddef>
@@ -30,15 +31,7 @@ public:
 
     /// Told the positions a walk passes, for a tool that explains an answer; the leaf walks
     /// without one.
-    class Visitor {
-    public:
-        virtual ~Visitor() = default;
-        /// An answer-0 entry at `position` in table order that the walk passed (the match
-        /// included), in table order; each is one warning in the host log.
-        virtual void passedAnswerZero(const ProductMap::Entry& entry, std::size_t position) = 0;
-        /// The entry at `position` whose class matched; not called when none does.
-        virtual void matched(const ProductMap::Entry& entry, std::size_t position) = 0;
-    };
+    using Visitor = AnswerVisitor<ProductMap::Entry>;
 
     /// The walk over the empty table.
     ProductWalk() = default;

@@ -6,12 +6,19 @@
 #include "MappingRules.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
-#include "mapping/ModelFiles.h"
+#include "mapping/MappingFormat.h"
+#include "mapping/MappingKindTraits.h"
 #include "norvik/plugin/HostParameters.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <future>
-#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using Norvik::Mapping::MappingKind;
 
@@ -34,10 +41,6 @@ std::optional<std::u16string> lastValue(const std::vector<CaseParameter>& parame
     return value;
 }
 
-std::u16string parameterName(const MappingRules& rules, std::size_t attribute) {
-    return std::u16string(rules.attributes[attribute].parameter);
-}
-
 KeyPart textPart(const MappingRules& rules, std::size_t attribute,
                  const std::optional<std::u16string>& value) {
     KeyPart part;
@@ -47,19 +50,14 @@ KeyPart textPart(const MappingRules& rules, std::size_t attribute,
     return part;
 }
 
-KeyPart numberPart(const MappingRules& rules, std::size_t attribute,
-                   const std::optional<std::u16string>& value, std::int32_t number) {
-    KeyPart part = textPart(rules, attribute, value);
-    part.number = number;
-    return part;
-}
-
 std::u16string nearForm(std::u16string_view text) {
     return foldLetterCase(Norvik::Text::trimWhiteSpace(text));
 }
 
-// How `entry` differs from `given` when their near forms are equal and they are not.
-std::string howDiffers(MappingKind kind, std::u16string_view entry, std::u16string_view given) {
+// How `entry` differs from `given` when their near forms are equal and they are not, under the
+// rule of `Traits`.
+template <class Traits>
+std::string howDiffers(std::u16string_view entry, std::u16string_view given) {
     const bool sameTrimmed =
         Norvik::Text::trimWhiteSpace(entry) == Norvik::Text::trimWhiteSpace(given);
     if (sameTrimmed)
@@ -67,7 +65,7 @@ std::string howDiffers(MappingKind kind, std::u16string_view entry, std::u16stri
     if (entry.size() == given.size() && foldAsciiCase(entry) == foldAsciiCase(given))
         return "differs only in case";
     if (entry.size() == given.size())
-        return kind == MappingKind::Product
+        return Traits::kIgnoresAsciiCase
                    ? "differs only in the case of non-ASCII letters, which the plug-in does not "
                      "fold: it ignores the case of ASCII letters only"
                    : "differs only in case";
@@ -80,33 +78,58 @@ struct AskedKey {
     std::int32_t number = 0;
 };
 
-// Whether the plug-in's look-up for `asked` would stop at an entry with `text`.
-bool textMatches(MappingKind kind, std::u16string_view text, std::u16string_view asked) {
-    return kind == MappingKind::Product ? Norvik::Text::equalsNoCase(text, asked) : text == asked;
+// Whether the look-up of `Traits`' kind for `asked` would stop at an entry with `text`.
+template <class Traits> bool textMatches(std::u16string_view text, std::u16string_view asked) {
+    if constexpr (Traits::kIgnoresAsciiCase)
+        return Norvik::Text::equalsNoCase(text, asked);
+    else
+        return text == asked;
 }
 
-template <class Entry>
-EntryReference referenceTo(const MappingAccount& account, const Entry& entry,
-                           std::u16string_view text, std::int32_t number) {
+// A key of the table of `Traits`' kind as the scan writes an entry's: the text part and the
+// number part (0 for a kind that has none).
+struct KeyView {
+    std::u16string_view text;
+    std::int32_t number = 0;
+};
+
+template <class Traits> KeyView keyViewOf(const typename Traits::Table::Stored& key) {
+    if constexpr (Norvik::Mapping::kKeyFieldCount<Traits> == 1)
+        return {key, 0};
+    else if constexpr (Norvik::Mapping::keyFieldIsNumber<Traits>(0))
+        return {key.second, key.first};
+    else
+        return {key.first, key.second};
+}
+
+template <class Traits>
+EntryReference referenceTo(const MappingAccount& account,
+                           const typename Traits::Table::Entry& entry) {
+    const KeyView key = keyViewOf<Traits>(entry.key);
     EntryReference reference;
     reference.file = account.summary.file;
     reference.line = account.lineOf(entry.filePosition);
-    reference.key = keyText(rulesOf(account.kind), text, number);
+    reference.key = keyText(rulesOf(Traits::kKind), key.text, key.number);
     reference.state = entry.value;
     return reference;
 }
 
-// The product walk itself, told what it passes.
-class ExplainingVisitor final : public Norvik::Mapping::ProductWalk::Visitor {
+// The kind's answer rule itself, told what it meets: each answer-0 entry the product walk passes,
+// and the entry that answers.
+template <class Traits>
+class ExplainingVisitor final
+    : public Norvik::Mapping::AnswerVisitor<typename Traits::Table::Entry> {
+    using Entry = typename Traits::Table::Entry;
+
 public:
     ExplainingVisitor(const MappingAccount& account, QuestionExplanation& out)
         : account_(account), out_(out) {}
 
-    void passedAnswerZero(const Norvik::Mapping::ProductMap::Entry& entry, std::size_t) override {
-        out_.passedAnswerZero.push_back(referenceTo(account_, entry, entry.key, 0));
+    void passedAnswerZero(const Entry& entry, std::size_t) override {
+        out_.passedAnswerZero.push_back(referenceTo<Traits>(account_, entry));
     }
-    void matched(const Norvik::Mapping::ProductMap::Entry& entry, std::size_t) override {
-        out_.answer = referenceTo(account_, entry, entry.key, 0);
+    void matched(const Entry& entry, std::size_t) override {
+        out_.answer = referenceTo<Traits>(account_, entry);
     }
 
 private:
@@ -133,6 +156,10 @@ bool isTextRole(AttributeRole role) {
     return role == AttributeRole::TextKey || role == AttributeRole::CodeKey;
 }
 
+bool isNumberRole(AttributeRole role) {
+    return role == AttributeRole::NumberKey;
+}
+
 void takeMeant(const MappingRules& rules, const KeptAttribute& attribute, int slot,
                MeantKey& meant) {
     if (slot < 0 || attribute.value.empty())
@@ -141,7 +168,7 @@ void takeMeant(const MappingRules& rules, const KeptAttribute& attribute, int sl
     if (isTextRole(rule.role) && !meant.hasText) {
         meant.text = attribute.value;
         meant.hasText = true;
-    } else if (rule.role == AttributeRole::NumberKey && !meant.hasNumber) {
+    } else if (isNumberRole(rule.role) && !meant.hasNumber) {
         meant.number = Norvik::Text::toInteger(attribute.value);
         meant.hasNumber = true;
     } else {
@@ -160,14 +187,6 @@ MeantKey meantKeyOf(const MappingRules& rules, const std::vector<KeptAttribute>&
     return meant;
 }
 
-bool hasNumberKey(const MappingRules& rules) {
-    for (std::size_t i = 0; i < rules.attributeCount; ++i) {
-        if (rules.attributes[i].role == AttributeRole::NumberKey)
-            return true;
-    }
-    return false;
-}
-
 // The slot of the first attribute for which `wanted` holds, or -1.
 template <class Wanted> int slotWhere(const MappingRules& rules, Wanted wanted) {
     for (std::size_t i = 0; i < rules.attributeCount; ++i) {
@@ -179,9 +198,10 @@ template <class Wanted> int slotWhere(const MappingRules& rules, Wanted wanted) 
 
 // Whether `meant` is the asked key, a part that the element lacks standing for any value as
 // long as one part it has agrees.
+template <class Traits>
 bool meantMatches(const MappingRules& rules, const MeantKey& meant, const AskedKey& asked) {
-    const bool numbered = hasNumberKey(rules);
-    const bool textAgrees = meant.hasText && textMatches(rules.kind, meant.text, asked.text);
+    const bool numbered = slotWhere(rules, isNumberRole) >= 0;
+    const bool textAgrees = meant.hasText && textMatches<Traits>(meant.text, asked.text);
     const bool numberAgrees = meant.hasNumber && meant.number == asked.number;
     if (!numbered)
         return textAgrees;
@@ -194,6 +214,7 @@ std::string lineText(const SourcePosition& position) {
 
 // The elements that the account knows were meant for the asked key and that the plug-in does
 // not take as such: misplaced, misnamed, with a misspelt or missing key attribute.
+template <class Traits>
 void connectMiss(const MappingAccount& account, const AskedKey& asked,
                  std::vector<Reason>& reasons) {
     const MappingRules& rules = rulesOf(account.kind);
@@ -202,7 +223,7 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
         if (connected == kConnectionLimit)
             return;
         const MeantKey meant = meantKeyOf(rules, element.attributes);
-        if (!meantMatches(rules, meant, asked))
+        if (!meantMatches<Traits>(rules, meant, asked))
             continue;
         ++connected;
         const std::string at = lineText(element.position);
@@ -231,8 +252,7 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
         }
     }
     const int textSlot = slotWhere(rules, isTextRole);
-    const int numberSlot =
-        slotWhere(rules, [](AttributeRole role) { return role == AttributeRole::NumberKey; });
+    const int numberSlot = slotWhere(rules, isNumberRole);
     for (const ScannedEntry& entry : account.scan.entries) {
         if (connected == kConnectionLimit)
             return;
@@ -251,7 +271,7 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
         }
         for (const KeptAttribute& attribute : entry.unknown)
             takeMeant(rules, attribute, attribute.near, meant);
-        if (!meantMatches(rules, meant, asked))
+        if (!meantMatches<Traits>(rules, meant, asked))
             continue;
         ++connected;
         const std::string at = lineText(entry.position);
@@ -278,6 +298,7 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
 
 // For a key that found its entry: the entries with the same key that can never answer it, and
 // which entry wins over them and why.
+template <class Traits>
 void connectAnswer(const MappingAccount& account, const AskedKey& asked,
                    const EntryReference& answer, std::vector<Reason>& reasons) {
     const std::vector<ScannedEntry>& entries = account.scan.entries;
@@ -285,8 +306,8 @@ void connectAnswer(const MappingAccount& account, const AskedKey& asked,
     for (std::size_t i = 0; i < account.standing.size() && connected < kConnectionLimit; ++i) {
         const EntryStanding& standing = account.standing[i];
         const ScannedEntry& entry = entries[i];
-        if (standing.fate == EntryFate::InTable ||
-            !textMatches(account.kind, entry.text, asked.text) || entry.number != asked.number)
+        if (standing.fate == EntryFate::InTable || !textMatches<Traits>(entry.text, asked.text) ||
+            entry.number != asked.number)
             continue;
         const ScannedEntry& winner = entries[static_cast<std::size_t>(standing.winner)];
         const std::string states = entry.state == standing.winnerState
@@ -317,114 +338,103 @@ void connectAnswer(const MappingAccount& account, const AskedKey& asked,
     }
 }
 
-void explainProduct(const MappingAccount& account, const std::vector<CaseParameter>& parameters,
-                    QuestionExplanation& out, AskedKey& asked) {
-    const MappingRules& rules = rulesOf(MappingKind::Product);
-    const std::optional<std::u16string> given = lastValue(parameters, parameterName(rules, 0));
-    asked.text = given.value_or(u"");
-    out.key.push_back(textPart(rules, 0, given));
-    out.lookedUp = keyText(rules, asked.text, 0);
-    ExplainingVisitor visitor(account, out);
-    out.state = account.products.walk(asked.text, visitor).state;
-    if (out.answer)
-        return;
-    const std::u16string wanted = nearForm(asked.text);
-    for (const auto& entry : account.products.table()) {
-        if (out.nearKeys.size() < kNearKeyLimit && nearForm(entry.key) == wanted) {
-            EntryReference near = referenceTo(account, entry, entry.key, 0);
-            near.differs = howDiffers(MappingKind::Product, entry.key, asked.text);
-            out.nearKeys.push_back(near);
-        }
-    }
-}
-
-void explainEvent(const MappingAccount& account, const std::vector<CaseParameter>& parameters,
-                  QuestionExplanation& out, AskedKey& asked) {
-    const MappingRules& rules = rulesOf(MappingKind::Event);
-    const std::optional<std::u16string> source = lastValue(parameters, parameterName(rules, 0));
-    const std::optional<std::u16string> idText = lastValue(parameters, parameterName(rules, 1));
-    asked.text = source.value_or(u"");
-    asked.number = Norvik::Text::toInteger(idText.value_or(u""));
-    out.key.push_back(textPart(rules, 0, source));
-    out.key.push_back(numberPart(rules, 1, idText, asked.number));
-    out.lookedUp = keyText(rules, asked.text, asked.number);
-    if (const auto* entry = account.events.find({asked.text, asked.number})) {
-        out.answer = referenceTo(account, *entry, entry->key.first, entry->key.second);
-        out.state = entry->value;
-        return;
-    }
-    const std::u16string wanted = nearForm(asked.text);
-    for (const auto& entry : account.events) {
-        if (out.nearKeys.size() >= kNearKeyLimit)
-            break;
-        std::string differs;
-        if (entry.key.first == asked.text)
-            differs = "same source id, event id " + std::to_string(entry.key.second);
-        else if (entry.key.second == asked.number && nearForm(entry.key.first) == wanted)
-            differs = "source id " + howDiffers(MappingKind::Event, entry.key.first, asked.text);
-        else
-            continue;
-        EntryReference near = referenceTo(account, entry, entry.key.first, entry.key.second);
-        near.differs = differs;
-        out.nearKeys.push_back(near);
-    }
-}
-
-void explainEec(const MappingAccount& account, const std::vector<CaseParameter>& parameters,
-                QuestionExplanation& out, AskedKey& asked) {
-    const MappingRules& rules = rulesOf(MappingKind::Eec);
-    const std::optional<std::u16string> idText = lastValue(parameters, parameterName(rules, 0));
-    const std::optional<std::u16string> data = lastValue(parameters, parameterName(rules, 1));
-    asked.number = Norvik::Text::toInteger(idText.value_or(u""));
-    const std::u16string eventData = data.value_or(u"");
-    // The leaf's own cut, which also tells why a code came out empty.
-    const Norvik::Mapping::EecCut cut = Norvik::Mapping::cutEec(eventData);
-    asked.text = std::u16string(cut.code);
-    out.key.push_back(numberPart(rules, 0, idText, asked.number));
-    KeyPart codePart = textPart(rules, 1, data);
-    codePart.code = CodeRead{Norvik::Text::toUtf8(cut.code), cut.marker, cut.comma};
-    out.key.push_back(codePart);
-    out.lookedUp = keyText(rules, asked.text, asked.number);
-
-    // A code that the text after the marker would give if a comma followed it.
-    std::optional<std::u16string> unterminated;
-    if (!data) {
-        out.reasons.push_back({"no-marker", "EventData is not given, so the code is empty"});
+// The reasons why the code that the leaf cuts out of `eventData` (as `cut`) is empty, when it
+// is; answers the code that the text after the marker would give if a comma followed it.
+std::optional<std::u16string> explainCodeCut(const std::optional<std::u16string>& eventData,
+                                             const Norvik::Mapping::EecCut& cut,
+                                             std::vector<Reason>& reasons) {
+    if (!eventData) {
+        reasons.push_back({"no-marker", "EventData is not given, so the code is empty"});
     } else if (!cut.marker) {
-        out.reasons.push_back({"no-marker", "EventData holds no \"EC=\" marker, so the code is "
-                                            "empty"});
+        reasons.push_back({"no-marker", "EventData holds no \"EC=\" marker, so the code is "
+                                        "empty"});
     } else if (!cut.comma) {
-        unterminated = std::u16string(cut.afterMarker);
-        out.reasons.push_back({"no-comma", "EventData holds \"EC=\" but no comma after the code, "
-                                           "so the code is empty: the plug-in takes the code up "
-                                           "to the next comma only (write \"EC=" +
-                                               Norvik::Text::toUtf8(*unterminated) + ",\")"});
+        const std::string after = Norvik::Text::toUtf8(cut.afterMarker);
+        reasons.push_back({"no-comma", "EventData holds \"EC=\" but no comma after the code, "
+                                       "so the code is empty: the plug-in takes the code up "
+                                       "to the next comma only (write \"EC=" +
+                                           after + ",\")"});
+        return std::u16string(cut.afterMarker);
     }
+    return std::nullopt;
+}
 
-    if (const auto* entry = account.eecs.find({asked.number, asked.text})) {
-        out.answer = referenceTo(account, *entry, entry->key.second, entry->key.first);
-        out.state = entry->value;
-        return;
-    }
-    const std::u16string& code = asked.text;
-    const std::u16string wanted = nearForm(code);
-    for (const auto& entry : account.eecs) {
+// The entries of the table whose keys are near the asked one, which no entry has: the same text
+// with another number, the same number with a text that differs in case or white space only, and
+// the code that EventData would give with a comma after it.
+template <class Traits>
+void addNearKeys(const MappingAccount& account, const AskedKey& asked,
+                 const std::optional<std::u16string>& unterminated, QuestionExplanation& out) {
+    const MappingRules& rules = rulesOf(Traits::kKind);
+    const int textSlot = slotWhere(rules, isTextRole);
+    const int numberSlot = slotWhere(rules, isNumberRole);
+    const std::string textTerm(rules.attributes[textSlot].term);
+    // An empty code is no code that EventData gives: no entry is near it.
+    const bool textCounts =
+        rules.attributes[textSlot].role != AttributeRole::CodeKey || !asked.text.empty();
+    const std::u16string wanted = nearForm(asked.text);
+    for (const auto& entry : tableOf<Traits>(account)) {
         if (out.nearKeys.size() >= kNearKeyLimit)
             break;
+        const KeyView key = keyViewOf<Traits>(entry.key);
         std::string differs;
-        if (unterminated && entry.key.first == asked.number && entry.key.second == *unterminated)
+        if (unterminated && key.number == asked.number && key.text == *unterminated)
             differs = "the code that EventData gives with a comma after it";
-        else if (!code.empty() && entry.key.second == code)
-            differs = "same code, event id " + std::to_string(entry.key.first);
-        else if (entry.key.first == asked.number && !code.empty() &&
-                 nearForm(entry.key.second) == wanted)
-            differs = "code " + howDiffers(MappingKind::Eec, entry.key.second, code);
+        else if (numberSlot >= 0 && textCounts && key.text == asked.text)
+            differs = "same " + textTerm + ", " + std::string(rules.attributes[numberSlot].term) +
+                      " " + std::to_string(key.number);
+        else if ((numberSlot < 0 || key.number == asked.number) && textCounts &&
+                 nearForm(key.text) == wanted)
+            // A key of one field has no other to tell this one from.
+            differs =
+                (numberSlot < 0 ? "" : textTerm + " ") + howDiffers<Traits>(key.text, asked.text);
         else
             continue;
-        EntryReference near = referenceTo(account, entry, entry.key.second, entry.key.first);
+        EntryReference near = referenceTo<Traits>(account, entry);
         near.differs = differs;
         out.nearKeys.push_back(near);
     }
+}
+
+// The key that the leaf of `Traits`' kind asks with for the case `parameters`, each field as the
+// leaf takes it, and that leaf's look-up on the account's table with what it met; the near keys
+// when nothing answered.
+template <class Traits>
+void explainLookUp(const MappingAccount& account, const std::vector<CaseParameter>& parameters,
+                   QuestionExplanation& out, AskedKey& asked) {
+    constexpr std::size_t kFields = Norvik::Mapping::kKeyFieldCount<Traits>;
+    const MappingRules& rules = rulesOf(Traits::kKind);
+    const Norvik::Mapping::MappingFormat& format = Norvik::Mapping::mappingFormat(Traits::kKind);
+    // The values the leaf holds for the key's fields, in their order.
+    std::u16string held[kFields];
+    std::optional<std::u16string> unterminated;
+    for (std::size_t i = 0; i < kFields; ++i) {
+        const Norvik::Mapping::KeyField& field = format.keys[i];
+        const std::optional<std::u16string> given = lastValue(parameters, field.parameter);
+        KeyPart part = textPart(rules, i, given);
+        held[i] = given.value_or(u"");
+        if (field.number) {
+            asked.number = Norvik::Text::toInteger(held[i]);
+            part.number = asked.number;
+        } else {
+            if (field.cutsCode) {
+                // The leaf's own cut, which also tells why a code came out empty.
+                const Norvik::Mapping::EecCut cut = Norvik::Mapping::cutEec(held[i]);
+                part.code = CodeRead{Norvik::Text::toUtf8(cut.code), cut.marker, cut.comma};
+                unterminated = explainCodeCut(given, cut, out.reasons);
+                held[i] = std::u16string(cut.code);
+            }
+            asked.text = held[i];
+        }
+        out.key.push_back(std::move(part));
+    }
+    out.lookedUp = keyText(rules, asked.text, asked.number);
+    ExplainingVisitor<Traits> visitor(account, out);
+    out.state =
+        Traits::answer(searchOf<Traits>(account), Norvik::Mapping::keyProbe<Traits>(held), visitor)
+            .state;
+    if (!out.answer)
+        addNearKeys<Traits>(account, asked, unterminated, out);
 }
 
 // What is wrong with the file as a whole, in the words of check's findings.
@@ -465,24 +475,16 @@ bool addFileProblems(const MappingAccount& account, const AskedKey& asked,
     return noDocument;
 }
 
-// How each kind's question is explained, in the order of the mapping kinds.
-using Explainer = void (*)(const MappingAccount&, const std::vector<CaseParameter>&,
-                           QuestionExplanation&, AskedKey&);
-constexpr Explainer kExplainers[] = {explainProduct, explainEvent, explainEec};
-static_assert(std::size(kExplainers) == std::size(Norvik::Mapping::kAllMappingKinds));
-
-} // namespace
-
-QuestionExplanation explainQuestion(const MappingAccount& account,
-                                    const std::vector<CaseParameter>& parameters) {
-    const MappingKind kind = account.kind;
+template <class Traits>
+QuestionExplanation explainWith(const MappingAccount& account,
+                                const std::vector<CaseParameter>& parameters) {
     QuestionExplanation question;
-    question.kind = kind;
-    question.question = rulesOf(kind).question;
+    question.kind = Traits::kKind;
+    question.question = rulesOf(Traits::kKind).question;
     question.file = account.summary.file;
     question.stateCount = static_cast<std::int64_t>(account.tableSize()) + 1;
     AskedKey asked;
-    kExplainers[static_cast<std::size_t>(kind)](account, parameters, question, asked);
+    explainLookUp<Traits>(account, parameters, question, asked);
     const bool noDocument = addFileProblems(account, asked, question.reasons, question.parseLines);
     if (question.answer) {
         if (account.stateOutOfRange(question.answer->state))
@@ -494,14 +496,23 @@ QuestionExplanation explainQuestion(const MappingAccount& account,
                      std::to_string(question.stateCount - 1) +
                      "): the host takes it for none of them",
                  question.answer->line});
-        connectAnswer(account, asked, *question.answer, question.reasons);
+        connectAnswer<Traits>(account, asked, *question.answer, question.reasons);
     } else if (account.summary.status == FileStatus::Read && !noDocument) {
         question.reasons.push_back({"no-such-key", question.stateCount > 1
                                                        ? "no entry has the key " + question.lookedUp
                                                        : "the file holds no entries"});
-        connectMiss(account, asked, question.reasons);
+        connectMiss<Traits>(account, asked, question.reasons);
     }
     return question;
+}
+
+} // namespace
+
+QuestionExplanation explainQuestion(const MappingAccount& account,
+                                    const std::vector<CaseParameter>& parameters) {
+    return Norvik::Mapping::withKindTraits(account.kind, [&](auto traits) {
+        return explainWith<decltype(traits)>(account, parameters);
+    });
 }
 
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
@@ -510,17 +521,14 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
     // ModelNetFile given again among the parameters replaces the model, as it does in the plug-in.
     const std::u16string model =
         lastValue(parameters, Norvik::Parameters::kModelNetFile.utf16()).value_or(modelFile);
-    const std::u16string baseName = Norvik::Mapping::modelBaseNameOf(model);
     // The files' parses are independent of each other and of the plug-in's (each keeps its own
     // memory budget and writes nothing), so each runs on a thread of its own meanwhile and a
     // command pays about the longest of them; each account goes on its thread once its question
     // is explained.
     std::vector<std::future<QuestionExplanation>> explained;
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
-        explained.push_back(std::async(std::launch::async, [kind, &baseName, &parameters] {
-            return explainQuestion(
-                accountOf(kind, Norvik::Mapping::mappingFileNameFromBaseName(baseName, kind)),
-                parameters);
+        explained.push_back(std::async(std::launch::async, [kind, &model, &parameters] {
+            return explainQuestion(accountOf(kind, mappingFileOfModel(model, kind)), parameters);
         }));
     if (alongside)
         alongside();

@@ -1,6 +1,7 @@
 #include "MappingAccount.h"
 
 #include "CheckText.h"
+#include "MappingRules.h"
 #include "ScanObserver.h"
 #include "common/Prefetch.h"
 #include "common/StringFunctions.h"
@@ -18,6 +19,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
 using Norvik::Mapping::MappingKind;
@@ -88,7 +90,7 @@ template <class Traits> void settleEntries(MappingAccount& account) {
     }
 }
 
-// Product classes equal but for ASCII case hash alike.
+// Texts equal but for ASCII case hash alike.
 std::size_t foldedHash(std::u16string_view key) {
     std::size_t hash = 14695981039346656037ull;
     for (const char16_t c : key)
@@ -96,11 +98,12 @@ std::size_t foldedHash(std::u16string_view key) {
     return hash;
 }
 
-// A product class that equals an earlier one in table order ignoring case is never answered:
-// the product walk stops at the earlier one. The first of each folded class is found in an open
-// table of places in table order (a million of them go in faster than into a hash set).
-void settleCaseTwins(const Norvik::Mapping::ProductMap& table, MappingAccount& account) {
-    using Entry = Norvik::Mapping::ProductMap::Entry;
+// Under a rule that ignores ASCII case, as the product walk does, a text key that equals an
+// earlier one in table order ignoring case is never answered: the walk stops at the earlier one.
+// The first of each folded key is found in an open table of places in table order (a million of
+// them go in faster than into a hash set).
+template <class Table> void settleCaseTwins(const Table& table, MappingAccount& account) {
+    using Entry = typename Table::Entry;
     std::size_t slots = 16;
     while (slots < 2 * table.size())
         slots *= 2;
@@ -155,10 +158,7 @@ std::uint64_t MappingAccount::lineOf(std::uint32_t filePosition) const {
 }
 
 std::size_t MappingAccount::tableSize() const {
-    std::size_t size = 0;
-    Norvik::Mapping::withKindTraits(
-        kind, [&](auto traits) { size = tableOf<decltype(traits)>(*this).size(); });
-    return size;
+    return std::visit([](const auto& table) { return table.size(); }, search);
 }
 
 bool MappingAccount::stateOutOfRange(std::int64_t state) const {
@@ -167,14 +167,19 @@ bool MappingAccount::stateOutOfRange(std::int64_t state) const {
 
 namespace {
 
-// The account of a file met as `access`, whose content, when it was read, is `bytes`.
-MappingAccount accountOfRead(MappingKind kind, const std::u16string& fileName, FileAccess access,
+// The account of a file of `Traits`' kind met as `access`, whose content, when it was read, is
+// `bytes`.
+template <class Traits>
+MappingAccount accountOfRead(const std::u16string& fileName, FileAccess access,
                              Norvik::Xml::XmlFileBytes bytes) {
+    using Search = typename Traits::Search;
+    const MappingRules& rules = rulesOf(Traits::kKind);
     MappingAccount account;
-    account.kind = kind;
+    account.kind = Traits::kKind;
+    account.search.template emplace<Search>();
     account.fileName = fileName;
     account.summary.file = Norvik::Text::toUtf8(fileName);
-    account.summary.question = std::string(rulesOf(kind).question);
+    account.summary.question = std::string(rules.question);
 
     account.summary.status = access.status;
     std::string_view content;
@@ -185,7 +190,7 @@ MappingAccount accountOfRead(MappingKind kind, const std::u16string& fileName, F
                                                      bytes.data(), length)));
         // One parse: the plug-in's parser builds the plug-in's document, and the checker watches
         // it for positions. The problems come to the watch, not as parse lines.
-        ScanObserver watch(rulesOf(kind), content, account.scan);
+        ScanObserver watch(rules, content, account.scan);
         std::optional<Norvik::Xml::XmlDocument> document;
         try {
             document = Norvik::Xml::parsePreparedXml(bytes.data(), length, {false, &watch, false});
@@ -194,25 +199,22 @@ MappingAccount accountOfRead(MappingKind kind, const std::u16string& fileName, F
             account.pluginFailure = Norvik::Text::toUtf8(failure.reason());
         }
         watch.finish();
-        if (document) {
-            Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
-                using Traits = decltype(traits);
-                if constexpr (Traits::kKind == MappingKind::Product)
-                    account.products =
-                        Norvik::Mapping::ProductWalk(Traits::read(std::move(*document)));
-                else if constexpr (Traits::kKind == MappingKind::Event)
-                    account.events = Traits::read(std::move(*document));
-                else
-                    account.eecs = Traits::read(std::move(*document));
-            });
-        }
-        Norvik::Mapping::withKindTraits(
-            kind, [&](auto traits) { settleEntries<decltype(traits)>(account); });
-        if (kind == MappingKind::Product)
-            settleCaseTwins(account.products.table(), account);
+        if (document)
+            account.search.template emplace<Search>(Traits::read(std::move(*document)));
+        settleEntries<Traits>(account);
+        if constexpr (Traits::kIgnoresAsciiCase)
+            settleCaseTwins(tableOf<Traits>(account), account);
     }
     addFindings(account, access, content);
     return account;
+}
+
+// The same for a file of `kind`.
+MappingAccount accountOfRead(MappingKind kind, const std::u16string& fileName, FileAccess access,
+                             Norvik::Xml::XmlFileBytes bytes) {
+    return Norvik::Mapping::withKindTraits(kind, [&](auto traits) {
+        return accountOfRead<decltype(traits)>(fileName, std::move(access), std::move(bytes));
+    });
 }
 
 } // namespace

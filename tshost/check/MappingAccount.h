@@ -8,15 +8,16 @@
 
 #include "MappingCheck.h"
 #include "MappingScan.h"
-#include "mapping/EecMap.h"
-#include "mapping/EventMap.h"
 #include "mapping/MappingKindTraits.h"
-#include "mapping/ProductWalk.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace Tshost::Check {
@@ -47,6 +48,20 @@ struct FileAccess {
 /// The file at `fileName` as the plug-in's XML layer meets it, without reading its content.
 FileAccess fileAccessOf(const std::u16string& fileName);
 
+namespace AccountDetail {
+
+template <std::size_t... At>
+std::variant<
+    typename Norvik::Mapping::MappingKindTraits<Norvik::Mapping::kAllMappingKinds[At]>::Search...>
+    searchOfEachKind(std::index_sequence<At...>);
+
+} // namespace AccountDetail
+
+/// One kind's table as its leaf asks it, for any kind; the alternatives are in the order of
+/// MappingKind.
+using KindSearch = decltype(AccountDetail::searchOfEachKind(
+    std::make_index_sequence<std::size(Norvik::Mapping::kAllMappingKinds)>{}));
+
 /// The account of one mapping file.
 struct MappingAccount {
     Norvik::Mapping::MappingKind kind = Norvik::Mapping::MappingKind::Product;
@@ -56,10 +71,9 @@ struct MappingAccount {
     ScanResult scan;               ///< every entry, ignored element and parse message, placed
     /// One per entry of the scan; empty when the file was not read.
     std::vector<EntryStanding> standing;
-    /// The plug-in's table; only the one of `kind` is filled.
-    Norvik::Mapping::ProductWalk products;
-    Norvik::Mapping::EventMap events;
-    Norvik::Mapping::EecMap eecs;
+    /// The plug-in's table, as the leaf of `kind` asks it: the alternative of `kind`, empty when
+    /// the file was not read.
+    KindSearch search;
     /// Why the plug-in's parser gave up, when it did: the plug-in then has no document, whatever
     /// the parse met before.
     std::optional<std::string> pluginFailure;
@@ -75,14 +89,15 @@ struct MappingAccount {
     bool stateOutOfRange(std::int64_t state) const;
 };
 
+/// The plug-in's table in `account` as the leaf of `Traits`' kind asks it; `account` is of that
+/// kind.
+template <class Traits> const typename Traits::Search& searchOf(const MappingAccount& account) {
+    return std::get<typename Traits::Search>(account.search);
+}
+
 /// The plug-in's table in `account`, of the kind of `Traits`.
 template <class Traits> const typename Traits::Table& tableOf(const MappingAccount& account) {
-    if constexpr (Traits::kKind == Norvik::Mapping::MappingKind::Product)
-        return account.products.table();
-    else if constexpr (Traits::kKind == Norvik::Mapping::MappingKind::Event)
-        return account.events;
-    else
-        return account.eecs;
+    return searchOf<Traits>(account).table();
 }
 
 /// Reads and parses the mapping file of `kind` at `fileName` once and gives its account. Needs

@@ -1,7 +1,6 @@
 #include "MappingRules.h"
 
 #include "common/StringFunctions.h"
-#include "norvik/plugin/HostParameters.h"
 
 using Norvik::Mapping::MappingKind;
 
@@ -22,6 +21,8 @@ struct Wording {
     std::string_view fileName;
     std::string_view zeroConsequence;
     std::string_view emptyTextKey;
+    /// The terms of the key's fields, in their order.
+    std::string_view keyTerms[2];
 };
 
 // The names come from the mapping layer's own facts, so the checker looks for exactly what the
@@ -40,13 +41,14 @@ MappingRules makeRules(MappingKind kind, const Wording& wording) {
                        0};
     for (std::size_t i = 0; i < format.keyCount; ++i) {
         const Norvik::Mapping::KeyField& key = format.keys[i];
-        const AttributeRole role = key.number ? AttributeRole::NumberKey
-                                   : key.parameter == Norvik::Parameters::kEventData.utf16()
-                                       ? AttributeRole::CodeKey
-                                       : AttributeRole::TextKey;
-        rules.attributes[rules.attributeCount++] = {key.attribute, role, key.parameter};
+        const AttributeRole role = key.number     ? AttributeRole::NumberKey
+                                   : key.cutsCode ? AttributeRole::CodeKey
+                                                  : AttributeRole::TextKey;
+        rules.attributes[rules.attributeCount++] = {key.attribute, role, key.parameter,
+                                                    wording.keyTerms[i]};
     }
-    rules.attributes[rules.attributeCount++] = {format.stateAttribute, AttributeRole::State, u""};
+    rules.attributes[rules.attributeCount++] = {format.stateAttribute, AttributeRole::State, u"",
+                                                ""};
     return rules;
 }
 
@@ -56,19 +58,26 @@ const MappingRules& rulesOf(MappingKind kind) {
     // In the order of MappingKind.
     static const MappingRules rules[] = {
         makeRules(MappingKind::Product,
-                  {"no product class", "product mapping file",
+                  {"no product class",
+                   "product mapping file",
                    "logs a warning on every lookup that passes it",
                    "the entry is stored under the empty product class, which only an empty or "
-                   "absent ProductClass matches"}),
+                   "absent ProductClass matches",
+                   {"product class"}}),
         makeRules(MappingKind::Event,
-                  {"no event", "event mapping file", "logs a warning each time it is found",
+                  {"no event",
+                   "event mapping file",
+                   "logs a warning each time it is found",
                    "the entry is stored under the empty source id, which only an empty or absent "
-                   "SourceId matches"}),
+                   "SourceId matches",
+                   {"source id", "event id"}}),
         makeRules(MappingKind::Eec,
-                  {"no extended error code", "extended-error-code mapping file",
+                  {"no extended error code",
+                   "extended-error-code mapping file",
                    "logs a warning each time it is found",
                    "the entry is stored under the empty code, which only event data without a "
-                   "code between EC= and a comma matches"}),
+                   "code between EC= and a comma matches",
+                   {"event id", "code"}}),
     };
     return rules[static_cast<std::size_t>(kind)];
 }

@@ -23,6 +23,8 @@ struct AttributeRule {
     /// The host parameter the attribute is matched against ("ProductClass", "SourceId",
     /// "EventId", "EventData"), empty for state.
     std::u16string_view parameter;
+    /// What the checker's messages call a key attribute: "source id", "code"; empty for state.
+    std::string_view term;
 };
 
 /// What the plug-in expects of one mapping file, what its question means, and how the checker
