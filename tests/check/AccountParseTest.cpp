@@ -2,9 +2,9 @@
 // position from the same parse, whatever state the file is in.
 
 #include "TestSupport.h"
-#include "check/CaseExplainer.h"
 #include "check/MappingCheck.h"
 #include "common/StringFunctions.h"
+#include "explain/CaseExplainer.h"
 #include "xml/XmlParserSettings.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +55,12 @@ TEST(MappingAccount, CheckAndExplainParseEachFileOnce) {
             dir.write("m_eecs.xml", row.eecs);
 
         EXPECT_EQ(parsesOf([&] { Tshost::Check::checkModel(model); }), row.files) << "check";
-        const std::vector<Tshost::Check::CaseParameter> parameters = {{u"ModelNetFile", model},
-                                                                      {u"ProductClass", u"A"},
-                                                                      {u"SourceId", u"S"},
-                                                                      {u"EventId", u"1"},
-                                                                      {u"EventData", u"EC=E,"}};
-        EXPECT_EQ(parsesOf([&] { Tshost::Check::explainCase(model, parameters); }), row.files)
+        const std::vector<Tshost::Explain::CaseParameter> parameters = {{u"ModelNetFile", model},
+                                                                        {u"ProductClass", u"A"},
+                                                                        {u"SourceId", u"S"},
+                                                                        {u"EventId", u"1"},
+                                                                        {u"EventData", u"EC=E,"}};
+        EXPECT_EQ(parsesOf([&] { Tshost::Explain::explainCase(model, parameters); }), row.files)
             << "explain";
     }
 }

@@ -1,10 +1,10 @@
 #include "MappingCheck.h"
 
-#include "CaseWarnings.h"
 #include "CheckText.h"
 #include "EncodingCheck.h"
 #include "MappingAccount.h"
 #include "MappingScan.h"
+#include "MisnamedFiles.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingKindTraits.h"
 #include "mapping/ModelFiles.h"

@@ -3,8 +3,8 @@
 #include "AcceptedInText.h"
 #include "DocumentUri.h"
 #include "MarkupSpans.h"
-#include "check/CaseWarnings.h"
 #include "check/MappingRules.h"
+#include "check/MisnamedFiles.h"
 #include "common/StringFunctions.h"
 #include "mapping/MappingFormat.h"
 

@@ -1,11 +1,11 @@
 #include "EntryQueries.h"
 
 #include "ProtocolShapes.h"
-#include "check/CaseExplainer.h"
 #include "check/CheckText.h"
 #include "check/FindingKinds.h"
 #include "check/MappingRules.h"
 #include "common/StringFunctions.h"
+#include "explain/CaseExplainer.h"
 
 namespace Tshost::Lsp {
 namespace {
@@ -18,16 +18,16 @@ std::int64_t entryAtPosition(const DocumentAnalysis& analysis, TextPosition posi
     return analysis.entryAt(analysis.lines->offsetOf(position));
 }
 
-std::string entryLine(const Check::EntryReference& entry) {
+std::string entryLine(const Explain::EntryReference& entry) {
     return "line " + std::to_string(entry.line) + ": " + entry.key + " state " +
            std::to_string(entry.state);
 }
 
 // The explanation as explain's text report lays one question out.
-std::string explanationText(const Check::QuestionExplanation& question, std::uint64_t line) {
+std::string explanationText(const Explain::QuestionExplanation& question, std::uint64_t line) {
     std::string text = question.question + ": state " + std::to_string(question.state) + " of " +
                        std::to_string(question.stateCount) + " for " + question.lookedUp + "\n";
-    for (const Check::EntryReference& zero : question.passedAnswerZero)
+    for (const Explain::EntryReference& zero : question.passedAnswerZero)
         text += "passed: " + entryLine(zero) + " (answer 0: a warning in the host log)\n";
     if (question.answer)
         text += "answered by: " + entryLine(*question.answer) +
@@ -36,12 +36,12 @@ std::string explanationText(const Check::QuestionExplanation& question, std::uin
                      : "\n");
     // The reasons about this entry first: they say why it does not answer.
     for (const bool aboutThis : {true, false}) {
-        for (const Check::Reason& reason : question.reasons) {
+        for (const Explain::Reason& reason : question.reasons) {
             if ((reason.line == line) == aboutThis)
                 text += "why: " + reason.message + "\n";
         }
     }
-    for (const Check::EntryReference& near : question.nearKeys)
+    for (const Explain::EntryReference& near : question.nearKeys)
         text += "near: " + entryLine(near) + " (" + near.differs + ")\n";
     if (!text.empty())
         text.pop_back();
@@ -50,11 +50,11 @@ std::string explanationText(const Check::QuestionExplanation& question, std::uin
 
 } // namespace
 
-std::vector<Check::CaseParameter> parametersFor(const DocumentAnalysis& analysis,
-                                                std::size_t entry) {
+std::vector<Explain::CaseParameter> parametersFor(const DocumentAnalysis& analysis,
+                                                  std::size_t entry) {
     const Check::MappingRules& rules = Check::rulesOf(analysis.account.kind);
     const Check::ScannedEntry& scanned = analysis.account.scan.entries[entry];
-    std::vector<Check::CaseParameter> parameters;
+    std::vector<Explain::CaseParameter> parameters;
     for (std::size_t i = 0; i < rules.attributeCount; ++i) {
         const Check::AttributeRule& rule = rules.attributes[i];
         std::u16string value;
@@ -76,8 +76,8 @@ nlohmann::json hoverOf(const DocumentAnalysis& analysis, TextPosition position) 
     if (entry < 0)
         return nullptr;
     const auto index = static_cast<std::size_t>(entry);
-    const Check::QuestionExplanation question =
-        Check::explainQuestion(analysis.account, parametersFor(analysis, index));
+    const Explain::QuestionExplanation question =
+        Explain::explainQuestion(analysis.account, parametersFor(analysis, index));
     std::string text =
         explanationText(question, analysis.account.scan.entries[index].position.line);
     // What check says of this entry itself, such as a code that no EventData can give.

@@ -4,7 +4,7 @@
 // definition and the outline.
 
 #include "DocumentAnalysis.h"
-#include "check/CaseExplainer.h"
+#include "explain/CaseExplainer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,8 +15,8 @@ namespace Tshost::Lsp {
 
 /// The host parameters under which the plug-in looks up the key of entry `entry`: ProductClass;
 /// SourceId and EventId; EventId and an EventData that holds the code.
-std::vector<Check::CaseParameter> parametersFor(const DocumentAnalysis& analysis,
-                                                std::size_t entry);
+std::vector<Explain::CaseParameter> parametersFor(const DocumentAnalysis& analysis,
+                                                  std::size_t entry);
 
 /// The hover of the entry at `position`: what the plug-in answers for its key, in explain's
 /// words; null when no entry stands there.

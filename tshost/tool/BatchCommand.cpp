@@ -12,8 +12,8 @@
 #include "ProgressLine.h"
 #include "ToolError.h"
 #include "WarningDigest.h"
-#include "check/CaseWarnings.h"
 #include "common/StringFunctions.h"
+#include "explain/CaseWarnings.h"
 #include "norvik/host/LogSink.h"
 #include "support/CasesHeader.h"
 #include "support/CountText.h"
@@ -212,7 +212,7 @@ std::size_t replay(Tshost::Support::CsvReader& reader, const std::string& casesN
         for (const Tshost::Support::CasesHeader::Parameter& parameter : parameters) {
             const std::u16string& name = header.names()[parameter.column];
             const bool taken = tree.setParameter(name, parameter.value);
-            const std::string warning = Tshost::Check::eventDataWarning(name, parameter.value);
+            const std::string warning = Tshost::Explain::eventDataWarning(name, parameter.value);
             if (!warning.empty())
                 reporting.warn("EventData without a comma after the code",
                                casesName + ":" + std::to_string(currentLine) + ": ", warning);
@@ -330,7 +330,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
     }
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
     Reporting reporting(quiet, shownPerKind);
-    for (const std::string& warning : Check::modelFileWarnings(model))
+    for (const std::string& warning : Explain::modelFileWarnings(model))
         reporting.warn(warning, "tshost: ", warning);
 
     Support::CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);

@@ -5,9 +5,9 @@
 #include "LoadedTree.h"
 #include "PluginLocator.h"
 #include "ToolError.h"
-#include "check/CaseWarnings.h"
 #include "check/QuestionFile.h"
 #include "common/StringFunctions.h"
+#include "explain/CaseWarnings.h"
 #include "norvik/host/LogSink.h"
 #include "support/NearName.h"
 #include "support/ParseLines.h"
@@ -149,9 +149,9 @@ std::vector<Tshost::FileLine> Tshost::fileLinesOf(const std::u16string& model,
 
 std::vector<std::string> Tshost::caseWarnings(const std::u16string& model,
                                               const std::vector<CaseArgument>& arguments) {
-    std::vector<std::string> warnings = Check::modelFileWarnings(modelUsed(model, arguments));
+    std::vector<std::string> warnings = Explain::modelFileWarnings(modelUsed(model, arguments));
     for (const CaseArgument& argument : arguments) {
-        std::string warning = Check::eventDataWarning(argument.name16, argument.value16);
+        std::string warning = Explain::eventDataWarning(argument.name16, argument.value16);
         if (!warning.empty())
             warnings.push_back(std::move(warning));
     }

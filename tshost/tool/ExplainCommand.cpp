@@ -5,7 +5,7 @@
 #include "CommandSupport.h"
 #include "PluginLocator.h"
 #include "ToolError.h"
-#include "check/CaseExplainer.h"
+#include "explain/CaseExplainer.h"
 #include "norvik/host/XercesSession.h"
 #include "support/JsonWriter.h"
 #include "support/ParseLines.h"
@@ -19,8 +19,8 @@ const char* const Tshost::kExplainSummary = "say why one case gets the states it
 
 namespace {
 
-using Tshost::Check::EntryReference;
-using Tshost::Check::QuestionExplanation;
+using Tshost::Explain::EntryReference;
+using Tshost::Explain::QuestionExplanation;
 
 const char* const kUsage =
     "usage: tshost explain MODEL_FILE [NAME=VALUE ...] [--plugin PATH] [--json]\n"
@@ -89,7 +89,7 @@ std::string entryText(const EntryReference& entry) {
 
 std::string keyText(const QuestionExplanation& question) {
     std::string text;
-    for (const Tshost::Check::KeyPart& part : question.key) {
+    for (const Tshost::Explain::KeyPart& part : question.key) {
         if (!text.empty())
             text += ", ";
         text += part.parameter + (part.given ? " \"" + part.value + "\"" : " not given");
@@ -120,12 +120,12 @@ void printText(const Tshost::CaseOutcome& outcome,
                         (question.answer->state == 0 && question.passedAnswerZero.empty()
                              ? " (answer 0: a warning in the host log)\n"
                              : "\n");
-            for (const Tshost::Check::Reason& reason : question.reasons)
+            for (const Tshost::Explain::Reason& reason : question.reasons)
                 text += "  why: " + reason.message + "\n";
             for (const EntryReference& near : question.nearKeys)
                 text += "  near: " + entryText(near) + "\n";
             // The plug-in prints them all alike, as errors; the parser's level tells them apart.
-            for (const Tshost::Check::ParserMessage& line : question.parseLines)
+            for (const Tshost::Explain::ParserMessage& line : question.parseLines)
                 text += "  parse line: " + line.at + ": " + line.level + ": " + line.message + "\n";
         }
     }
@@ -170,7 +170,7 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
     json.string(question->lookedUp);
     json.key("key");
     json.beginArray();
-    for (const Tshost::Check::KeyPart& part : question->key) {
+    for (const Tshost::Explain::KeyPart& part : question->key) {
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
         json.key("parameter");
         json.string(part.parameter);
@@ -210,7 +210,7 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
     json.endArray();
     json.key("reasons");
     json.beginArray();
-    for (const Tshost::Check::Reason& reason : question->reasons) {
+    for (const Tshost::Explain::Reason& reason : question->reasons) {
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
         json.key("kind");
         json.string(reason.kind);
@@ -228,7 +228,7 @@ void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& as
     json.endArray();
     json.key("parseLines");
     json.beginArray();
-    for (const Tshost::Check::ParserMessage& line : question->parseLines) {
+    for (const Tshost::Explain::ParserMessage& line : question->parseLines) {
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
         json.key("at");
         json.string(line.at);
@@ -299,7 +299,7 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
     const std::u16string& model = command->model;
     std::vector<CaseArgument>& arguments = command->arguments;
     std::vector<std::string> warnings = caseWarnings(model, arguments);
-    std::vector<Check::CaseParameter> parameters;
+    std::vector<Explain::CaseParameter> parameters;
     for (const CaseArgument& argument : arguments)
         parameters.push_back({argument.name16, argument.value16});
     CaseOutcome outcome;
@@ -307,7 +307,7 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
     {
         // Initialised for the accounts' parses, which run while the plug-in runs the case.
         const Norvik::Host::XercesSession xerces;
-        explained = Check::explainCase(model, parameters, [&] {
+        explained = Explain::explainCase(model, parameters, [&] {
             outcome = runCase(command->pluginPath, model, arguments, !command->json);
         });
     }

@@ -4,9 +4,9 @@
 
 #include "CollectorTestSupport.h"
 #include "TestSupport.h"
-#include "check/CaseExplainer.h"
 #include "collectors/ProductEventEvidenceCollector.h"
 #include "common/StringFunctions.h"
+#include "explain/CaseExplainer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 
 namespace {
 
-using Tshost::Check::EntryReference;
-using Tshost::Check::QuestionExplanation;
+using Tshost::Explain::EntryReference;
+using Tshost::Explain::QuestionExplanation;
 
 // Case twins, a duplicate, answer-0 entries before the classes asked and an empty class; exact
 // keys that differ in case, an answer-0 event, an empty source id and negative numbers; codes
@@ -98,14 +98,14 @@ TEST(ExplainAgreement, EachQuestionsStateEntryAndWarningsAreTheLeafs) {
     };
     for (const Parameters& parameters : cases) {
         std::string name;
-        std::vector<Tshost::Check::CaseParameter> given;
+        std::vector<Tshost::Explain::CaseParameter> given;
         for (const auto& [parameter, value] : parameters) {
             name += parameter + "=" + value + " ";
             given.push_back({Norvik::Text::toUtf16(parameter), Norvik::Text::toUtf16(value)});
         }
         SCOPED_TRACE(name);
         const std::vector<QuestionExplanation> explained =
-            Tshost::Check::explainCase(Norvik::Text::toUtf16(model), given);
+            Tshost::Explain::explainCase(Norvik::Text::toUtf16(model), given);
 
         ProductEventEvidenceCollector plugin;
         TestSupport::setParameter(plugin, "ModelNetFile", model);

@@ -1,9 +1,9 @@
 #include "CaseExplainer.h"
 
-#include "CheckText.h"
-#include "MappingAccount.h"
-#include "MappingCheck.h"
-#include "MappingRules.h"
+#include "check/CheckText.h"
+#include "check/MappingAccount.h"
+#include "check/MappingCheck.h"
+#include "check/MappingRules.h"
 #include "common/StringFunctions.h"
 #include "mapping/EventDataCode.h"
 #include "mapping/MappingFormat.h"
@@ -22,7 +22,11 @@
 
 using Norvik::Mapping::MappingKind;
 
-namespace Tshost::Check {
+namespace Tshost::Explain {
+
+// The account and its findings are check's; explain reads them.
+using namespace Tshost::Check;
+
 namespace {
 
 // Near keys beyond this many are not listed: they are meant as a hint, not a second table.
@@ -538,4 +542,4 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
     return questions;
 }
 
-} // namespace Tshost::Check
+} // namespace Tshost::Explain

@@ -1,7 +1,7 @@
 #pragma once
 
-// Why one case gets the states it gets: the account of each of the model's three mapping files
-// (read once, with the plug-in's own reader and with positions, as `tshost check` reads them),
+// Why one case gets the states it gets: check's account of each of the model's three mapping
+// files (read once, with the plug-in's own reader and with positions),
 // and each question's look-up done again on that reading with the plug-in's own code, with the
 // entries it met on the way and what the account knows of the entries it did not meet.
 
@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace Tshost::Check {
+struct MappingAccount;
+} // namespace Tshost::Check
+
+namespace Tshost::Explain {
 
 /// One host parameter of the case, in the order the host gives them.
 struct CaseParameter {
@@ -86,11 +90,9 @@ struct QuestionExplanation {
     std::vector<ParserMessage> parseLines;
 };
 
-struct MappingAccount;
-
 /// Explains the question of `account`'s file for the case `parameters`, on that account's
 /// reading: for one file, as an editor holds it.
-QuestionExplanation explainQuestion(const MappingAccount& account,
+QuestionExplanation explainQuestion(const Check::MappingAccount& account,
                                     const std::vector<CaseParameter>& parameters);
 
 /// Explains each question of the case `parameters` for `modelFile` (given as ModelNetFile
@@ -102,4 +104,4 @@ std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
                                              const std::vector<CaseParameter>& parameters,
                                              const std::function<void()>& alongside = {});
 
-} // namespace Tshost::Check
+} // namespace Tshost::Explain

@@ -1,56 +1,15 @@
-#include "CaseWarnings.h"
+#include "MisnamedFiles.h"
 
-#include "CheckText.h"
-#include "MappingAccount.h"
 #include "MappingCheck.h"
 #include "MappingRules.h"
 #include "common/StringFunctions.h"
-#include "mapping/EventDataCode.h"
 #include "mapping/ModelFiles.h"
-#include "norvik/plugin/HostParameters.h"
 #include "support/NearName.h"
 #include "support/SystemFiles.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-namespace Tshost::Check {
-
-std::string eventDataWarning(const std::u16string& name, const std::u16string& value) {
-    if (name != Norvik::Parameters::kEventData.utf16())
-        return {};
-    const Norvik::Mapping::EecCut cut = Norvik::Mapping::cutEec(value);
-    if (!cut.marker || cut.comma || cut.afterMarker.empty())
-        return {};
-    const std::string after = Norvik::Text::toUtf8(cut.afterMarker);
-    return "warning: EventData holds \"EC=" + after +
-           "\" with no comma after the code: the code is then empty (write \"EC=" + after + ",\")";
-}
-
-std::vector<std::string> modelFileWarnings(const std::u16string& modelFile) {
-    std::vector<std::string> warnings;
-    if (std::string misnamed = misnamedModelMessage(modelFile); !misnamed.empty())
-        warnings.push_back("warning: " + std::move(misnamed));
-    for (const Norvik::Mapping::MappingKind kind : Norvik::Mapping::kAllMappingKinds) {
-        const std::u16string fileName = mappingFileOfModel(modelFile, kind);
-        // An absent file is an ordinary empty table; one that is there and cannot be read is
-        // met as check meets it.
-        const FileAccess access = fileAccessOf(fileName);
-        if (access.status == FileStatus::Missing) {
-            if (std::string lookAlike = misnamedFileMessage(fileName, kind); !lookAlike.empty())
-                warnings.push_back("warning: no such file '" + Norvik::Text::toUtf8(fileName) +
-                                   "', but " + std::move(lookAlike));
-        }
-        if (access.status == FileStatus::Unreadable)
-            warnings.push_back("warning: cannot read '" + Norvik::Text::toUtf8(fileName) +
-                               "': " + access.why + ": " + rulesOf(kind).question +
-                               " answers only state 0 for this model");
-    }
-    return warnings;
-}
-
-} // namespace Tshost::Check
 
 namespace Tshost::Check {
 namespace {
