@@ -522,17 +522,15 @@ QuestionExplanation explainQuestion(const MappingAccount& account,
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
                                              const std::vector<CaseParameter>& parameters,
                                              const std::function<void()>& alongside) {
-    // ModelNetFile given again among the parameters replaces the model, as it does in the plug-in.
-    const std::u16string model =
-        lastValue(parameters, Norvik::Parameters::kModelNetFile.utf16()).value_or(modelFile);
     // The files' parses are independent of each other and of the plug-in's (each keeps its own
     // memory budget and writes nothing), so each runs on a thread of its own meanwhile and a
     // command pays about the longest of them; each account goes on its thread once its question
     // is explained.
     std::vector<std::future<QuestionExplanation>> explained;
     for (const MappingKind kind : Norvik::Mapping::kAllMappingKinds)
-        explained.push_back(std::async(std::launch::async, [kind, &model, &parameters] {
-            return explainQuestion(accountOf(kind, mappingFileOfModel(model, kind)), parameters);
+        explained.push_back(std::async(std::launch::async, [kind, &modelFile, &parameters] {
+            return explainQuestion(accountOf(kind, mappingFileOfModel(modelFile, kind)),
+                                   parameters);
         }));
     if (alongside)
         alongside();

@@ -307,7 +307,7 @@ int Tshost::explainCommand(const std::vector<std::string>& argv) {
     {
         // Initialised for the accounts' parses, which run while the plug-in runs the case.
         const Norvik::Host::XercesSession xerces;
-        explained = Explain::explainCase(model, parameters, [&] {
+        explained = Explain::explainCase(modelUsed(model, arguments), parameters, [&] {
             outcome = runCase(command->pluginPath, model, arguments, !command->json);
         });
     }
