@@ -4,7 +4,6 @@
 #include "CollectorTree.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
-#include "CsvWriter.h"
 #include "ExpectedStates.h"
 #include "JunitReport.h"
 #include "LoadedTree.h"
@@ -18,6 +17,7 @@
 #include "support/CasesHeader.h"
 #include "support/CountText.h"
 #include "support/CsvReader.h"
+#include "support/CsvWriter.h"
 #include "support/OutputFile.h"
 #include "support/PluginSession.h"
 #include "support/ReadableFile.h"
@@ -275,7 +275,7 @@ std::size_t replay(const CasesInput& cases, const std::string& pluginPath,
 
     if (comparison.wanted)
         startComparison(comparison, cases, questions);
-    Tshost::CsvWriter writer(output, cases.reader.lineEnding());
+    Tshost::Support::CsvWriter writer(output, cases.reader.lineEnding());
     std::vector<std::string> fields = outputHeader(cases.header, questions);
     if (output != nullptr)
         writer.write(fields);
