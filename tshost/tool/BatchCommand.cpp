@@ -414,6 +414,20 @@ int reportComparison(const Comparison& comparison, const std::string& casesName)
     return comparison.expected->anyDiffers() ? 1 : 0;
 }
 
+// The run's end on standard error: the warnings not shown, summed up by kind, then the closing
+// line; `written` says whether the CSV was.
+void writeClosing(std::size_t rows, const std::string& casesName, const BatchOptions& options,
+                  bool written, const Comparison& comparison, const Reporting& reporting) {
+    for (const std::string& more : reporting.digest.summary())
+        Tshost::printMessage(more);
+    std::optional<std::string> outputName;
+    if (written)
+        outputName = options.outputPath.empty() ? "standard output" : options.outputPath;
+    std::fprintf(
+        stderr, "%s\n",
+        closingLine(rows, casesName, outputName, comparison.expected, reporting.digest).c_str());
+}
+
 } // namespace
 
 int Tshost::batchCommand(const std::vector<std::string>& argv) {
@@ -462,16 +476,7 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
         output->commit();
     if (junit)
         junit->commit(cases.name);
-    if (!options.quiet) {
-        for (const std::string& more : reporting.digest.summary())
-            printMessage(more);
-        std::optional<std::string> outputName;
-        if (output)
-            outputName = options.outputPath.empty() ? "standard output" : options.outputPath;
-        std::fprintf(
-            stderr, "%s\n",
-            closingLine(rows, cases.name, outputName, comparison.expected, reporting.digest)
-                .c_str());
-    }
+    if (!options.quiet)
+        writeClosing(rows, cases.name, options, output.has_value(), comparison, reporting);
     return comparison.expected ? reportComparison(comparison, cases.name) : 0;
 }
