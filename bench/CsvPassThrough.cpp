@@ -5,8 +5,8 @@
 //
 //   csv_pass_through CASES.csv OUT.csv QUESTION_ID...
 
-#include "CsvWriter.h"
 #include "support/CsvReader.h"
+#include "support/CsvWriter.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> fields;
         if (!reader.next(fields))
             throw std::runtime_error("no header row");
-        Tshost::CsvWriter writer(out, reader.lineEnding());
+        Tshost::Support::CsvWriter writer(out, reader.lineEnding());
         const std::vector<std::string> questions(argv + 3, argv + argc);
         fields.insert(fields.end(), questions.begin(), questions.end());
         writer.write(fields);

@@ -25,8 +25,45 @@ Tshost::Support::CsvError::~CsvError() = default;
 Tshost::Support::CsvReader::CsvReader(std::FILE* file, std::string name)
     : file_(file), name_(std::move(name)), chunk_(kChunkSize) {}
 
+// The record being read: where the scan of its text stands, the field being read and where it
+// begins, and the bytes of the record's lines before the current one.
+struct Tshost::Support::CsvReader::Record {
+    enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
+
+    explicit Record(std::vector<std::string>& into) : fields(into) {}
+
+    std::vector<std::string>& fields;
+    State state = State::FieldStart;
+    std::string field;
+    std::size_t fieldLine = 0;
+    std::size_t fieldIndex = 0;
+    std::size_t bytes = 0;
+};
+
 bool Tshost::Support::CsvReader::next(std::vector<std::string>& fields) {
     fields.clear();
+    if (!startRecord())
+        return false;
+    Record record(fields);
+    for (;;) {
+        scanLine(record);
+        // What stopped the reading of the line comes after every byte the line holds.
+        if (cut_ == Cut::ZeroByte)
+            fail(position(lineNumber_, line_.size()),
+                 "a zero byte, which UTF-8 text does not hold");
+        if (cut_ == Cut::Limit)
+            failLongRow(line_.size());
+        if (record.state != Record::State::Quoted)
+            break;
+        continueQuoted(record);
+    }
+    fields.push_back(std::move(record.field));
+    return true;
+}
+
+// Reads the first line of the next record, past empty lines; answers false at the end of the
+// input.
+bool Tshost::Support::CsvReader::startRecord() {
     do {
         if (!readLine(kRecordLimit))
             return false;
@@ -34,93 +71,88 @@ bool Tshost::Support::CsvReader::next(std::vector<std::string>& fields) {
     if (recordLine_ == 0 && ending_ == "\r\n")
         lineEnding_ = ending_;
     recordLine_ = lineNumber_;
+    return true;
+}
 
-    enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
-    State state = State::FieldStart;
-    std::string field;
-    std::size_t fieldLine = 0; // where the field being read begins
-    std::size_t fieldIndex = 0;
-    std::size_t recordBytes = 0;
-    auto append = [&](char c, std::size_t index) {
-        if (field.size() == kFieldLimit)
-            fail(position(fieldLine, fieldIndex),
-                 std::string(state == State::Unquoted ? "field that begins here"
-                                                      : "quoted field opened here") +
-                     " is longer than " + mebibytes(kFieldLimit) +
-                     ", the limit of a field; reading stopped at " + position(lineNumber_, index));
-        field += c;
-    };
-    auto endField = [&](std::size_t index) {
-        if (fields.size() + 1 == kFieldCountLimit)
-            fail(std::to_string(recordLine_),
-                 "row that begins here has more than " + groupedCount(kFieldCountLimit) +
-                     " fields, the limit of a row; reading stopped at " +
-                     position(lineNumber_, index));
-        fields.push_back(std::move(field));
-        field.clear();
-        state = State::FieldStart;
-    };
-    for (;;) {
-        for (std::size_t i = 0; i < line_.size(); ++i) {
-            const char c = line_[i];
-            switch (state) {
-            case State::FieldStart:
-                fieldLine = lineNumber_;
-                fieldIndex = i;
-                if (c == '"') {
-                    state = State::Quoted;
-                    break;
-                }
-                state = State::Unquoted;
-                [[fallthrough]];
-            case State::Unquoted:
-                if (c == ',')
-                    endField(i);
-                else
-                    append(c, i);
-                break;
-            case State::Quoted:
-                if (c == '"')
-                    state = State::AfterQuote;
-                else
-                    append(c, i);
-                break;
-            case State::AfterQuote:
-                if (c == '"') {
-                    state = State::Quoted;
-                    append('"', i);
-                } else if (c == ',') {
-                    endField(i);
-                } else {
-                    fail(position(fieldLine, fieldIndex),
-                         "quoted field opened here; unexpected text after its closing quote at " +
-                             position(lineNumber_, i));
-                }
+// Reads the fields of line_ into `record`; the last one stays open, since a quoted field may go
+// on on the next line.
+void Tshost::Support::CsvReader::scanLine(Record& record) {
+    using State = Record::State;
+    for (std::size_t i = 0; i < line_.size(); ++i) {
+        const char c = line_[i];
+        switch (record.state) {
+        case State::FieldStart:
+            record.fieldLine = lineNumber_;
+            record.fieldIndex = i;
+            if (c == '"') {
+                record.state = State::Quoted;
                 break;
             }
-        }
-        // What stopped the reading of the line comes after every byte the line holds.
-        if (cut_ == Cut::ZeroByte)
-            fail(position(lineNumber_, line_.size()),
-                 "a zero byte, which UTF-8 text does not hold");
-        if (cut_ == Cut::Limit)
-            failLongRow(line_.size());
-        if (state != State::Quoted)
+            record.state = State::Unquoted;
+            [[fallthrough]];
+        case State::Unquoted:
+            if (c == ',')
+                endField(record, i);
+            else
+                append(record, c, i);
             break;
-        // The line break lies inside quotes: it belongs to the field, as it stands in the file.
-        recordBytes += line_.size() + ending_.size();
-        if (recordBytes > kRecordLimit)
-            failLongRow(line_.size());
-        for (const char c : ending_)
-            append(c, line_.size());
-        const std::string end =
-            ending_.empty() ? position(lineNumber_, line_.size()) : position(lineNumber_ + 1, 0);
-        if (ending_.empty() || !readLine(kRecordLimit - recordBytes))
-            fail(position(fieldLine, fieldIndex),
-                 "quoted field opened here is not closed: the file ends at " + end);
+        case State::Quoted:
+            if (c == '"')
+                record.state = State::AfterQuote;
+            else
+                append(record, c, i);
+            break;
+        case State::AfterQuote:
+            if (c == '"') {
+                record.state = State::Quoted;
+                append(record, '"', i);
+            } else if (c == ',') {
+                endField(record, i);
+            } else {
+                fail(position(record.fieldLine, record.fieldIndex),
+                     "quoted field opened here; unexpected text after its closing quote at " +
+                         position(lineNumber_, i));
+            }
+            break;
+        }
     }
-    fields.push_back(std::move(field));
-    return true;
+}
+
+// The line break after line_ lies inside quotes: it belongs to the field, as it stands in the
+// file, and the field goes on on the next line, which the file must have.
+void Tshost::Support::CsvReader::continueQuoted(Record& record) {
+    record.bytes += line_.size() + ending_.size();
+    if (record.bytes > kRecordLimit)
+        failLongRow(line_.size());
+    for (const char c : ending_)
+        append(record, c, line_.size());
+    const std::string end =
+        ending_.empty() ? position(lineNumber_, line_.size()) : position(lineNumber_ + 1, 0);
+    if (ending_.empty() || !readLine(kRecordLimit - record.bytes))
+        fail(position(record.fieldLine, record.fieldIndex),
+             "quoted field opened here is not closed: the file ends at " + end);
+}
+
+// Adds `c`, at `index` of line_, to the field being read.
+void Tshost::Support::CsvReader::append(Record& record, char c, std::size_t index) const {
+    if (record.field.size() == kFieldLimit)
+        fail(position(record.fieldLine, record.fieldIndex),
+             std::string(record.state == Record::State::Unquoted ? "field that begins here"
+                                                                 : "quoted field opened here") +
+                 " is longer than " + mebibytes(kFieldLimit) +
+                 ", the limit of a field; reading stopped at " + position(lineNumber_, index));
+    record.field += c;
+}
+
+// Ends the field being read at the comma at `index` of line_.
+void Tshost::Support::CsvReader::endField(Record& record, std::size_t index) const {
+    if (record.fields.size() + 1 == kFieldCountLimit)
+        fail(std::to_string(recordLine_),
+             "row that begins here has more than " + groupedCount(kFieldCountLimit) +
+                 " fields, the limit of a row; reading stopped at " + position(lineNumber_, index));
+    record.fields.push_back(std::move(record.field));
+    record.field.clear();
+    record.state = Record::State::FieldStart;
 }
 
 bool Tshost::Support::CsvReader::fill() {

@@ -52,6 +52,13 @@ private:
     /// Why reading a physical line stopped before its line end.
     enum class Cut { None, ZeroByte, Limit };
 
+    struct Record;
+
+    bool startRecord();
+    void scanLine(Record& record);
+    void continueQuoted(Record& record);
+    void append(Record& record, char c, std::size_t index) const;
+    void endField(Record& record, std::size_t index) const;
     bool readLine(std::size_t allowance);
     bool fill();
     void checkStart();

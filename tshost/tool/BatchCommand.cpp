@@ -4,7 +4,6 @@
 #include "CollectorTree.h"
 #include "CommandLine.h"
 #include "CommandSupport.h"
-#include "CsvWriter.h"
 #include "ExpectedStates.h"
 #include "JunitReport.h"
 #include "LoadedTree.h"
@@ -18,6 +17,7 @@
 #include "support/CasesHeader.h"
 #include "support/CountText.h"
 #include "support/CsvReader.h"
+#include "support/CsvWriter.h"
 #include "support/OutputFile.h"
 #include "support/PluginSession.h"
 #include "support/ReadableFile.h"
@@ -138,32 +138,44 @@ void warnAboutHeader(const Tshost::Support::CasesHeader& header, const std::stri
     }
 }
 
-// Streams the rows from `reader` to `output` through one plug-in instance. What the plug-in
-// writes to standard output goes to standard error meanwhile, so that it can never mix with CSV
-// written to standard output.
-// With `expect`, the columns named by question ids are compared with the plug-in's answers,
-// into `expected` and `differences`, and `output` may be null.
-// Answers the number of rows replayed.
-std::size_t replay(Tshost::Support::CsvReader& reader, const std::string& casesName,
-                   Tshost::Support::CasesHeader& header, const std::string& pluginPath,
-                   const std::u16string& model, std::FILE* output, bool expect,
-                   std::optional<Tshost::ExpectedStates>& expected,
-                   std::vector<std::string>& differences, Tshost::JunitReport* junit,
-                   Reporting& reporting) {
-    Tshost::ProgressLine& progress = reporting.progress;
-    std::size_t currentLine = 0;
+// The cases file as the replay reads it: its reader, its header and its name in messages.
+struct CasesInput {
+    Tshost::Support::CsvReader& reader;
+    Tshost::Support::CasesHeader& header;
+    const std::string& name;
+};
+
+// With --expect: the comparison of the rows' recorded states with the plug-in's, made once the
+// tree is loaded, the differences it finds, and their JUnit report when one is asked for.
+struct Comparison {
+    bool wanted = false;
+    std::optional<Tshost::ExpectedStates> expected;
+    std::vector<std::string> differences;
+    Tshost::JunitReport* junit = nullptr;
+};
+
+// What comes before a message about line `line` of the cases file: "CASES:LINE: ", or
+// "tshost: " before the first row.
+std::string placeOf(const std::string& casesName, std::size_t line) {
+    return line == 0 ? "tshost: " : casesName + ":" + std::to_string(line) + ": ";
+}
+
+// The session's set-up for a replay: log messages, named by `currentLine`, and what the plug-in
+// writes to standard output go to standard error, so that nothing can mix with CSV written to
+// standard output.
+Tshost::Support::PluginSession::Setup
+replaySetup(const std::string& casesName, const std::size_t& currentLine, Reporting& reporting) {
     Tshost::Support::PluginSession::Setup setup;
     // The sink runs inside the plug-in's call: nothing may leave it. A log message's kind is
     // its text, which the plug-in words alike for every look-up of the same kind; errors are
     // shown whatever the digest says.
-    setup.sink = [&](Troubleshooter::LogLevel level, const std::u16string& message) noexcept {
+    setup.sink = [&casesName, &currentLine, &reporting](Troubleshooter::LogLevel level,
+                                                        const std::u16string& message) noexcept {
         try {
-            const std::string where = currentLine == 0
-                                          ? "tshost: "
-                                          : casesName + ":" + std::to_string(currentLine) + ": ";
+            const std::string where = placeOf(casesName, currentLine);
             const std::string text = Norvik::Host::formatLogLine(level, message);
             if (level == Troubleshooter::LevelError) {
-                progress.clear();
+                reporting.progress.clear();
                 std::fprintf(stderr, "%s%s\n", where.c_str(), text.c_str());
             } else {
                 reporting.warn(text, where, text);
@@ -172,27 +184,27 @@ std::size_t replay(Tshost::Support::CsvReader& reader, const std::string& casesN
         }
     };
     setup.capture = Tshost::Support::StdoutRedirect::Target::StandardError;
-    std::vector<Tshost::CaseArgument> noArguments;
-    Tshost::LoadedTree loaded(pluginPath, std::move(setup), model, noArguments);
-    Tshost::CollectorTree& tree = loaded.tree();
-    const std::vector<Tshost::Question>& questions = loaded.questions();
-    for (const Tshost::FileLine& line : loaded.fileLines())
-        std::fprintf(stderr, "%s:%s\n", line.file.c_str(), line.text.c_str());
-    std::fflush(stdout);
+    return setup;
+}
 
-    if (expect) {
-        expected.emplace(header.fields(), questions);
-        if (expected->empty())
-            throw Tshost::failure(
-                casesName + ": --expect needs a column named by a question id (such as " +
-                (questions.empty() ? std::string("WHAT_PRODUCT") : questions.front().id) +
-                ") in the header");
-        for (std::size_t i = 0; i < header.fields().size(); ++i) {
-            if (expected->isExpectation(i))
-                header.exclude(i);
-        }
+// Sets up the comparison of the columns named by question ids; those columns are no parameters.
+void startComparison(Comparison& comparison, const CasesInput& cases,
+                     const std::vector<Tshost::Question>& questions) {
+    comparison.expected.emplace(cases.header.fields(), questions);
+    if (comparison.expected->empty())
+        throw Tshost::failure(
+            cases.name + ": --expect needs a column named by a question id (such as " +
+            (questions.empty() ? std::string("WHAT_PRODUCT") : questions.front().id) +
+            ") in the header");
+    for (std::size_t i = 0; i < cases.header.fields().size(); ++i) {
+        if (comparison.expected->isExpectation(i))
+            cases.header.exclude(i);
     }
-    Tshost::CsvWriter writer(output, reader.lineEnding());
+}
+
+// The output's header: the parameters' columns, then one per question.
+std::vector<std::string> outputHeader(const Tshost::Support::CasesHeader& header,
+                                      const std::vector<Tshost::Question>& questions) {
     std::vector<std::string> fields;
     for (std::size_t i = 0; i < header.fields().size(); ++i) {
         if (header.isParameter(i))
@@ -200,50 +212,91 @@ std::size_t replay(Tshost::Support::CsvReader& reader, const std::string& casesN
     }
     for (const Tshost::Question& question : questions)
         fields.push_back(question.id);
+    return fields;
+}
+
+// Gives the tree the parameters of the row at `line`. A parameter that no collector takes is
+// told of on the first row only: every row has the same columns.
+void giveParameters(Tshost::CollectorTree& tree, const CasesInput& cases, std::size_t line,
+                    const std::vector<Tshost::Support::CasesHeader::Parameter>& parameters,
+                    bool firstRow, Reporting& reporting) {
+    for (const Tshost::Support::CasesHeader::Parameter& parameter : parameters) {
+        const std::u16string& name = cases.header.names()[parameter.column];
+        const bool taken = tree.setParameter(name, parameter.value);
+        const std::string warning = Tshost::Explain::eventDataWarning(name, parameter.value);
+        if (!warning.empty())
+            reporting.warn("EventData without a comma after the code", placeOf(cases.name, line),
+                           warning);
+        if (firstRow && !taken) {
+            const std::string text = Tshost::untakenParameterWarning(
+                cases.header.fields()[parameter.column],
+                cases.name + ", column " + std::to_string(parameter.column + 1));
+            reporting.warn(text, "tshost: ", text);
+        }
+    }
+}
+
+// Compares the recorded states of the row at `line` with the plug-in's `states`.
+void compareRow(Comparison& comparison, const std::string& casesName, std::size_t line,
+                const std::vector<std::string>& fields, const std::vector<std::int32_t>& states) {
+    comparison.expected->compare(casesName, line, fields, states, comparison.differences);
+    if (comparison.junit != nullptr)
+        comparison.junit->addCase(comparison.expected->rowName(casesName, line, fields),
+                                  comparison.expected->lastRow());
+}
+
+// Sets `row` to the output's row: the parameters of the row `fields` (moved out of it), then
+// the states.
+void outputRow(const Tshost::Support::CasesHeader& header, std::vector<std::string>& fields,
+               const std::vector<std::int32_t>& states, std::vector<std::string>& row) {
+    row.clear();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (header.isParameter(i))
+            row.push_back(std::move(fields[i]));
+    }
+    for (const std::int32_t state : states)
+        row.push_back(std::to_string(state));
+}
+
+// Streams the rows of `cases` to `output` through one plug-in instance; with --expect, into
+// `comparison` too, and `output` may be null. Answers the number of rows replayed.
+std::size_t replay(const CasesInput& cases, const std::string& pluginPath,
+                   const std::u16string& model, std::FILE* output, Comparison& comparison,
+                   Reporting& reporting) {
+    std::size_t currentLine = 0;
+    std::vector<Tshost::CaseArgument> noArguments;
+    Tshost::LoadedTree loaded(pluginPath, replaySetup(cases.name, currentLine, reporting), model,
+                              noArguments);
+    Tshost::CollectorTree& tree = loaded.tree();
+    const std::vector<Tshost::Question>& questions = loaded.questions();
+    for (const Tshost::FileLine& line : loaded.fileLines())
+        std::fprintf(stderr, "%s:%s\n", line.file.c_str(), line.text.c_str());
+    std::fflush(stdout);
+
+    if (comparison.wanted)
+        startComparison(comparison, cases, questions);
+    Tshost::Support::CsvWriter writer(output, cases.reader.lineEnding());
+    std::vector<std::string> fields = outputHeader(cases.header, questions);
     if (output != nullptr)
         writer.write(fields);
     std::vector<std::string> row;
-
     std::vector<Tshost::Support::CasesHeader::Parameter> parameters;
     std::vector<std::int32_t> states;
     std::size_t rows = 0;
-    while (header.nextRow(reader, fields, parameters)) {
-        currentLine = reader.recordLine();
-        for (const Tshost::Support::CasesHeader::Parameter& parameter : parameters) {
-            const std::u16string& name = header.names()[parameter.column];
-            const bool taken = tree.setParameter(name, parameter.value);
-            const std::string warning = Tshost::Explain::eventDataWarning(name, parameter.value);
-            if (!warning.empty())
-                reporting.warn("EventData without a comma after the code",
-                               casesName + ":" + std::to_string(currentLine) + ": ", warning);
-            if (rows == 0 && !taken) {
-                const std::string text = Tshost::untakenParameterWarning(
-                    header.fields()[parameter.column],
-                    casesName + ", column " + std::to_string(parameter.column + 1));
-                reporting.warn(text, "tshost: ", text);
-            }
-        }
+    while (cases.header.nextRow(cases.reader, fields, parameters)) {
+        currentLine = cases.reader.recordLine();
+        giveParameters(tree, cases, currentLine, parameters, rows == 0, reporting);
         tree.states(states);
         for (const std::string& warning : Tshost::stateWarnings(questions, states))
-            reporting.warn(warning, casesName + ":" + std::to_string(currentLine) + ": ", warning);
-        if (expected) {
-            expected->compare(casesName, currentLine, fields, states, differences);
-            if (junit != nullptr)
-                junit->addCase(expected->rowName(casesName, currentLine, fields),
-                               expected->lastRow());
-        }
-        row.clear();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (header.isParameter(i))
-                row.push_back(std::move(fields[i]));
-        }
-        for (const std::int32_t state : states)
-            row.push_back(std::to_string(state));
+            reporting.warn(warning, placeOf(cases.name, currentLine), warning);
+        if (comparison.expected)
+            compareRow(comparison, cases.name, currentLine, fields, states);
+        outputRow(cases.header, fields, states, row);
         if (output != nullptr)
             writer.write(row);
-        progress.update(++rows);
+        reporting.progress.update(++rows);
     }
-    progress.clear();
+    reporting.progress.clear();
     return rows;
 }
 
@@ -272,6 +325,109 @@ std::string closingLine(std::size_t rows, const std::string& casesName,
     return line;
 }
 
+// What the command line asks for.
+struct BatchOptions {
+    std::string modelFile;
+    std::u16string model;
+    std::string casesPath;
+    /// Empty for standard output.
+    std::string outputPath;
+    /// Whether -o was given: with --expect, the CSV is written only then.
+    bool outputGiven = false;
+    bool expect = false;
+    std::optional<std::string> junitPath;
+    std::size_t shownPerKind = kWarningsShownPerKind;
+    bool quiet = false;
+};
+
+// Reads the options and positionals of `line`; throws a usage error for a wrong command line.
+BatchOptions readOptions(const Tshost::CommandLine& line) {
+    using Tshost::usageError;
+    const std::vector<Tshost::Positional>& positionals = line.positionals();
+    if (positionals.empty())
+        throw usageError("missing MODEL_FILE");
+    if (positionals.size() < 2)
+        throw usageError("missing CASES.csv");
+    if (positionals.size() > 2)
+        throw usageError("unexpected argument '" + positionals[2].text + "'");
+    BatchOptions options;
+    options.modelFile = positionals[0].text;
+    options.model = Tshost::argumentText(positionals[0]);
+    options.casesPath = positionals[1].text;
+    options.outputPath = line.value("-o").value_or("");
+    options.outputGiven = line.has("-o");
+    if (options.outputGiven && options.outputPath.empty())
+        throw usageError("option '-o' needs a file name");
+    if (options.outputPath == "-")
+        options.outputPath.clear(); // standard output, as '-' reads standard input
+    options.expect = line.has("--expect");
+    options.junitPath = line.value("--junit");
+    if (options.junitPath && !options.expect)
+        throw usageError("option '--junit' needs --expect: it reports the comparison");
+    if (options.junitPath && options.junitPath->empty())
+        throw usageError("option '--junit' needs a file name");
+    if (const std::optional<std::string> limit = line.value("--max-warnings")) {
+        if (limit->empty() || limit->size() > 9 ||
+            limit->find_first_not_of("0123456789") != std::string::npos)
+            throw usageError("option '--max-warnings' needs a number of warnings, not '" + *limit +
+                             "'");
+        options.shownPerKind = std::stoul(*limit);
+    }
+    options.quiet = line.has("--quiet");
+    return options;
+}
+
+// The cases file opened, or standard input for '-', with its name in messages.
+struct CasesFile {
+    std::unique_ptr<std::FILE, FileCloser> file;
+    bool fromStandardInput = false;
+    std::string name;
+
+    std::FILE* stream() const { return fromStandardInput ? stdin : file.get(); }
+};
+
+// Opens the cases file at `path`; throws a failure that says why it cannot be read.
+CasesFile openCases(const std::string& path) {
+    CasesFile cases;
+    cases.fromStandardInput = path == "-";
+    cases.name = cases.fromStandardInput ? "standard input" : path;
+    if (cases.fromStandardInput)
+        return cases;
+    cases.file.reset(Tshost::Support::openFile(path, "rb"));
+    if (!cases.file)
+        throw Tshost::failure("cannot read cases file '" + path + "': " + std::strerror(errno));
+    if (const std::optional<std::string> why = Tshost::Support::whyUnreadable(path))
+        throw Tshost::failure("cannot read cases file '" + path + "': " + *why);
+    return cases;
+}
+
+// The differences from the recorded states and their summary, on standard output; answers the
+// exit status.
+int reportComparison(const Comparison& comparison, const std::string& casesName) {
+    std::string report;
+    for (const std::string& difference : comparison.differences)
+        report += difference + "\n";
+    report += comparison.expected->summary(casesName) + "\n";
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        throw Tshost::failure(std::string("cannot write standard output: ") + std::strerror(errno));
+    return comparison.expected->anyDiffers() ? 1 : 0;
+}
+
+// The run's end on standard error: the warnings not shown, summed up by kind, then the closing
+// line; `written` says whether the CSV was.
+void writeClosing(std::size_t rows, const std::string& casesName, const BatchOptions& options,
+                  bool written, const Comparison& comparison, const Reporting& reporting) {
+    for (const std::string& more : reporting.digest.summary())
+        Tshost::printMessage(more);
+    std::optional<std::string> outputName;
+    if (written)
+        outputName = options.outputPath.empty() ? "standard output" : options.outputPath;
+    std::fprintf(
+        stderr, "%s\n",
+        closingLine(rows, casesName, outputName, comparison.expected, reporting.digest).c_str());
+}
+
 } // namespace
 
 int Tshost::batchCommand(const std::vector<std::string>& argv) {
@@ -287,95 +443,40 @@ int Tshost::batchCommand(const std::vector<std::string>& argv) {
         std::printf("%s\n%s\n", kUsage, parametersHelpLine().c_str());
         return 0;
     }
-    const std::vector<Positional>& positionals = line.positionals();
-    if (positionals.empty())
-        throw usageError("missing MODEL_FILE");
-    if (positionals.size() < 2)
-        throw usageError("missing CASES.csv");
-    if (positionals.size() > 2)
-        throw usageError("unexpected argument '" + positionals[2].text + "'");
-    const std::string& modelFile = positionals[0].text;
-    const std::u16string model = argumentText(positionals[0]);
-    const std::string& casesPath = positionals[1].text;
-    std::string outputPath = line.value("-o").value_or("");
-    if (line.has("-o") && outputPath.empty())
-        throw usageError("option '-o' needs a file name");
-    if (outputPath == "-")
-        outputPath.clear(); // standard output, as '-' reads standard input
-    const std::optional<std::string> junitPath = line.value("--junit");
-    if (junitPath && !line.has("--expect"))
-        throw usageError("option '--junit' needs --expect: it reports the comparison");
-    if (junitPath && junitPath->empty())
-        throw usageError("option '--junit' needs a file name");
-    std::size_t shownPerKind = kWarningsShownPerKind;
-    if (const std::optional<std::string> limit = line.value("--max-warnings")) {
-        if (limit->empty() || limit->size() > 9 ||
-            limit->find_first_not_of("0123456789") != std::string::npos)
-            throw usageError("option '--max-warnings' needs a number of warnings, not '" + *limit +
-                             "'");
-        shownPerKind = std::stoul(*limit);
-    }
-    const bool quiet = line.has("--quiet");
-
-    requireReadableFile(modelFile, "model file");
-    const bool fromStandardInput = casesPath == "-";
-    const std::string casesName = fromStandardInput ? "standard input" : casesPath;
-    std::unique_ptr<std::FILE, FileCloser> cases(
-        fromStandardInput ? nullptr : Support::openFile(casesPath, "rb"));
-    if (!fromStandardInput && !cases)
-        throw failure("cannot read cases file '" + casesPath + "': " + std::strerror(errno));
-    if (!fromStandardInput) {
-        if (const std::optional<std::string> why = Support::whyUnreadable(casesPath))
-            throw failure("cannot read cases file '" + casesPath + "': " + *why);
-    }
+    const BatchOptions options = readOptions(line);
+    requireReadableFile(options.modelFile, "model file");
+    const CasesFile cases = openCases(options.casesPath);
     const std::string pluginPath = locatePlugin(line.value("--plugin"));
-    Reporting reporting(quiet, shownPerKind);
-    for (const std::string& warning : Explain::modelFileWarnings(model))
+    Reporting reporting(options.quiet, options.shownPerKind);
+    for (const std::string& warning : Explain::modelFileWarnings(options.model))
         reporting.warn(warning, "tshost: ", warning);
 
-    Support::CsvReader reader(fromStandardInput ? stdin : cases.get(), casesName);
-    Support::CasesHeader header(reader, casesName);
-    warnAboutHeader(header, casesName, reporting);
-    if (reporting.progress.enabled() && !fromStandardInput) {
-        if (const std::optional<std::size_t> total = countRows(casesPath))
+    Support::CsvReader reader(cases.stream(), cases.name);
+    Support::CasesHeader header(reader, cases.name);
+    warnAboutHeader(header, cases.name, reporting);
+    if (reporting.progress.enabled() && !cases.fromStandardInput) {
+        if (const std::optional<std::size_t> total = countRows(options.casesPath))
             reporting.progress.setTotal(*total);
     }
     // The outputs are made only once the cases file has a header: a file that is no CSV at all
     // (binary, UTF-16) leaves nothing behind, not even a temporary file. Checking against the
     // recorded states writes a CSV only when asked to.
-    const bool expect = line.has("--expect");
     std::optional<Support::OutputFile> output;
-    if (!expect || line.has("-o"))
-        output.emplace(outputPath);
+    if (!options.expect || options.outputGiven)
+        output.emplace(options.outputPath);
     std::optional<JunitReport> junit;
-    if (junitPath)
-        junit.emplace(*junitPath == "-" ? std::string() : *junitPath);
-    std::optional<ExpectedStates> expected;
-    std::vector<std::string> differences;
-    const std::size_t rows =
-        replay(reader, casesName, header, pluginPath, model, output ? output->file() : nullptr,
-               expect, expected, differences, junit ? &*junit : nullptr, reporting);
+    if (options.junitPath)
+        junit.emplace(*options.junitPath == "-" ? std::string() : *options.junitPath);
+    Comparison comparison;
+    comparison.wanted = options.expect;
+    comparison.junit = junit ? &*junit : nullptr;
+    const std::size_t rows = replay({reader, header, cases.name}, pluginPath, options.model,
+                                    output ? output->file() : nullptr, comparison, reporting);
     if (output)
         output->commit();
     if (junit)
-        junit->commit(casesName);
-    if (!quiet) {
-        for (const std::string& more : reporting.digest.summary())
-            printMessage(more);
-        std::optional<std::string> outputName;
-        if (output)
-            outputName = outputPath.empty() ? "standard output" : outputPath;
-        std::fprintf(stderr, "%s\n",
-                     closingLine(rows, casesName, outputName, expected, reporting.digest).c_str());
-    }
-    if (!expected)
-        return 0;
-    std::string report;
-    for (const std::string& difference : differences)
-        report += difference + "\n";
-    report += expected->summary(casesName) + "\n";
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        throw failure(std::string("cannot write standard output: ") + std::strerror(errno));
-    return expected->anyDiffers() ? 1 : 0;
+        junit->commit(cases.name);
+    if (!options.quiet)
+        writeClosing(rows, cases.name, options, output.has_value(), comparison, reporting);
+    return comparison.expected ? reportComparison(comparison, cases.name) : 0;
 }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 const char* const Tshost::kExplainSummary = "say why one case gets the states it gets";
 
@@ -134,110 +135,100 @@ void printText(const Tshost::CaseOutcome& outcome,
 
 void writeEntry(Tshost::Support::JsonWriter& json, const EntryReference& entry) {
     json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-    json.key("file");
-    json.string(entry.file);
-    json.key("line");
-    json.number(entry.line);
-    json.key("key");
-    json.string(entry.key);
-    json.key("state");
-    json.number(entry.state);
-    if (!entry.differs.empty()) {
-        json.key("differs");
-        json.string(entry.differs);
+    json.member("file", entry.file);
+    json.member("line", entry.line);
+    json.member("key", entry.key);
+    json.member("state", entry.state);
+    if (!entry.differs.empty())
+        json.member("differs", entry.differs);
+    json.endObject();
+}
+
+// The member `name`: an array of `entries`.
+void writeEntries(Tshost::Support::JsonWriter& json, std::string_view name,
+                  const std::vector<EntryReference>& entries) {
+    json.key(name);
+    json.beginArray();
+    for (const EntryReference& entry : entries)
+        writeEntry(json, entry);
+    json.endArray();
+}
+
+// One parameter of the key looked up, with how the plug-in read it: as a number, or the code
+// cut out of EventData.
+void writeKeyPart(Tshost::Support::JsonWriter& json, const Tshost::Explain::KeyPart& part) {
+    json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+    json.member("parameter", part.parameter);
+    json.member("given", part.given);
+    json.member("value", part.value);
+    if (part.number) {
+        json.key("readAs");
+        json.beginObject();
+        json.member("number", *part.number);
+        json.endObject();
+    }
+    if (part.code) {
+        json.key("readAs");
+        json.beginObject();
+        json.member("code", part.code->code);
+        json.member("marker", part.code->marker);
+        json.member("comma", part.code->comma);
+        json.endObject();
     }
     json.endObject();
 }
 
+void writeReason(Tshost::Support::JsonWriter& json, const Tshost::Explain::Reason& reason) {
+    json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+    json.member("kind", reason.kind);
+    json.member("line", reason.line);
+    json.member("message", reason.message);
+    json.endObject();
+}
+
+void writeParseLine(Tshost::Support::JsonWriter& json, const Tshost::Explain::ParserMessage& line) {
+    json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
+    json.member("at", line.at);
+    json.member("level", line.level);
+    json.member("message", line.message);
+    json.endObject();
+}
+
+// The question as the plug-in asked it, with `state`, its answer; then, when the mapping files
+// explain it, the explanation.
 void writeQuestion(Tshost::Support::JsonWriter& json, const Tshost::Question& asked,
                    std::int32_t state, const QuestionExplanation* question) {
     json.beginObject();
-    json.key("id");
-    json.string(asked.id);
-    json.key("collector");
-    json.string(asked.collector);
-    json.key("states");
-    json.number(asked.stateCount);
-    json.key("state");
-    json.number(state);
+    json.member("id", asked.id);
+    json.member("collector", asked.collector);
+    json.member("states", asked.stateCount);
+    json.member("state", state);
     if (question == nullptr) {
         json.endObject();
         return;
     }
-    json.key("file");
-    json.string(question->file);
-    json.key("lookedUp");
-    json.string(question->lookedUp);
+    json.member("file", question->file);
+    json.member("lookedUp", question->lookedUp);
     json.key("key");
     json.beginArray();
-    for (const Tshost::Explain::KeyPart& part : question->key) {
-        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-        json.key("parameter");
-        json.string(part.parameter);
-        json.key("given");
-        json.boolean(part.given);
-        json.key("value");
-        json.string(part.value);
-        if (part.number) {
-            json.key("readAs");
-            json.beginObject();
-            json.key("number");
-            json.number(*part.number);
-            json.endObject();
-        }
-        if (part.code) {
-            json.key("readAs");
-            json.beginObject();
-            json.key("code");
-            json.string(part.code->code);
-            json.key("marker");
-            json.boolean(part.code->marker);
-            json.key("comma");
-            json.boolean(part.code->comma);
-            json.endObject();
-        }
-        json.endObject();
-    }
+    for (const Tshost::Explain::KeyPart& part : question->key)
+        writeKeyPart(json, part);
     json.endArray();
     if (question->answer) {
         json.key("answer");
         writeEntry(json, *question->answer);
     }
-    json.key("passedAnswerZero");
-    json.beginArray();
-    for (const EntryReference& entry : question->passedAnswerZero)
-        writeEntry(json, entry);
-    json.endArray();
+    writeEntries(json, "passedAnswerZero", question->passedAnswerZero);
     json.key("reasons");
     json.beginArray();
-    for (const Tshost::Explain::Reason& reason : question->reasons) {
-        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-        json.key("kind");
-        json.string(reason.kind);
-        json.key("line");
-        json.number(reason.line);
-        json.key("message");
-        json.string(reason.message);
-        json.endObject();
-    }
+    for (const Tshost::Explain::Reason& reason : question->reasons)
+        writeReason(json, reason);
     json.endArray();
-    json.key("nearKeys");
-    json.beginArray();
-    for (const EntryReference& entry : question->nearKeys)
-        writeEntry(json, entry);
-    json.endArray();
+    writeEntries(json, "nearKeys", question->nearKeys);
     json.key("parseLines");
     json.beginArray();
-    for (const Tshost::Explain::ParserMessage& line : question->parseLines) {
-        json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-        json.key("at");
-        json.string(line.at);
-        json.key("level");
-        json.string(line.level);
-        json.key("message");
-        json.string(line.message);
-        json.endObject();
-    }
+    for (const Tshost::Explain::ParserMessage& line : question->parseLines)
+        writeParseLine(json, line);
     json.endArray();
     json.endObject();
 }
@@ -249,12 +240,9 @@ void printJson(const Tshost::CaseOutcome& outcome,
                const std::vector<std::string>& warnings) {
     Tshost::Support::JsonWriter json;
     json.beginDocument(kJsonShape);
-    json.key("model");
-    json.string(modelFile);
-    json.key("modelUsed");
-    json.string(Tshost::replacedModel(arguments).value_or(modelFile));
-    json.key("plugin");
-    json.string(pluginPath);
+    json.member("model", modelFile);
+    json.member("modelUsed", Tshost::replacedModel(arguments).value_or(modelFile));
+    json.member("plugin", pluginPath);
     json.key("questions");
     json.beginArray();
     for (std::size_t i = 0; i < outcome.questions.size(); ++i) {
@@ -270,10 +258,8 @@ void printJson(const Tshost::CaseOutcome& outcome,
     json.beginArray();
     for (const Disagreement& disagreement : disagreements) {
         json.beginObject(Tshost::Support::JsonWriter::Layout::OneLine);
-        json.key("question");
-        json.string(disagreement.question);
-        json.key("message");
-        json.string(disagreement.message);
+        json.member("question", disagreement.question);
+        json.member("message", disagreement.message);
         json.endObject();
     }
     json.endArray();

@@ -76,18 +76,12 @@ void appendText(const Tshost::OutlineNode& node, const std::string& indent, std:
 
 void writeNode(Tshost::Support::JsonWriter& json, const Tshost::OutlineNode& node) {
     json.beginObject();
-    json.key("id");
-    json.string(node.id);
-    json.key("name");
-    json.string(node.name);
-    json.key("description");
-    json.string(node.description);
-    json.key("childCount");
-    json.number(node.childCount);
-    if (node.repeated) {
-        json.key("metBefore");
-        json.boolean(true);
-    }
+    json.member("id", node.id);
+    json.member("name", node.name);
+    json.member("description", node.description);
+    json.member("childCount", node.childCount);
+    if (node.repeated)
+        json.member("metBefore", true);
     json.key("children");
     json.beginArray();
     for (const Tshost::OutlineNode& child : node.children)
@@ -102,12 +96,9 @@ constexpr int kJsonShape = 1;
 void printJson(const Outline& result, const std::string& pluginPath) {
     Tshost::Support::JsonWriter json;
     json.beginDocument(kJsonShape);
-    json.key("plugin");
-    json.string(pluginPath);
-    if (const std::optional<std::string> version = Tshost::fileVersion(pluginPath)) {
-        json.key("pluginVersion");
-        json.string(*version);
-    }
+    json.member("plugin", pluginPath);
+    if (const std::optional<std::string> version = Tshost::fileVersion(pluginPath))
+        json.member("pluginVersion", *version);
     json.key("root");
     writeNode(json, result.root);
     Tshost::writeLogJson(json, result.log, Tshost::Support::JsonWriter::Layout::OneLine);

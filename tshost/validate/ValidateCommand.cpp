@@ -100,40 +100,54 @@ const char* label(Validate::Outcome outcome) {
 // The version of the shape of the JSON document; the README says what a new one may change.
 constexpr int kJsonShape = 1;
 
+// How many rules failed, and how many validate could not run.
+struct Tally {
+    std::size_t failed = 0;
+    std::size_t notRun = 0;
+};
+
 // `error`, when given, is why no rule could be checked; `results` is empty then.
 void writeJson(const std::string& path, const std::vector<Validate::RuleResult>& results,
-               std::size_t failed, std::size_t notRun, const std::optional<std::string>& error,
-               std::ostream& out) {
+               const Tally& tally, const std::optional<std::string>& error, std::ostream& out) {
     Support::JsonWriter json;
     json.beginDocument(kJsonShape);
-    json.key("plugin");
-    json.string(path);
-    if (error) {
-        json.key("error");
-        json.string(*error);
-    }
+    json.member("plugin", path);
+    if (error)
+        json.member("error", *error);
     json.key("rules");
     json.beginArray();
     for (const Validate::RuleResult& result : results) {
         json.beginObject(Support::JsonWriter::Layout::OneLine);
-        json.key("name");
-        json.string(result.name);
-        json.key("result");
+        json.member("name", result.name);
         std::string outcome = label(result.outcome);
         for (char& c : outcome)
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        json.string(outcome);
-        json.key("detail");
-        json.string(result.detail);
+        json.member("result", outcome);
+        json.member("detail", result.detail);
         json.endObject();
     }
     json.endArray();
-    json.key("failed");
-    json.number(failed);
-    json.key("notRun");
-    json.number(notRun);
+    json.member("failed", tally.failed);
+    json.member("notRun", tally.notRun);
     json.endObject();
     out << json.text();
+}
+
+// The rules' lines, then the verdict.
+void writeText(const std::string& path, const std::vector<Validate::RuleResult>& results,
+               const Tally& tally, std::ostream& out) {
+    out << "tshost " << Support::toolVersion() << " validate " << path << "\n";
+    for (const Validate::RuleResult& result : results)
+        out << label(result.outcome) << (result.outcome == Validate::Outcome::NotRun ? " " : "  ")
+            << result.name << ": " << result.detail << "\n";
+    out << path << ": ";
+    if (tally.failed == 0)
+        out << (tally.notRun == 0 ? "no rule fails" : "no rule that ran fails");
+    else
+        out << tally.failed << " of " << results.size() << " rules fail";
+    if (tally.notRun > 0)
+        out << "; validate could not run " << tally.notRun << " of " << results.size() << " rules";
+    out << "\n";
 }
 
 constexpr std::chrono::seconds kDefaultTimeLimit{60};
@@ -262,26 +276,56 @@ std::optional<std::chrono::milliseconds> timeLimit(const std::string& text) {
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
 }
 
-} // namespace
-
-const char* const kValidateSummary = "check that a plug-in keeps the evidence-collector contract";
-
-int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// What the command line asks for.
+struct ValidateOptions {
     std::vector<std::string> plugins;
+    /// The hidden option's rule: this process is that rule's, started by validate.
     std::optional<std::string> rule;
     std::optional<std::string> modelFile;
+    /// modelFile's name as the plug-in takes it.
+    std::optional<std::u16string> model;
     std::optional<std::string> casesFile;
     bool json = false;
     std::chrono::milliseconds limit = kDefaultTimeLimit;
+};
+
+// Reads `value`, given to `option` (one of those that take a value), into `options`; answers
+// the exit status of a usage error written to `err`.
+std::optional<int> readValue(const std::string& option, const std::string& value,
+                             ValidateOptions& options, std::ostream& err) {
+    if (option == kRuleOption) {
+        options.rule = value;
+    } else if (option == "--model") {
+        options.modelFile = value;
+    } else if (option == "--cases") {
+        // The rule's own process reads the file again.
+        if (value == "-")
+            return usageError(err, "--cases reads a file, not standard input");
+        options.casesFile = value;
+    } else {
+        const auto seconds = timeLimit(value);
+        if (!seconds)
+            return usageError(err, "--time-limit takes a number of seconds greater than 0, "
+                                   "not '" +
+                                       value + "'");
+        options.limit = *seconds;
+    }
+    return std::nullopt;
+}
+
+// Reads `args` into `options`; answers the exit status when the command ends there: its help
+// was asked for, or a usage error was written to `err`.
+std::optional<int> readOptions(const std::vector<std::string>& args, ValidateOptions& options,
+                               std::ostream& out, std::ostream& err) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            plugins.push_back(arg);
+            options.plugins.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--json") {
-            json = true;
+            options.json = true;
         } else if (arg == "--model" && i + 1 == args.size()) {
             return usageError(err, "--model needs a MODEL_FILE");
         } else if (arg == "--cases" && i + 1 == args.size()) {
@@ -290,28 +334,8 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
                    arg == "--cases") {
             if (i + 1 == args.size())
                 return usageError(err, arg + " needs a value");
-            const std::string& value = args[++i];
-            if (arg == kRuleOption) {
-                rule = value;
-                continue;
-            }
-            if (arg == "--model") {
-                modelFile = value;
-                continue;
-            }
-            if (arg == "--cases") {
-                // The rule's own process reads the file again.
-                if (value == "-")
-                    return usageError(err, "--cases reads a file, not standard input");
-                casesFile = value;
-                continue;
-            }
-            const auto seconds = timeLimit(value);
-            if (!seconds)
-                return usageError(err, "--time-limit takes a number of seconds greater than 0, "
-                                       "not '" +
-                                           value + "'");
-            limit = *seconds;
+            if (const std::optional<int> status = readValue(arg, args[++i], options, err))
+                return status;
         } else if (arg == "--help" || arg == "-h") {
             out << kUsage;
             return 0;
@@ -322,78 +346,88 @@ int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, 
                                                             "--json", "--help"}));
         }
     }
-    if (plugins.empty())
+    if (options.plugins.empty())
         return usageError(err, "missing PLUGIN");
-    if (plugins.size() > 1)
-        return usageError(err, "one PLUGIN only, got '" + plugins[1] + "' too");
+    if (options.plugins.size() > 1)
+        return usageError(err, "one PLUGIN only, got '" + options.plugins[1] + "' too");
+    if (options.modelFile) {
+        std::u16string text;
+        std::size_t bad = 0;
+        if (!Norvik::Text::fromUtf8(*options.modelFile, text, bad))
+            return usageError(err, "the model file's name is not valid UTF-8 (byte " +
+                                       std::to_string(bad + 1) + ")");
+        options.model = std::move(text);
+    }
+    return std::nullopt;
+}
+
+// Counts the results; each rule that validate could not run is its own error, not a verdict on
+// the plug-in, and said on `err`.
+Tally tallyOf(const std::vector<Validate::RuleResult>& results, std::ostream& err) {
+    Tally tally;
+    for (const Validate::RuleResult& result : results) {
+        tally.failed += result.outcome == Validate::Outcome::Fail ? 1 : 0;
+        tally.notRun += result.outcome == Validate::Outcome::NotRun ? 1 : 0;
+        if (result.outcome == Validate::Outcome::NotRun)
+            err << "tshost: validate: could not run rule '" << result.name
+                << "': " << result.detail.substr(kNotRun.size()) << "\n";
+    }
+    return tally;
+}
+
+// Reports `results` on `out`, as JSON or as text; answers the exit status.
+int report(const std::string& path, const std::vector<Validate::RuleResult>& results, bool json,
+           std::ostream& out, std::ostream& err) {
+    const Tally tally = tallyOf(results, err);
+    // A rule that fails settles the verdict, whatever could not be run.
+    const int status = tally.failed > 0 ? 1 : tally.notRun > 0 ? kCouldNotRun : 0;
+    if (json)
+        writeJson(path, results, tally, std::nullopt, out);
+    else
+        writeText(path, results, tally, out);
+    out.flush();
+    return status;
+}
+
+} // namespace
+
+const char* const kValidateSummary = "check that a plug-in keeps the evidence-collector contract";
+
+int runValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ValidateOptions options;
+    if (const std::optional<int> status = readOptions(args, options, out, err))
+        return *status;
     // The loader takes a bare name as a library to search for; the user means the file here.
-    const std::string path = Support::isBareFileName(plugins[0]) ? "./" + plugins[0] : plugins[0];
+    const std::string& plugin = options.plugins.front();
+    const std::string path = Support::isBareFileName(plugin) ? "./" + plugin : plugin;
 
     // An error that stops validate before any rule, said on standard error and, with --json,
     // in the document too.
     const auto cannotCheck = [&](const std::string& message) {
         err << "tshost: " << message << "\n";
-        if (json) {
-            writeJson(path, {}, 0, 0, message, out);
+        if (options.json) {
+            writeJson(path, {}, {}, message, out);
             out.flush();
         }
         return 1;
     };
-    std::optional<std::u16string> model;
-    if (modelFile) {
-        std::u16string text;
-        std::size_t bad = 0;
-        if (!Norvik::Text::fromUtf8(*modelFile, text, bad))
-            return usageError(err, "the model file's name is not valid UTF-8 (byte " +
-                                       std::to_string(bad + 1) + ")");
-        if (const std::optional<std::string> why = Support::whyUnreadable(*modelFile))
-            return cannotCheck("cannot read model file '" + *modelFile + "': " + *why);
-        model = std::move(text);
+    if (options.modelFile) {
+        if (const std::optional<std::string> why = Support::whyUnreadable(*options.modelFile))
+            return cannotCheck("cannot read model file '" + *options.modelFile + "': " + *why);
     }
-    if (rule)
-        return checkOneRule(*rule, path, {model, casesFile}, err);
-    if (casesFile) {
-        if (const std::optional<std::string> why = whyCasesUnreadable(*casesFile, err))
+    if (options.rule)
+        return checkOneRule(*options.rule, path, {options.model, options.casesFile}, err);
+    if (options.casesFile) {
+        if (const std::optional<std::string> why = whyCasesUnreadable(*options.casesFile, err))
             return cannotCheck(*why);
     }
-
     std::vector<Validate::RuleResult> results;
     try {
-        results = checkPlugin(path, modelFile, casesFile, limit);
+        results = checkPlugin(path, options.modelFile, options.casesFile, options.limit);
     } catch (const Support::PluginError& error) {
         return cannotCheck(error.what());
     }
-    std::size_t failed = 0;
-    std::size_t notRun = 0;
-    for (const Validate::RuleResult& result : results) {
-        failed += result.outcome == Validate::Outcome::Fail ? 1 : 0;
-        notRun += result.outcome == Validate::Outcome::NotRun ? 1 : 0;
-        // Validate's own error, not a verdict on the plug-in.
-        if (result.outcome == Validate::Outcome::NotRun)
-            err << "tshost: validate: could not run rule '" << result.name
-                << "': " << result.detail.substr(kNotRun.size()) << "\n";
-    }
-    // A rule that fails settles the verdict, whatever could not be run.
-    const int status = failed > 0 ? 1 : notRun > 0 ? kCouldNotRun : 0;
-    if (json) {
-        writeJson(path, results, failed, notRun, std::nullopt, out);
-        out.flush();
-        return status;
-    }
-    out << "tshost " << Support::toolVersion() << " validate " << path << "\n";
-    for (const Validate::RuleResult& result : results)
-        out << label(result.outcome) << (result.outcome == Validate::Outcome::NotRun ? " " : "  ")
-            << result.name << ": " << result.detail << "\n";
-    out << path << ": ";
-    if (failed == 0)
-        out << (notRun == 0 ? "no rule fails" : "no rule that ran fails");
-    else
-        out << failed << " of " << results.size() << " rules fail";
-    if (notRun > 0)
-        out << "; validate could not run " << notRun << " of " << results.size() << " rules";
-    out << "\n";
-    out.flush();
-    return status;
+    return report(path, results, options.json, out, err);
 }
 
 int validateCommand(const std::vector<std::string>& argv) {

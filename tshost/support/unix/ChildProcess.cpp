@@ -1,11 +1,13 @@
 #include "support/ChildProcess.h"
 
+#include "support/InjectedStartFaults.h"
 #include "support/unix/ArgumentVector.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,25 +19,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The starts that failStartsForTesting asked to fail: how many (negative: all), and how.
-struct InjectedFaults {
-    int count = 0;
-    StartFault fault = StartFault::WantOfResources;
-};
-
-InjectedFaults& injectedFaults() {
-    static InjectedFaults faults;
-    return faults;
-}
-
 // The errno value the next start fails with, when a test asked for one; 0 otherwise.
 int takeInjectedError() {
-    InjectedFaults& faults = injectedFaults();
-    if (faults.count == 0)
+    const std::optional<StartFault> fault = takeInjectedFault();
+    if (!fault)
         return 0;
-    if (faults.count > 0)
-        --faults.count;
-    return faults.fault == StartFault::WantOfResources ? EAGAIN : EACCES;
+    return *fault == StartFault::WantOfResources ? EAGAIN : EACCES;
 }
 
 bool isWantOfResources(int error) {
@@ -192,10 +181,6 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         run.description = "the process ended with status " + std::to_string(run.code);
     }
     return run;
-}
-
-void failStartsForTesting(int count, StartFault fault) {
-    injectedFaults() = {count, fault};
 }
 
 } // namespace Tshost::Support

@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 
 #include "common/WindowsApi.h"
+#include "support/InjectedStartFaults.h"
 #include "support/windows/CommandLineText.h"
 
 #include <psapi.h>
@@ -39,26 +40,12 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// The starts that failStartsForTesting asked to fail: how many (negative: all), and how.
-struct InjectedFaults {
-    int count = 0;
-    StartFault fault = StartFault::WantOfResources;
-};
-
-InjectedFaults& injectedFaults() {
-    static InjectedFaults faults;
-    return faults;
-}
-
 // The system error the next start fails with, when a test asked for one; 0 otherwise.
 DWORD takeInjectedError() {
-    InjectedFaults& faults = injectedFaults();
-    if (faults.count == 0)
+    const std::optional<StartFault> fault = takeInjectedFault();
+    if (!fault)
         return 0;
-    if (faults.count > 0)
-        --faults.count;
-    return faults.fault == StartFault::WantOfResources ? ERROR_NO_SYSTEM_RESOURCES
-                                                       : ERROR_ACCESS_DENIED;
+    return *fault == StartFault::WantOfResources ? ERROR_NO_SYSTEM_RESOURCES : ERROR_ACCESS_DENIED;
 }
 
 bool isWantOfResources(DWORD error) {
@@ -232,10 +219,6 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     GetExitCodeProcess(process.get(), &code);
     describeEnd(run, ended, code);
     return run;
-}
-
-void failStartsForTesting(int count, StartFault fault) {
-    injectedFaults() = {count, fault};
 }
 
 } // namespace Tshost::Support

@@ -1,11 +1,11 @@
-#include "CsvWriter.h"
+#include "support/CsvWriter.h"
 
 #include <utility>
 
-Tshost::CsvWriter::CsvWriter(std::FILE* file, std::string lineEnding)
+Tshost::Support::CsvWriter::CsvWriter(std::FILE* file, std::string lineEnding)
     : file_(file), lineEnding_(std::move(lineEnding)) {}
 
-void Tshost::CsvWriter::write(const std::vector<std::string>& fields) {
+void Tshost::Support::CsvWriter::write(const std::vector<std::string>& fields) {
     // A record of one empty field would be an empty line, which readers skip.
     if (fields.size() == 1 && fields[0].empty()) {
         std::fputs("\"\"", file_);
@@ -19,7 +19,7 @@ void Tshost::CsvWriter::write(const std::vector<std::string>& fields) {
     std::fwrite(lineEnding_.data(), 1, lineEnding_.size(), file_);
 }
 
-void Tshost::CsvWriter::writeField(const std::string& field) {
+void Tshost::Support::CsvWriter::writeField(const std::string& field) {
     if (field.find_first_of(",\"\r\n") == std::string::npos) {
         std::fwrite(field.data(), 1, field.size(), file_);
         return;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace Tshost {
+namespace Tshost::Support {
 
 /// Writes CSV records (RFC 4180): a field is quoted when it holds a comma, a quote or a line
 /// break, with its quotes doubled.
@@ -23,4 +23,4 @@ private:
     std::string lineEnding_;
 };
 
-} // namespace Tshost
+} // namespace Tshost::Support
