@@ -50,46 +50,44 @@ template <> struct MappingKindTraits<MappingKind::Product> {
     static constexpr bool kIgnoresAsciiCase = true;
 };
 
-template <> struct MappingKindTraits<MappingKind::Event> {
-    static constexpr MappingKind kKind = MappingKind::Event;
-    using Key = EventKey;
-    using Table = EventMap;
-    static Table read(const std::u16string& fileName) { return readEventMap(fileName); }
-    static Table read(Xml::XmlDocument document) { return readEventMap(std::move(document)); }
-    static Key key(std::u16string text, std::int32_t number) { return {std::move(text), number}; }
-    using Search = EventSearch;
+namespace KindTraitsDetail {
+
+/// What the event and code kinds share: the table asked as a run search, with the exact rule.
+template <class RunSearchType> struct ExactRule {
+    /// The table as the leaf asks it.
+    using Search = RunSearchType;
     /// The exact search.
-    static FoundAnswer answer(const Search& search, const Table::Stored& key) {
+    static FoundAnswer answer(const Search& search, const typename Search::Stored& key) {
         return exactAnswer(search, key);
     }
     /// The same search, telling `visitor` the entry it finds.
-    static FoundAnswer answer(const Search& search, const Table::Stored& key,
-                              AnswerVisitor<Table::Entry>& visitor) {
+    static FoundAnswer answer(const Search& search, const typename Search::Stored& key,
+                              AnswerVisitor<typename Search::Entry>& visitor) {
         return exactAnswer(search, key, visitor);
     }
     /// Texts are compared code unit by code unit.
     static constexpr bool kIgnoresAsciiCase = false;
 };
 
-template <> struct MappingKindTraits<MappingKind::Eec> {
+} // namespace KindTraitsDetail
+
+template <>
+struct MappingKindTraits<MappingKind::Event> : KindTraitsDetail::ExactRule<EventSearch> {
+    static constexpr MappingKind kKind = MappingKind::Event;
+    using Key = EventKey;
+    using Table = EventMap;
+    static Table read(const std::u16string& fileName) { return readEventMap(fileName); }
+    static Table read(Xml::XmlDocument document) { return readEventMap(std::move(document)); }
+    static Key key(std::u16string text, std::int32_t number) { return {std::move(text), number}; }
+};
+
+template <> struct MappingKindTraits<MappingKind::Eec> : KindTraitsDetail::ExactRule<EecSearch> {
     static constexpr MappingKind kKind = MappingKind::Eec;
     using Key = EecKey;
     using Table = EecMap;
     static Table read(const std::u16string& fileName) { return readEecMap(fileName); }
     static Table read(Xml::XmlDocument document) { return readEecMap(std::move(document)); }
     static Key key(std::u16string text, std::int32_t number) { return {number, std::move(text)}; }
-    using Search = EecSearch;
-    /// The exact search.
-    static FoundAnswer answer(const Search& search, const Table::Stored& key) {
-        return exactAnswer(search, key);
-    }
-    /// The same search, telling `visitor` the entry it finds.
-    static FoundAnswer answer(const Search& search, const Table::Stored& key,
-                              AnswerVisitor<Table::Entry>& visitor) {
-        return exactAnswer(search, key, visitor);
-    }
-    /// Texts are compared code unit by code unit.
-    static constexpr bool kIgnoresAsciiCase = false;
 };
 
 namespace KindTraitsDetail {
