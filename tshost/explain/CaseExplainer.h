@@ -97,10 +97,10 @@ QuestionExplanation explainQuestion(const Check::MappingAccount& account,
 
 /// Explains each question of the case `parameters` on the mapping files of `modelFile`, the
 /// model whose files the plug-in reads (the tool's `modelUsed`: a ModelNetFile among the case's
-/// parameters replaces the model given first, as the plug-in takes the last value). Each mapping file's account is made on a thread of its own while
-/// `alongside`, when given, runs on the calling thread (explain runs the case through the
-/// plug-in meanwhile). Needs the XML parser library initialised for the whole call; writes
-/// nothing to standard output.
+/// parameters replaces the model given first, as the plug-in takes the last value). Each mapping
+/// file's account is made on a thread of its own while `alongside`, when given, runs on the calling
+/// thread (explain runs the case through the plug-in meanwhile). Needs the XML parser library
+/// initialised for the whole call; writes nothing to standard output.
 std::vector<QuestionExplanation> explainCase(const std::u16string& modelFile,
                                              const std::vector<CaseParameter>& parameters,
                                              const std::function<void()>& alongside = {});
