@@ -268,11 +268,9 @@ std::string unescapeField(const std::string& field) {
     return out;
 }
 
-} // namespace
-
-void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baseline,
-                  const std::string& baselineName) {
-    std::vector<Finding> added;
+// Each file's findings keyed by the entry they are about, and accepted by the comment before it;
+// an accept comment that accepts nothing is a finding of its own, in `added`.
+void acceptByComments(CheckReport& report, std::vector<Finding>& added) {
     for (std::size_t f = 0; f < report.files.size(); ++f) {
         FileSummary& summary = report.files[f];
         const Norvik::Mapping::MappingKind kind = Norvik::Mapping::kAllMappingKinds[f];
@@ -296,6 +294,11 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
         reportUnusedAccepts(text, summary.file, used, added);
         summary.warnings += added.size() - before;
     }
+}
+
+// The findings that a line of `baseline` holds, accepted; answers which lines held one.
+std::vector<char> acceptByBaseline(CheckReport& report,
+                                   const std::vector<BaselineEntry>& baseline) {
     std::vector<char> matched(baseline.size(), 0);
     std::vector<std::optional<FindingKind>> baselineKinds;
     for (const BaselineEntry& entry : baseline)
@@ -315,7 +318,13 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
             }
         }
     }
-    // A baseline line that matches nothing: the mistake is mended, or is keyed otherwise now.
+    return matched;
+}
+
+// A baseline line that matches nothing: the mistake is mended, or is keyed otherwise now.
+void reportUnusedBaselineLines(const std::vector<BaselineEntry>& baseline,
+                               const std::vector<char>& matched, const std::string& baselineName,
+                               std::vector<Finding>& added) {
     for (std::size_t i = 0; i < baseline.size(); ++i) {
         const BaselineEntry& entry = baseline[i];
         if (matched[i] != 0)
@@ -328,7 +337,10 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
                          "the baseline's " + entry.kind + " for " + entry.file + key +
                              " matches no finding: write the baseline again to drop it"});
     }
-    // The files' counts hold the findings that still count; the accepted ones apart.
+}
+
+// The files' counts hold the findings that still count; the accepted ones apart.
+void countAccepted(CheckReport& report) {
     for (FileSummary& summary : report.files) {
         for (const Finding& finding : report.findings) {
             if (finding.file != summary.file || finding.acceptedBy.empty())
@@ -341,8 +353,11 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
                 --count;
         }
     }
-    // The new findings take their places: the model's first, then each file's by position, the
-    // baseline's last.
+}
+
+// The new findings take their places: the model's first, then each file's by position, the
+// baseline's last.
+void placeAdded(CheckReport& report, std::vector<Finding>&& added) {
     report.findings.insert(report.findings.end(), std::make_move_iterator(added.begin()),
                            std::make_move_iterator(added.end()));
     const auto rank = [&report](const Finding& finding) {
@@ -361,6 +376,18 @@ void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baselin
                              return rankA < rankB;
                          return a.line != b.line ? a.line < b.line : a.column < b.column;
                      });
+}
+
+} // namespace
+
+void markAccepted(CheckReport& report, const std::vector<BaselineEntry>& baseline,
+                  const std::string& baselineName) {
+    std::vector<Finding> added;
+    acceptByComments(report, added);
+    const std::vector<char> matched = acceptByBaseline(report, baseline);
+    reportUnusedBaselineLines(baseline, matched, baselineName, added);
+    countAccepted(report);
+    placeAdded(report, std::move(added));
 }
 
 std::vector<BaselineEntry> baselineOf(const CheckReport& report) {
