@@ -216,13 +216,12 @@ std::string lineText(const SourcePosition& position) {
     return "line " + std::to_string(position.line);
 }
 
-// The elements that the account knows were meant for the asked key and that the plug-in does
-// not take as such: misplaced, misnamed, with a misspelt or missing key attribute.
+// Elements whose attributes spell the asked key and that the plug-in does not take as entries:
+// nested, brought in by an entity, or named like an entry but not exactly.
 template <class Traits>
-void connectMiss(const MappingAccount& account, const AskedKey& asked,
-                 std::vector<Reason>& reasons) {
+void connectIgnored(const MappingAccount& account, const AskedKey& asked, std::size_t& connected,
+                    std::vector<Reason>& reasons) {
     const MappingRules& rules = rulesOf(account.kind);
-    std::size_t connected = 0;
     for (const IgnoredElement& element : account.scan.ignored) {
         if (connected == kConnectionLimit)
             return;
@@ -255,6 +254,13 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
             break;
         }
     }
+}
+
+// Entries with a key attribute missing, empty or misspelt, whose key as meant is the one asked.
+template <class Traits>
+void connectKeyless(const MappingAccount& account, const AskedKey& asked, std::size_t& connected,
+                    std::vector<Reason>& reasons) {
+    const MappingRules& rules = rulesOf(account.kind);
     const int textSlot = slotWhere(rules, isTextRole);
     const int numberSlot = slotWhere(rules, isNumberRole);
     for (const ScannedEntry& entry : account.scan.entries) {
@@ -298,6 +304,17 @@ void connectMiss(const MappingAccount& account, const AskedKey& asked,
                                keyText(rulesOf(account.kind), entry.text, entry.number),
                            entry.position.line});
     }
+}
+
+// The elements that the account knows were meant for the asked key and that the plug-in does
+// not take as such: misplaced, misnamed, with a misspelt or missing key attribute; up to
+// kConnectionLimit of them.
+template <class Traits>
+void connectMiss(const MappingAccount& account, const AskedKey& asked,
+                 std::vector<Reason>& reasons) {
+    std::size_t connected = 0;
+    connectIgnored<Traits>(account, asked, connected, reasons);
+    connectKeyless<Traits>(account, asked, connected, reasons);
 }
 
 // For a key that found its entry: the entries with the same key that can never answer it, and
