@@ -145,6 +145,16 @@ struct Place {
     std::size_t column = 1;
 };
 
+// Moves `place` past the character that begins with `lead`: the next line after a line feed.
+void stepOver(unsigned char lead, Place& place) {
+    if (lead == '\n') {
+        ++place.line;
+        place.column = 1;
+    } else {
+        ++place.column;
+    }
+}
+
 // The first byte above 0x7F after the mark, with its line and column (characters of UTF-8).
 std::optional<Place> firstHighByte(std::string_view bytes, std::size_t from) {
     Place place;
@@ -154,12 +164,7 @@ std::optional<Place> firstHighByte(std::string_view bytes, std::size_t from) {
             place.offset = i;
             return place;
         }
-        if (value == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
+        stepOver(value, place);
     }
     return std::nullopt;
 }
@@ -248,12 +253,7 @@ std::optional<Place> firstNonUtf8Byte(std::string_view bytes, std::size_t from) 
             place.offset = i;
             return place;
         }
-        if (value == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
+        stepOver(value, place);
         i += length;
     }
     return std::nullopt;

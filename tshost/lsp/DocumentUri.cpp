@@ -1,21 +1,13 @@
 #include "DocumentUri.h"
 
+#include "HexDigit.h"
+
 #include <cctype>
 
 namespace Tshost::Lsp {
 namespace {
 
 constexpr std::string_view kScheme = "file://";
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isDriveLetter(std::string_view path, std::size_t at) {
     return path.size() >= at + 2 && std::isalpha(static_cast<unsigned char>(path[at])) != 0 &&
@@ -48,9 +40,9 @@ std::optional<std::string> filePathOf(std::string_view uri) {
             path += uri[i];
             continue;
         }
-        if (i + 2 >= uri.size() || hexValue(uri[i + 1]) < 0 || hexValue(uri[i + 2]) < 0)
+        if (i + 2 >= uri.size() || hexDigitValue(uri[i + 1]) < 0 || hexDigitValue(uri[i + 2]) < 0)
             return std::nullopt;
-        path += static_cast<char>(hexValue(uri[i + 1]) * 16 + hexValue(uri[i + 2]));
+        path += static_cast<char>(hexDigitValue(uri[i + 1]) * 16 + hexDigitValue(uri[i + 2]));
         i += 2;
     }
     // "/C:/m/x.xml" names C:/m/x.xml.

@@ -1,5 +1,7 @@
 #include "MessageParse.h"
 
+#include "HexDigit.h"
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,22 +14,12 @@ namespace {
     throw nlohmann::json::parse_error::create(101, at, "syntax error: " + what, nullptr);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 unsigned hex4(std::string_view body, std::size_t at) {
     if (at + 4 > body.size())
         notJson(at, "a \\u escape cut short");
     unsigned value = 0;
     for (std::size_t i = at; i < at + 4; ++i) {
-        const int digit = hexDigit(body[i]);
+        const int digit = hexDigitValue(body[i]);
         if (digit < 0)
             notJson(i, "a \\u escape that is not hexadecimal");
         value = value * 16 + static_cast<unsigned>(digit);
