@@ -3,6 +3,8 @@
 #include "xml/MappedPages.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
 
@@ -15,6 +17,15 @@ constexpr std::size_t kBlockAlignment = alignof(std::max_align_t);
 constexpr std::size_t roundedUp(std::size_t size) {
     return (size + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
 }
+
+// Each block cut from a region follows a header that holds its size with the header's, so that a
+// block freed during the parse can be handed out again.
+constexpr std::size_t kBlockHeader = kBlockAlignment;
+static_assert(kBlockHeader >= sizeof(std::size_t), "the header holds a size");
+
+// No parse asks for a block near the size of the address space; beyond this, the rounding and
+// the header could not be added without wrapping around.
+constexpr std::size_t kLargestBlock = std::numeric_limits<std::size_t>::max() / 2;
 
 } // namespace
 
@@ -30,27 +41,59 @@ XERCES_CPP_NAMESPACE::MemoryManager* XmlParseArena::getExceptionMemoryManager() 
 void* XmlParseArena::allocate(XMLSize_t size) {
     if (!regions_ || size < kRegionBlockFrom)
         return upstream_->allocate(size);
-    const std::size_t rounded = roundedUp(size);
-    if (rounded > left_)
-        return fromNewRegion(rounded);
-    void* const block = next_;
-    next_ += rounded;
-    left_ -= rounded;
-    return block;
+    if (size > kLargestBlock)
+        throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
+    const std::size_t whole = roundedUp(size) + kBlockHeader;
+    char* block = reused(whole);
+    if (block == nullptr) {
+        if (whole > left_) {
+            block = fromNewRegion(whole);
+        } else {
+            block = next_;
+            next_ += whole;
+            left_ -= whole;
+        }
+        std::memcpy(block, &whole, sizeof whole);
+    }
+    return block + kBlockHeader;
 }
 
 void XmlParseArena::deallocate(void* block) {
-    // Few blocks are ever freed before the document goes, so a walk over the regions costs
-    // nothing that shows.
-    const auto* const at = static_cast<const char*>(block);
-    for (const auto& region : taken_)
-        if (at >= region.first && at < region.first + region.second)
+    // Blocks cut from regions are few (the parser frees mainly the reader of each entity it
+    // expands, of one size), so a walk over the regions costs nothing that shows.
+    auto* const bytes = static_cast<char*>(block);
+    for (const auto& region : taken_) {
+        if (bytes >= region.first && bytes < region.first + region.second) {
+            char* const at = bytes - kBlockHeader;
+            std::size_t whole = 0;
+            std::memcpy(&whole, at, sizeof whole);
+            try {
+                freed_.emplace_back(at, whole);
+            } catch (...) {
+                // Without room to keep it, the block waits for the arena to go.
+            }
             return;
+        }
+    }
     upstream_->deallocate(block);
 }
 
-void* XmlParseArena::fromNewRegion(std::size_t size) {
-    const std::size_t regionSize = std::max(size, nextRegion_);
+char* XmlParseArena::reused(std::size_t whole) {
+    // A freed block as large or up to half as large again; a larger one would hold more unused
+    // than a fresh cut costs.
+    for (std::size_t i = 0; i < freed_.size(); ++i) {
+        const auto [at, size] = freed_[i];
+        if (size >= whole && size - whole <= whole / 2) {
+            freed_[i] = freed_.back();
+            freed_.pop_back();
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+char* XmlParseArena::fromNewRegion(std::size_t whole) {
+    const std::size_t regionSize = std::max(whole, nextRegion_);
     auto* const region = static_cast<char*>(upstream_->allocate(regionSize));
     try {
         taken_.emplace_back(region, regionSize);
@@ -61,8 +104,8 @@ void* XmlParseArena::fromNewRegion(std::size_t size) {
     prefaultPages(region, regionSize);
     nextRegion_ = std::min(nextRegion_ * 2, kLargestRegion);
     // What the last region had left is given up: blocks are large, so that is little.
-    next_ = region + size;
-    left_ = regionSize - size;
+    next_ = region + whole;
+    left_ = regionSize - whole;
     return region;
 }
 

@@ -13,7 +13,9 @@ namespace Norvik::Xml {
 /// system at once: faulting a region's pages in together costs a fraction of faulting them in one
 /// by one as the tree grows into them. Smaller blocks, and every block of a parse of a short input,
 /// go to `upstream` as they come: a region is held whole, and below a large input the parse's
-/// memory budget has no room to spare for what a region holds unused. A region
+/// memory budget has no room to spare for what a region holds unused. A block freed during the
+/// parse (the reader of each entity it expands) is handed out again for a request of about its
+/// size. A region
 /// goes back only when the arena is destroyed, so the arena must outlive the parser and the
 /// document; it serves one thread at a time, as a parser and its document do.
 class XmlParseArena final : public XERCES_CPP_NAMESPACE::MemoryManager {
@@ -39,11 +41,14 @@ public:
     static constexpr std::size_t kLargestRegion = std::size_t{16} << 20;
 
 private:
-    void* fromNewRegion(std::size_t size);
+    char* reused(std::size_t whole);
+    char* fromNewRegion(std::size_t whole);
 
     XERCES_CPP_NAMESPACE::MemoryManager* upstream_;
     bool regions_;
     std::vector<std::pair<char*, std::size_t>> taken_;
+    /// Blocks freed during the parse, with their sizes, header included.
+    std::vector<std::pair<char*, std::size_t>> freed_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextRegion_ = kFirstRegion;

@@ -127,3 +127,43 @@ TEST(XmlParseArena, DocumentOfALargeInputOutlivesItsParse) {
     EXPECT_EQ(values.front(), "0");
     EXPECT_EQ(values.back(), std::to_string(entries - 1));
 }
+
+// A block freed during the parse is handed out again for a request of about its size: the parser
+// frees the reader of each entity it expands, and a large file that uses an entity in each entry
+// would otherwise hold a reader's worth of memory for every use until its document goes.
+TEST(XmlParseArena, AFreedBlockIsHandedOutAgain) {
+    CountingMemory upstream;
+    XmlParseArena arena(&upstream, XmlParseArena::kRegionsFromInput);
+    const std::size_t size = 100000;
+    void* const first = arena.allocate(size);
+    arena.deallocate(first);
+    const std::size_t allocations = upstream.allocations;
+    for (int i = 0; i < 1000; ++i) {
+        void* const again = arena.allocate(size - 16 * (i % 3));
+        EXPECT_EQ(again, first) << "use " << i;
+        arena.deallocate(again);
+    }
+    EXPECT_EQ(upstream.allocations, allocations) << "the arena took more memory";
+    // A request far smaller, or larger, than the freed block gets one of its own.
+    void* const larger = arena.allocate(2 * size);
+    void* const smaller = arena.allocate(XmlParseArena::kRegionBlockFrom);
+    EXPECT_NE(larger, first);
+    EXPECT_NE(smaller, first);
+}
+
+// A large file whose entries each hold a reference to a short internal entity (fewer than the
+// expansion limit of them) parses whole within the parse's memory budget.
+TEST(XmlParseArena, AnEntityUsedInEachOfManyEntriesStaysWithinTheBudget) {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE map [\n<!ENTITY brand \"Norvik\">\n]>\n"
+                       "<map>\n";
+    std::size_t entries = 0;
+    while (text.size() < 2 * XmlParseArena::kRegionsFromInput)
+        text += "  <answer v=\"" + std::to_string(entries++) + "\" note=\"" + std::string(80, 'n') +
+                "\">&brand;</answer>\n";
+    text += "</map>\n";
+    const Norvik::Xml::XmlDocument document = XmlTest::parseText(text);
+    ASSERT_FALSE(document.empty());
+    const Norvik::Xml::XmlNodeList answers = XmlTest::answersOf(document);
+    ASSERT_EQ(answers.size(), entries);
+    EXPECT_EQ(XmlTest::attributeValues(answers, u"v").back(), std::to_string(entries - 1));
+}
