@@ -18,13 +18,8 @@ constexpr std::size_t roundedUp(std::size_t size) {
     return (size + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
 }
 
-// Each block cut from a region follows a header that holds its size with the header's, so that a
-// block freed during the parse can be handed out again.
-constexpr std::size_t kBlockHeader = kBlockAlignment;
-static_assert(kBlockHeader >= sizeof(std::size_t), "the header holds a size");
-
-// No parse asks for a block near the size of the address space; beyond this, the rounding and
-// the header could not be added without wrapping around.
+// No parse asks for a block near the size of the address space; beyond this, the rounding could
+// wrap around.
 constexpr std::size_t kLargestBlock = std::numeric_limits<std::size_t>::max() / 2;
 
 } // namespace
@@ -43,19 +38,25 @@ void* XmlParseArena::allocate(XMLSize_t size) {
         return upstream_->allocate(size);
     if (size > kLargestBlock)
         throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
-    const std::size_t whole = roundedUp(size) + kBlockHeader;
-    char* block = reused(whole);
-    if (block == nullptr) {
-        if (whole > left_) {
-            block = fromNewRegion(whole);
-        } else {
-            block = next_;
-            next_ += whole;
-            left_ -= whole;
-        }
-        std::memcpy(block, &whole, sizeof whole);
+    const std::size_t rounded = roundedUp(size);
+    if (char* const block = reused(rounded))
+        return block;
+    char* block = nullptr;
+    if (rounded > left_) {
+        block = fromNewRegion(rounded);
+    } else {
+        block = next_;
+        next_ += rounded;
+        left_ -= rounded;
     }
-    return block + kBlockHeader;
+    // The size is kept beside, not before the block: the document's pools ask for powers of two,
+    // and a header would leave the end of every region unused.
+    try {
+        sizes_.emplace(block, rounded);
+    } catch (...) {
+        throw XERCES_CPP_NAMESPACE::OutOfMemoryException();
+    }
+    return block;
 }
 
 void XmlParseArena::deallocate(void* block) {
@@ -64,11 +65,11 @@ void XmlParseArena::deallocate(void* block) {
     auto* const bytes = static_cast<char*>(block);
     for (const auto& region : taken_) {
         if (bytes >= region.first && bytes < region.first + region.second) {
-            char* const at = bytes - kBlockHeader;
-            std::size_t whole = 0;
-            std::memcpy(&whole, at, sizeof whole);
+            const auto size = sizes_.find(bytes);
+            if (size == sizes_.end())
+                return;
             try {
-                freed_.emplace_back(at, whole);
+                freed_.emplace_back(bytes, size->second);
             } catch (...) {
                 // Without room to keep it, the block waits for the arena to go.
             }
@@ -78,12 +79,12 @@ void XmlParseArena::deallocate(void* block) {
     upstream_->deallocate(block);
 }
 
-char* XmlParseArena::reused(std::size_t whole) {
+char* XmlParseArena::reused(std::size_t rounded) {
     // A freed block as large or up to half as large again; a larger one would hold more unused
     // than a fresh cut costs.
     for (std::size_t i = 0; i < freed_.size(); ++i) {
         const auto [at, size] = freed_[i];
-        if (size >= whole && size - whole <= whole / 2) {
+        if (size >= rounded && size - rounded <= rounded / 2) {
             freed_[i] = freed_.back();
             freed_.pop_back();
             return at;
@@ -92,8 +93,8 @@ char* XmlParseArena::reused(std::size_t whole) {
     return nullptr;
 }
 
-char* XmlParseArena::fromNewRegion(std::size_t whole) {
-    const std::size_t regionSize = std::max(whole, nextRegion_);
+char* XmlParseArena::fromNewRegion(std::size_t rounded) {
+    const std::size_t regionSize = std::max(rounded, nextRegion_);
     auto* const region = static_cast<char*>(upstream_->allocate(regionSize));
     try {
         taken_.emplace_back(region, regionSize);
@@ -104,8 +105,8 @@ char* XmlParseArena::fromNewRegion(std::size_t whole) {
     prefaultPages(region, regionSize);
     nextRegion_ = std::min(nextRegion_ * 2, kLargestRegion);
     // What the last region had left is given up: blocks are large, so that is little.
-    next_ = region + whole;
-    left_ = regionSize - whole;
+    next_ = region + rounded;
+    left_ = regionSize - rounded;
     return region;
 }
 

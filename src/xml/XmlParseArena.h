@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,13 +42,15 @@ public:
     static constexpr std::size_t kLargestRegion = std::size_t{16} << 20;
 
 private:
-    char* reused(std::size_t whole);
-    char* fromNewRegion(std::size_t whole);
+    char* reused(std::size_t rounded);
+    char* fromNewRegion(std::size_t rounded);
 
     XERCES_CPP_NAMESPACE::MemoryManager* upstream_;
     bool regions_;
     std::vector<std::pair<char*, std::size_t>> taken_;
-    /// Blocks freed during the parse, with their sizes, header included.
+    /// The size of each block cut from a region, by its address.
+    std::unordered_map<const char*, std::size_t> sizes_;
+    /// Blocks freed during the parse, with their sizes.
     std::vector<std::pair<char*, std::size_t>> freed_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
