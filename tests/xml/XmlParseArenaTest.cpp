@@ -138,7 +138,7 @@ TEST(XmlParseArena, AFreedBlockIsHandedOutAgain) {
     void* const first = arena.allocate(size);
     arena.deallocate(first);
     const std::size_t allocations = upstream.allocations;
-    for (int i = 0; i < 1000; ++i) {
+    for (std::size_t i = 0; i < 1000; ++i) {
         void* const again = arena.allocate(size - 16 * (i % 3));
         EXPECT_EQ(again, first) << "use " << i;
         arena.deallocate(again);
