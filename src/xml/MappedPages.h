@@ -8,10 +8,6 @@ namespace Norvik::Xml {
 /// the system has none to give. Freed with unmapPages.
 void* mapPages(std::size_t size);
 
-/// Asks the system to back the whole pages within `size` bytes at `memory`, which is writable
-/// memory of the process, all at once instead of one fault each; a hint that may do nothing.
-void prefaultPages(void* memory, std::size_t size) noexcept;
-
 /// Frees pages that mapPages answered for the same `size`.
 void unmapPages(void* pages, std::size_t size) noexcept;
 

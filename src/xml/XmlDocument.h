@@ -1,12 +1,10 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
-#include <memory>
 #include <xercesc/util/XercesDefs.hpp>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMDocument;
-class MemoryManager;
 XERCES_CPP_NAMESPACE_END
 
 namespace Norvik::Xml {
@@ -17,10 +15,8 @@ class XmlDocument {
 public:
     /// The empty document.
     XmlDocument() = default;
-    /// Takes over a document adopted from a parser; null gives the empty document. `memory`, when
-    /// given, is what the parser built it in, kept until the document is released.
-    explicit XmlDocument(XERCES_CPP_NAMESPACE::DOMDocument* adopted,
-                         std::shared_ptr<XERCES_CPP_NAMESPACE::MemoryManager> memory = {});
+    /// Takes over a document adopted from a parser; null gives the empty document.
+    explicit XmlDocument(XERCES_CPP_NAMESPACE::DOMDocument* adopted);
 
     /// Whether there is no document.
     bool empty() const { return !document_; }

@@ -5,7 +5,6 @@
 #include "xml/ReadOnlyFile.h"
 #include "xml/XmlDomParser.h"
 #include "xml/XmlFileBytes.h"
-#include "xml/XmlParseArena.h"
 #include "xml/XmlParseFailure.h"
 #include "xml/XmlParserInput.h"
 #include "xml/XmlParserSettings.h"
@@ -38,11 +37,8 @@ std::u16string messageOf(const XMLCh* message) {
 // One parser, its input source and its settings, for `input`, and the parse.
 XmlDocument parseInput(const XmlParserInput& input, const XmlLoadOptions& options) {
     using namespace XERCES_CPP_NAMESPACE;
-    // Declared so that they are destroyed handler first, then the input source, then the parser,
-    // and the memory last, with the document when that outlives them.
-    const auto arena =
-        std::make_shared<XmlParseArena>(XmlParserSettings::memoryManager(), input.contentLength());
-    MemoryManager* const memory = arena.get();
+    MemoryManager* const memory = XmlParserSettings::memoryManager();
+    // Declared so that they are destroyed handler first, then the input source, then the parser.
     XmlDomParser parser(memory, options.keepWhiteSpaceText, options.observer);
     const std::unique_ptr<MemBufInputSource> source = input.makeSource(memory);
     CNorvikXercesErrorHandler handler(options.observer, options.writeParseLines);
@@ -54,7 +50,7 @@ XmlDocument parseInput(const XmlParserInput& input, const XmlLoadOptions& option
     // they leave as the reason for the leaf to log.
     try {
         parser.parse(*source);
-        document = XmlDocument(parser.adoptDocument(), arena);
+        document = XmlDocument(parser.adoptDocument());
     } catch (const OutOfMemoryException&) {
         if (settings.memoryRefused())
             throw XmlParseFailure::memoryLimit(settings.memoryLimit());

@@ -25,8 +25,8 @@ constexpr std::size_t kXmlEntityExpansionLimit = 50000;
 /// How every mapping file is parsed: no validation, namespaces, schemas or external DTD;
 /// external entities refused and reported to the error handler; entity expansion limited; and,
 /// while the settings live, the parse's memory held within a budget in proportion to the input.
-/// Create the parser and its input source with `memoryManager()` (or an arena that takes its
-/// memory from it), then the settings, apply them, and parse while they live.
+/// Create the parser and its input source with `memoryManager()`, then the settings, apply them,
+/// and parse while they live.
 class XmlParserSettings {
 public:
     /// Settings for parsing `inputLength` bytes; problems go to `handler`.
