@@ -41,14 +41,23 @@ std::string readWhole(const std::string& path) {
 }
 
 // The byte offset of 1-based `line` and `column` (counted in characters of UTF-8) in `text`.
-std::size_t offsetOf(const std::string& text, std::uint64_t line, std::uint64_t column) {
-    std::size_t at = 0;
-    for (std::uint64_t l = 1; l < line && at < text.size(); ++l) {
-        const std::size_t feed = text.find('\n', at);
-        if (feed == std::string::npos)
-            return text.size();
-        at = feed + 1;
-    }
+// Where each line of `text` begins: a file's findings are placed by line and column, a million
+// of them in a large file, and each is found from here instead of by counting lines again.
+std::vector<std::size_t> lineStartsOf(const std::string& text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t feed = text.find('\n'); feed != std::string::npos;
+         feed = text.find('\n', feed + 1))
+        starts.push_back(feed + 1);
+    return starts;
+}
+
+// The offset in `text` of the 1-based `line` and `column` (in characters of UTF-8); the end of
+// the text for a line past its last.
+std::size_t offsetOf(const std::string& text, const std::vector<std::size_t>& lineStarts,
+                     std::uint64_t line, std::uint64_t column) {
+    if (line > lineStarts.size())
+        return text.size();
+    std::size_t at = line <= 1 ? 0 : lineStarts[line - 1];
     for (std::uint64_t c = 1; c < column && at < text.size(); ++c) {
         ++at;
         while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
@@ -181,17 +190,13 @@ bool commentAccepts(const std::string& comment, FindingKind kind) {
 }
 
 // The 1-based line and column (in characters of UTF-8) of `offset` in `text`.
-std::pair<std::uint64_t, std::uint64_t> placeOf(const std::string& text, std::size_t offset) {
-    std::uint64_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
+std::pair<std::uint64_t, std::uint64_t>
+placeOf(const std::string& text, const std::vector<std::size_t>& lineStarts, std::size_t offset) {
+    const std::size_t end = std::min(offset, text.size());
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), end);
+    const auto line = static_cast<std::uint64_t>(after - lineStarts.begin());
     std::uint64_t column = 1;
-    for (std::size_t i = lineStart; i < offset && i < text.size(); ++i) {
+    for (std::size_t i = *(after - 1); i < end; ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
             ++column;
     }
@@ -203,7 +208,8 @@ using UsedNames = std::set<std::pair<std::size_t, FindingKind>>;
 // An accept comment that accepts nothing hides the next finding of its kind there unseen, and a
 // name that is no kind accepts nothing at all: each such name of the comments in `text` (the
 // file `file`), given the names that accepted a finding (the comment's offset and the kind).
-void reportUnusedAccepts(const std::string& text, const std::string& file, const UsedNames& used,
+void reportUnusedAccepts(const std::string& text, const std::vector<std::size_t>& lineStarts,
+                         const std::string& file, const UsedNames& used,
                          std::vector<Finding>& findings) {
     for (std::size_t start = text.find("<!--"); start != std::string::npos;
          start = text.find("<!--", start + 4)) {
@@ -214,7 +220,7 @@ void reportUnusedAccepts(const std::string& text, const std::string& file, const
             const std::optional<FindingKind> kind = findingKindNamed(name.name);
             if (kind && used.count({start, *kind}) != 0)
                 continue;
-            const auto [line, column] = placeOf(text, start + 4 + name.at);
+            const auto [line, column] = placeOf(text, lineStarts, start + 4 + name.at);
             std::string message;
             if (!kind) {
                 message = "accept names " + name.name + ", which is no kind of finding";
@@ -276,14 +282,15 @@ void acceptByComments(CheckReport& report, std::vector<Finding>& added) {
         const Norvik::Mapping::MappingKind kind = Norvik::Mapping::kAllMappingKinds[f];
         // Read once, and only for a file that has findings at places or may hold comments.
         const std::string text = summary.status == FileStatus::Read ? readWhole(summary.file) : "";
+        const std::vector<std::size_t> lineStarts = lineStartsOf(text);
         UsedNames used;
         for (Finding& finding : report.findings) {
             if (finding.file != summary.file)
                 continue;
             EntryAt entry;
             if (finding.line != 0 && !text.empty())
-                entry = entryAt(text, offsetOf(text, finding.line, finding.column), kind,
-                                descriptionOf(finding.kind).scope);
+                entry = entryAt(text, offsetOf(text, lineStarts, finding.line, finding.column),
+                                kind, descriptionOf(finding.kind).scope);
             finding.key = entry.key;
             if (commentAccepts(entry.comment, finding.kind)) {
                 finding.acceptedBy = "comment";
@@ -291,7 +298,7 @@ void acceptByComments(CheckReport& report, std::vector<Finding>& added) {
             }
         }
         const std::size_t before = added.size();
-        reportUnusedAccepts(text, summary.file, used, added);
+        reportUnusedAccepts(text, lineStarts, summary.file, used, added);
         summary.warnings += added.size() - before;
     }
 }
